@@ -1,0 +1,22 @@
+#pragma once
+#include "common/progress.h"
+
+#include <QProgressBar>
+
+namespace qv {
+
+// A 0-100 bar showing a caption text instead of a percentage.
+class CaptionProgressBar : public QProgressBar, public ProgressDisplay {
+public:
+    explicit CaptionProgressBar(QWidget* parent);
+    void setCaption(const QString& caption) override;
+    QString caption() const override { return m_caption; }
+    void setValue(double value) override;
+    double value() const override { return m_value; }
+
+private:
+    QString m_caption;
+    double m_value = 0;
+};
+
+}  // namespace qv

@@ -1,0 +1,208 @@
+#include "app/form1.h"
+
+#include "common/failure.h"
+#include "common/guard.h"
+#include "common/location_tags.h"
+#include "common/paths.h"
+#include "intake/folder_picker.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QMouseEvent>
+#include <QScreen>
+
+namespace qv {
+
+namespace {
+// Designer positions are in twips; 15 twips are one pixel.
+int px(int twips) { return qRound(twips / 15.0); }
+QRect tw(int left, int top, int width, int height) { return QRect(px(left), px(top), px(width), px(height)); }
+}  // namespace
+
+Form1::Form1(FormServices services, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
+                          Qt::MSWindowsFixedSizeDialogHint),
+      m_s(std::move(services)),
+      m_reporter(m_s.dialogs, m_s.supportAddress) {
+    buildLayout();
+}
+
+void Form1::buildLayout() {
+    setObjectName(QStringLiteral("Form1"));
+    setFixedSize(px(8040), px(6690));
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    setPalette(pal);
+    QFont formFont(QStringLiteral("Arial"));
+    formFont.setPointSizeF(9);
+    formFont.setBold(true);
+    setFont(formFont);
+    QFont buttonFont = formFont;
+    buttonFont.setPointSizeF(11.25);
+    setMouseTracking(true);
+
+    ListView1 = new JobList(this);
+    ListView1->setObjectName(QStringLiteral("ListView1"));
+    ListView1->setGeometry(tw(120, 120, 7800, 2535));
+    ListView1->setFont(formFont);
+    ListView1->setToolTip(QStringLiteral(
+        "Drag and drop files here. Double-click item to remove it. Move | line to right and out of window to reveal "
+        "full names."));
+    ListView1->setBusyTest([this] { return isBusy(); });
+    ListView1->setPointerMoveHandler([this] { pointerOverBackground(); });
+    ListView1->setDragImageFile(m_s.programFolder + QStringLiteral("/drag.ico"));
+
+    auto button = [&](const char* name, const QString& caption, QWidget* parent, QRect geo) {
+        auto* b = new HoverButton(caption, parent);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setGeometry(geo);
+        b->setFont(buttonFont);
+        connect(b, &HoverButton::pointerMoved, this, &Form1::hoverOverButton);
+        return b;
+    };
+    PushButton1 = button("PushButton1", QStringLiteral("Add LIT File(s)"), this, tw(120, 2750, 3840, 405));
+    PushButton4 = button("PushButton4", QStringLiteral("Add All LIT File(s) In Folder"), this, tw(4080, 2750, 3840, 405));
+    PushButton6 = button("PushButton6", QStringLiteral("Clear List"), this, tw(120, 3260, 3840, 405));
+    PushButton7 = button("PushButton7", QStringLiteral("Load Sample/Example Files"), this, tw(4080, 3260, 3840, 405));
+
+    Frame2 = new QGroupBox(QStringLiteral("Save Option"), this);
+    Frame2->setObjectName(QStringLiteral("Frame2"));
+    Frame2->setGeometry(tw(120, 3720, 7800, 1815));
+    Option1 = new QRadioButton(QStringLiteral("Save results to this folder:"), Frame2);
+    Option1->setObjectName(QStringLiteral("Option1"));
+    Option1->setGeometry(tw(240, 300, 3615, 255));
+    Option1->setChecked(true);  // design state
+    Frame3 = new QGroupBox(Frame2);
+    Frame3->setObjectName(QStringLiteral("Frame3"));
+    Frame3->setGeometry(tw(480, 510, 6840, 810));
+    Text1 = new QLineEdit(Frame3);
+    Text1->setObjectName(QStringLiteral("Text1"));
+    Text1->setGeometry(tw(240, 300, 5670, 345));
+    PushButton9 = button("PushButton9", QStringLiteral("..."), Frame3, tw(6000, 300, 600, 345));
+    Option2 = new QRadioButton(QStringLiteral("Save results in folder of original file"), Frame2);
+    Option2->setObjectName(QStringLiteral("Option2"));
+    Option2->setGeometry(tw(240, 1410, 3615, 255));
+    for (QWidget* w : {static_cast<QWidget*>(Frame2), static_cast<QWidget*>(Frame3)}) {
+        w->setMouseTracking(true);
+        w->installEventFilter(this);
+    }
+
+    PushButton2 = button("PushButton2", QStringLiteral("Start Converting"), this, tw(120, 5650, 7800, 405));
+    ProgressBar1 = new CaptionProgressBar(this);
+    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+    ProgressBar1->setGeometry(tw(120, 6170, 7800, 405));
+    ProgressBar1->setCaption(QStringLiteral("Progress Bar"));
+
+    connect(PushButton1, &QPushButton::clicked, this, &Form1::PushButton1_Click);
+    connect(PushButton2, &QPushButton::clicked, this, &Form1::PushButton2_Click);
+    connect(PushButton4, &QPushButton::clicked, this, &Form1::PushButton4_Click);
+    connect(PushButton6, &QPushButton::clicked, this, &Form1::PushButton6_Click);
+    connect(PushButton7, &QPushButton::clicked, this, &Form1::PushButton7_Click);
+    connect(PushButton9, &QPushButton::clicked, this, &Form1::PushButton9_Click);
+    connect(Option1, &QRadioButton::toggled, this, [this](bool on) { if (on) Option1_Click(); });
+    connect(Option2, &QRadioButton::toggled, this, [this](bool on) { if (on) Option2_Click(); });
+    connect(Text1, &QLineEdit::textChanged, this, &Form1::Text1_Change);
+}
+
+// ---- pointer feedback ----
+
+void Form1::setPointer(Pointer p) {
+    m_pointer = p;
+    switch (p) {
+    case Pointer::Default: unsetCursor(); break;
+    case Pointer::Hover: setCursor(m_hoverCursor ? *m_hoverCursor : QCursor(Qt::ArrowCursor)); break;
+    case Pointer::Busy: setCursor(Qt::WaitCursor); break;
+    }
+}
+
+void Form1::setBusy(bool busy) { setPointer(busy ? Pointer::Busy : Pointer::Default); }
+
+void Form1::hoverOverButton() {
+    if (!isBusy()) setPointer(Pointer::Hover);
+}
+
+void Form1::pointerOverBackground() {
+    if (!isBusy()) setPointer(Pointer::Default);
+}
+
+void Form1::mouseMoveEvent(QMouseEvent* e) {
+    pointerOverBackground();
+    QWidget::mouseMoveEvent(e);
+}
+
+bool Form1::eventFilter(QObject* watched, QEvent* e) {
+    if (e->type() == QEvent::MouseMove && (watched == Frame2 || watched == Frame3)) pointerOverBackground();
+    return QWidget::eventFilter(watched, e);
+}
+
+void Form1::showEvent(QShowEvent* e) {
+    if (!m_centred) {
+        m_centred = true;
+        if (const QScreen* s = screen()) move(s->availableGeometry().center() - rect().center());
+    }
+    QWidget::showEvent(e);
+}
+
+void Form1::closeEvent(QCloseEvent* e) {
+    e->accept();
+    if (m_s.endProgram) m_s.endProgram();
+}
+
+// ---- job list commands ----
+
+void Form1::PushButton6_Click() {
+    Guard g(m_reporter, tags::ClearList);
+    g.run(100, [&] { ListView1->ClearRows(); });
+}
+
+// ---- output location ----
+
+void Form1::OptionChanged() {
+    try {
+        m_s.settings.write(keys::Option1, FromBoolean(Option1->isChecked()));
+        m_s.settings.write(keys::Option2, FromBoolean(Option2->isChecked()));
+    } catch (...) {
+        qWarning("%s", qPrintable(describeCurrentException()));
+    }
+    Frame3->setEnabled(Option1->isChecked());
+}
+
+void Form1::Option1_Click() { OptionChanged(); }
+void Form1::Option2_Click() { OptionChanged(); }
+
+void Form1::Text1_Change() {
+    try {
+        m_s.settings.write(keys::Text1, Text1->text());
+    } catch (...) {
+        qWarning("%s", qPrintable(describeCurrentException()));
+    }
+}
+
+void Form1::PushButton9_Click() {
+    Guard g(m_reporter, tags::BrowseOutput);
+    QString result;
+    g.run(100, [&] {
+        m_lastFolderDot = m_s.settings.read(keys::LastFolderDot, defaults::Empty);
+        result = BrowseForFolder(m_s.dialogs, QStringLiteral("Please select folder:"), m_lastFolderDot);
+    });
+    if (g.jumpIf(102, [&] { return result.isEmpty(); })) return;
+    g.run(104, [&] { m_lastFolderDot = result; });
+    g.run(104, [&] { m_s.settings.write(keys::LastFolderDot, result); });
+    if (!g.jumpIf(104, [&] { return result.endsWith(kSep); })) {
+        g.run(106, [&] { Text1->setText(result + kSep); });
+        return;
+    }
+    g.run(108, [&] { Text1->setText(result); });
+}
+
+// Commands of the later subsystems.
+void Form1::BuildSampleList() {}
+void Form1::PushButton1_Click() {}
+void Form1::PushButton2_Click() {}
+void Form1::PushButton4_Click() {}
+void Form1::PushButton7_Click() {}
+
+}  // namespace qv

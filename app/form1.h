@@ -1,0 +1,111 @@
+#pragma once
+// The main window: fixed layout, start-up sequence, pointer feedback, the job
+// list's commands and the output-location group. Controls keep their
+// designer names so that every handler reads like the event it answers.
+#include "app/caption_progress.h"
+#include "app/error_report.h"
+#include "app/hover_button.h"
+#include "app/job_list.h"
+#include "common/seams.h"
+#include "common/settings.h"
+
+#include <QCursor>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QUrl>
+#include <QWidget>
+#include <functional>
+#include <optional>
+
+namespace qv {
+
+struct FormServices {
+    Dialogs& dialogs;
+    Shell& shell;
+    SettingsStore& settings;
+    RandomSource& random;
+    Clock& clock;
+    QString programFolder;  // the executable's folder, no trailing "/"
+    QString supportAddress;
+    QUrl homePage;
+    std::function<void()> endProgram;  // closing the window ends the program at once
+};
+
+inline const QString kProductName = QStringLiteral("Quorvane");
+
+// Cuts the last word at least once, then until the text is at most 40 long.
+QString ShortTitleFor(const QString& productName);
+// The user's desktop folder with a trailing "/"; throws when it cannot be resolved.
+QString DesktopFolderPath();
+
+class Form1 : public QWidget {
+    Q_OBJECT
+public:
+    explicit Form1(FormServices services, QWidget* parent = nullptr);
+
+    void Form_Load();
+
+    void PushButton1_Click();  // Add LIT File(s)
+    void PushButton2_Click();  // Start Converting
+    void PushButton4_Click();  // Add All LIT File(s) In Folder
+    void PushButton6_Click();  // Clear List
+    void PushButton7_Click();  // Load Sample/Example Files
+    void PushButton9_Click();  // "..." output folder
+
+    void Option1_Click();
+    void Option2_Click();
+    void Text1_Change();
+
+    enum class Pointer { Default, Hover, Busy };
+    Pointer pointer() const { return m_pointer; }
+    void setBusy(bool busy);
+    bool isBusy() const { return m_pointer == Pointer::Busy; }
+    bool hasHoverImage() const { return m_hoverCursor.has_value(); }
+    void hoverOverButton();
+    void pointerOverBackground();
+
+    const QString& shortTitle() const { return m_shortTitle; }
+    ErrorReporter& reporter() { return m_reporter; }
+    FormServices& services() { return m_s; }
+    QString lastFolderDot() const { return m_lastFolderDot; }
+
+    JobList* ListView1;
+    HoverButton* PushButton1;
+    HoverButton* PushButton4;
+    HoverButton* PushButton6;
+    HoverButton* PushButton7;
+    QGroupBox* Frame2;
+    QRadioButton* Option1;
+    QGroupBox* Frame3;
+    QLineEdit* Text1;
+    HoverButton* PushButton9;
+    QRadioButton* Option2;
+    HoverButton* PushButton2;
+    CaptionProgressBar* ProgressBar1;
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    void buildLayout();
+    void ApplySkin();
+    void VisitHomePageAtRandom();
+    void BuildSampleList();
+    void setPointer(Pointer p);
+    void setOptionState(QRadioButton* option, bool selected);
+    void OptionChanged();
+
+    FormServices m_s;
+    MessageBoxErrorReporter m_reporter;
+    Pointer m_pointer = Pointer::Default;
+    std::optional<QCursor> m_hoverCursor;
+    QString m_shortTitle = kProductName;
+    QString m_lastFolderDot;
+    bool m_centred = false;
+};
+
+}  // namespace qv

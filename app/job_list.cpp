@@ -1,0 +1,131 @@
+#include "app/job_list.h"
+
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPixmap>
+
+namespace qv {
+
+namespace {
+// Screen rows above and below which a drag scrolls the list (absolute pixels).
+constexpr int kScrollUpBelowY = 305;
+constexpr int kScrollDownFromY = 365;
+}  // namespace
+
+JobList::JobList(QWidget* parent) : QTreeWidget(parent) {
+    setRootIsDecorated(false);
+    setUniformRowHeights(true);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setDragEnabled(false);  // rows are never dragged out as data
+    setMouseTracking(true);
+    viewport()->setMouseTracking(true);
+    header()->setStretchLastSection(false);
+}
+
+void JobList::appendRow(const QString& text) {
+    auto* item = new QTreeWidgetItem(QStringList{text});
+    addTopLevelItem(item);
+}
+
+void JobList::appendRows(const QStringList& texts) {
+    if (texts.isEmpty()) return;
+    QList<QTreeWidgetItem*> items;
+    items.reserve(texts.size());
+    for (const QString& t : texts) items.append(new QTreeWidgetItem(QStringList{t}));
+    addTopLevelItems(items);
+}
+
+QString JobList::rowText(int row) const {
+    const QTreeWidgetItem* item = topLevelItem(row - 1);
+    return item ? item->text(0) : QString();
+}
+
+void JobList::ClearRows() {
+    if (busy()) return;
+    m_draggedRow = nullptr;
+    clear();
+}
+
+void JobList::removeSelectedRow() {
+    if (busy() || topLevelItemCount() == 0) return;
+    const QList<QTreeWidgetItem*> sel = selectedItems();
+    if (sel.isEmpty()) return;
+    if (m_draggedRow == sel.first()) m_draggedRow = nullptr;
+    delete takeTopLevelItem(indexOfTopLevelItem(sel.first()));
+}
+
+void JobList::ListView1_DblClick() { removeSelectedRow(); }
+
+void JobList::ListView1_KeyDown(int key) {
+    if (key == Qt::Key_Delete) removeSelectedRow();
+}
+
+void JobList::ListView1_ItemClick() {
+    if (!m_dragImageFile.isEmpty() && QFileInfo(m_dragImageFile).isFile()) {
+        const QPixmap pm(m_dragImageFile);
+        if (!pm.isNull()) viewport()->setCursor(QCursor(pm));
+    }
+    const QList<QTreeWidgetItem*> sel = selectedItems();
+    m_draggedRow = sel.isEmpty() ? nullptr : sel.first();
+}
+
+void JobList::ListView1_MouseDown() { m_mouseHeld = true; }
+
+void JobList::ListView1_MouseMove(const QPoint& listPos, const QPoint& screenPos) {
+    if (m_onPointerMove) m_onPointerMove();
+    if (!m_mouseHeld) return;
+    QTreeWidgetItem* under = itemAt(listPos);
+    if (under && m_draggedRow && indexOfTopLevelItem(m_draggedRow) >= 0 &&
+        under->text(0) != m_draggedRow->text(0)) {
+        const QString moving = m_draggedRow->text(0);
+        m_draggedRow->setText(0, under->text(0));
+        under->setText(0, moving);
+        setCurrentItem(under);
+        under->setSelected(true);
+        m_draggedRow = under;
+        const int index = indexOfTopLevelItem(under);  // 0-based
+        if (screenPos.y() < kScrollUpBelowY && index >= 1) {
+            scrollToItem(topLevelItem(index - 1));
+        } else if (screenPos.y() >= kScrollDownFromY && index + 1 < topLevelItemCount()) {
+            scrollToItem(topLevelItem(index + 1));
+        }
+    }
+}
+
+void JobList::ListView1_MouseUp() {
+    m_mouseHeld = false;
+    viewport()->setCursor(Qt::ArrowCursor);
+}
+
+void JobList::mousePressEvent(QMouseEvent* e) {
+    QTreeWidget::mousePressEvent(e);
+    ListView1_MouseDown();
+    if (itemAt(e->position().toPoint())) ListView1_ItemClick();
+}
+
+void JobList::mouseMoveEvent(QMouseEvent* e) {
+    // The base class would start a rubber band or a data drag; moving rows is ours.
+    ListView1_MouseMove(e->position().toPoint(), e->globalPosition().toPoint());
+}
+
+void JobList::mouseReleaseEvent(QMouseEvent* e) {
+    QTreeWidget::mouseReleaseEvent(e);
+    ListView1_MouseUp();
+}
+
+void JobList::mouseDoubleClickEvent(QMouseEvent* e) {
+    QTreeWidget::mouseDoubleClickEvent(e);
+    ListView1_DblClick();
+}
+
+void JobList::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_Delete) {
+        ListView1_KeyDown(e->key());
+        return;
+    }
+    QTreeWidget::keyPressEvent(e);
+}
+
+}  // namespace qv

@@ -1,0 +1,58 @@
+#pragma once
+// The job list: one row per input file, in run order. Rows can be removed
+// (Delete, double-click, Clear List) unless the window is busy, and reordered
+// by dragging with the mouse, which exchanges texts step by step.
+#include "common/job_rows.h"
+
+#include <QPointer>
+#include <QTreeWidget>
+#include <functional>
+
+namespace qv {
+
+class JobList : public QTreeWidget, public JobRows {
+    Q_OBJECT
+public:
+    explicit JobList(QWidget* parent);
+
+    // The window tells the list whether it is busy, and hears of pointer moves.
+    void setBusyTest(std::function<bool()> isBusy) { m_isBusy = std::move(isBusy); }
+    void setPointerMoveHandler(std::function<void()> h) { m_onPointerMove = std::move(h); }
+    void setDragImageFile(const QString& path) { m_dragImageFile = path; }
+
+    // JobRows
+    void appendRow(const QString& text) override;
+    void appendRows(const QStringList& texts) override;
+    int rowCount() const override { return topLevelItemCount(); }
+    QString rowText(int row) const override;
+
+    // Handlers named after the events they answer.
+    void ClearRows();  // the one step of "Clear List"
+    void ListView1_DblClick();
+    void ListView1_KeyDown(int key);
+    void ListView1_ItemClick();
+    void ListView1_MouseDown();
+    void ListView1_MouseMove(const QPoint& listPos, const QPoint& screenPos);
+    void ListView1_MouseUp();
+
+    bool mouseHeld() const { return m_mouseHeld; }
+
+protected:
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+
+private:
+    bool busy() const { return m_isBusy && m_isBusy(); }
+    void removeSelectedRow();
+
+    std::function<bool()> m_isBusy;
+    std::function<void()> m_onPointerMove;
+    QString m_dragImageFile;
+    bool m_mouseHeld = false;
+    QTreeWidgetItem* m_draggedRow = nullptr;
+};
+
+}  // namespace qv

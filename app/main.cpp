@@ -1,0 +1,39 @@
+// Quorvane: converts LIT e-books to PDF in batches.
+#include "app/form1.h"
+#include "app/qt_seams.h"
+#include "build_config.h"
+#include "common/settings.h"
+
+#include <QApplication>
+#include <QSettings>
+#include <cstdio>
+#include <cstdlib>
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
+        qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        std::fprintf(stderr, "quorvane: no display found; run it on a desktop, or without one: xvfb-run %s\n", argv[0]);
+        return 2;
+    }
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Quorvane"));
+    QApplication::setApplicationVersion(QStringLiteral(QUORVANE_VERSION));
+
+    qv::QtSettingsStore settings;
+    qv::QtDialogs dialogs;
+    qv::QtShell shell;
+    qv::StdRandom random;
+    qv::SystemClock clock;
+    qv::Form1 form(qv::FormServices{
+        dialogs, shell, settings, random, clock, QCoreApplication::applicationDirPath(),
+        QStringLiteral(QUORVANE_SUPPORT_ADDRESS), QUrl(QStringLiteral(QUORVANE_HOME_PAGE)),
+        [] {
+            // Settings are synced on every write; end now, leaving a running converter alone.
+            std::fflush(nullptr);
+            std::_Exit(0);
+        }});
+    dialogs.setOwner(&form);
+    form.Form_Load();
+    form.show();
+    return app.exec();
+}

@@ -1,0 +1,46 @@
+#include "app/qt_seams.h"
+
+#include "common/paths.h"
+
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+
+namespace qv {
+
+QString ForDisplay(const QString& text) {
+    QString t = text;
+    t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return t;
+}
+
+MsgAnswer QtDialogs::messageBox(const QString& text, const QString& caption, MsgIcon icon, MsgButtons buttons) {
+    QMessageBox box(icon == MsgIcon::Warning ? QMessageBox::Warning : QMessageBox::NoIcon, caption,
+                    ForDisplay(text),
+                    buttons == MsgButtons::YesNo ? (QMessageBox::Yes | QMessageBox::No) : QMessageBox::Ok,
+                    m_owner);
+    const int r = box.exec();
+    if (buttons == MsgButtons::Ok) return MsgAnswer::Ok;
+    return r == QMessageBox::Yes ? MsgAnswer::Yes : MsgAnswer::No;
+}
+
+QString QtDialogs::browseForFolder(const QString& prompt, const QString& initialFolder) {
+    return QFileDialog::getExistingDirectory(m_owner, prompt, IsFolder(initialFolder) ? initialFolder : QString(),
+                                             QFileDialog::ShowDirsOnly);
+}
+
+QString QtDialogs::inputBox(const QString& prompt, const QString& caption, const QString& preset) {
+    bool ok = false;
+    const QString answer = QInputDialog::getText(m_owner, caption, ForDisplay(prompt), QLineEdit::Normal, preset, &ok);
+    return ok ? answer : QString();
+}
+
+QStringList QtDialogs::openFiles(const QString& title, const QString& nameFilter) {
+    return QFileDialog::getOpenFileNames(m_owner, title, QString(), nameFilter);
+}
+
+bool QtShell::openUrl(const QUrl& url) { return QDesktopServices::openUrl(url); }
+
+}  // namespace qv

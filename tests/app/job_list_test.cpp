@@ -1,0 +1,153 @@
+#include "app/form1.h"
+#include "common/location_tags.h"
+#include "tests/support/fakes.h"
+
+#include <QMouseEvent>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace qv;
+using namespace qv::test;
+
+namespace {
+
+QStringList Rows(const JobList& l) {
+    QStringList out;
+    for (int i = 1; i <= l.rowCount(); ++i) out << l.rowText(i);
+    return out;
+}
+
+class JobListTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        form = &h.make();
+        form->show();
+        list = form->ListView1;
+        list->appendRows({"/b/1.lit", "/b/2.lit", "/b/3.lit", "/b/4.lit", "/b/5.lit"});
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
+    }
+    QPoint rowCentre(int row) const { return list->visualItemRect(list->topLevelItem(row - 1)).center(); }
+    void send(QEvent::Type type, int row, Qt::MouseButtons held, int screenY = 330) {
+        const QPoint pos = rowCentre(row);
+        const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent e(type, pos, QPoint(100, screenY), button, held, Qt::NoModifier);
+        QCoreApplication::sendEvent(list->viewport(), &e);
+    }
+    void press(int row) { send(QEvent::MouseButtonPress, row, Qt::LeftButton); }
+    void moveTo(int row, int screenY = 330) { send(QEvent::MouseMove, row, Qt::LeftButton, screenY); }
+    void release(int row) { send(QEvent::MouseButtonRelease, row, Qt::NoButton); }
+    void select(int row) { list->setCurrentItem(list->topLevelItem(row - 1)); }
+
+    FormHarness h;
+    Form1* form = nullptr;
+    JobList* list = nullptr;
+};
+
+}  // namespace
+
+TEST_F(JobListTest, DeleteDoubleClickAndClear) {
+    select(2);
+    QTest::keyClick(list, Qt::Key_Delete);
+    EXPECT_EQ(Rows(*list), QStringList({"/b/1.lit", "/b/3.lit", "/b/4.lit", "/b/5.lit"}));
+    for (Qt::Key k : {Qt::Key_Backspace, Qt::Key_A, Qt::Key_Return, Qt::Key_Escape}) QTest::keyClick(list, k);
+    EXPECT_EQ(list->rowCount(), 4);
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, rowCentre(1));
+    EXPECT_EQ(Rows(*list), QStringList({"/b/3.lit", "/b/4.lit", "/b/5.lit"}));
+    list->clearSelection();
+    QTest::keyClick(list, Qt::Key_Delete);  // nothing selected: nothing removed
+    EXPECT_EQ(list->rowCount(), 3);
+    QTest::mouseClick(form->PushButton6, Qt::LeftButton);
+    EXPECT_EQ(list->rowCount(), 0);
+    form->PushButton6_Click();  // empty list: nothing happens, nothing shown
+    QTest::keyClick(list, Qt::Key_Delete);
+    EXPECT_TRUE(h.dialogs.messages.empty());
+}
+
+TEST_F(JobListTest, RemovalsRefusedWhileBusy) {
+    form->setBusy(true);
+    select(1);
+    QTest::keyClick(list, Qt::Key_Delete);
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, rowCentre(1));
+    form->PushButton6_Click();
+    EXPECT_EQ(list->rowCount(), 5);
+    form->setBusy(false);
+    form->PushButton6_Click();
+    EXPECT_EQ(list->rowCount(), 0);
+}
+
+TEST_F(JobListTest, StepByStepDragMovesTheTextDown) {
+    press(1);
+    moveTo(2);
+    moveTo(3);
+    moveTo(4);
+    release(4);
+    EXPECT_EQ(Rows(*list), QStringList({"/b/2.lit", "/b/3.lit", "/b/4.lit", "/b/1.lit", "/b/5.lit"}));
+    EXPECT_EQ(list->currentItem(), list->topLevelItem(3));
+    EXPECT_FALSE(list->mouseHeld());
+    EXPECT_EQ(list->viewport()->cursor().shape(), Qt::ArrowCursor);
+}
+
+TEST_F(JobListTest, AJumpExchangesOnlyTheTwoRows) {
+    press(1);
+    moveTo(4);
+    release(4);
+    EXPECT_EQ(Rows(*list), QStringList({"/b/4.lit", "/b/2.lit", "/b/3.lit", "/b/1.lit", "/b/5.lit"}));
+}
+
+TEST_F(JobListTest, DragIgnoredWithoutAHeldButtonAndWorksWhileBusy) {
+    select(1);
+    moveTo(3);  // no press: nothing moves
+    EXPECT_EQ(list->rowText(1), "/b/1.lit");
+    form->setBusy(true);  // reordering is not checked against the busy state
+    press(1);
+    moveTo(2);
+    release(2);
+    EXPECT_EQ(list->rowText(2), "/b/1.lit");
+    EXPECT_EQ(form->pointer(), Form1::Pointer::Busy);
+}
+
+TEST_F(JobListTest, EqualTextsAreNeverExchanged) {
+    list->clear();
+    list->appendRows({"/same.lit", "/same.lit", "/other.lit"});
+    press(1);
+    moveTo(2);
+    EXPECT_EQ(Rows(*list), QStringList({"/same.lit", "/same.lit", "/other.lit"}));
+    moveTo(3);  // still dragging row 1's text
+    release(3);
+    EXPECT_EQ(Rows(*list), QStringList({"/other.lit", "/same.lit", "/same.lit"}));
+}
+
+TEST_F(JobListTest, MovingOverTheListRestoresTheDefaultPointerUnlessBusy) {
+    form->hoverOverButton();
+    ASSERT_EQ(form->pointer(), Form1::Pointer::Hover);
+    moveTo(1);
+    EXPECT_EQ(form->pointer(), Form1::Pointer::Default);
+}
+
+TEST_F(JobListTest, DragImageFromTheProgramFolder) {
+    QImage img(32, 32, QImage::Format_ARGB32);
+    img.fill(Qt::blue);
+    ASSERT_TRUE(img.save(h.programDir.filePath("drag.ico"), "ICO"));
+    press(2);
+    EXPECT_EQ(list->viewport()->cursor().shape(), Qt::BitmapCursor);
+    release(2);
+    EXPECT_EQ(list->viewport()->cursor().shape(), Qt::ArrowCursor);
+}
+
+TEST_F(JobListTest, DragScrollsTowardsThePointer) {
+    list->clear();
+    QStringList many;
+    for (int i = 1; i <= 60; ++i) many << QStringLiteral("/b/%1.lit").arg(i, 3, 10, QLatin1Char('0'));
+    list->appendRows(many);
+    list->scrollToTop();
+    const int lastVisible = [&] {
+        int r = 1;
+        while (r < 60 && list->viewport()->rect().contains(rowCentre(r + 1))) ++r;
+        return r;
+    }();
+    ASSERT_LT(lastVisible, 59);
+    press(lastVisible - 1);
+    moveTo(lastVisible, 400);  // low on the screen: the next row is scrolled into view
+    EXPECT_TRUE(list->viewport()->rect().contains(rowCentre(lastVisible + 1)));
+    release(lastVisible);
+}

@@ -1,0 +1,128 @@
+#pragma once
+// Scripted fakes for the seams: they record what was shown and answer what
+// the test queued. An unscripted question fails the test and answers "cancel".
+#include "app/form1.h"
+#include "common/seams.h"
+#include "common/settings.h"
+
+#include <QTemporaryDir>
+#include <deque>
+#include <memory>
+#include <vector>
+
+namespace qv::test {
+
+struct ShownMessage {
+    QString text;
+    QString caption;
+    MsgIcon icon;
+    MsgButtons buttons;
+};
+
+struct FolderRequest {
+    QString prompt;
+    QString initialFolder;
+};
+
+struct InputRequest {
+    QString prompt;
+    QString caption;
+    QString preset;
+};
+
+struct FileRequest {
+    QString title;
+    QString filter;
+};
+
+class FakeDialogs : public Dialogs {
+public:
+    MsgAnswer messageBox(const QString& text, const QString& caption, MsgIcon icon, MsgButtons buttons) override;
+    QString browseForFolder(const QString& prompt, const QString& initialFolder) override;
+    QString inputBox(const QString& prompt, const QString& caption, const QString& preset) override;
+    QStringList openFiles(const QString& title, const QString& nameFilter) override;
+
+    std::vector<ShownMessage> messages;
+    std::deque<MsgAnswer> yesNoAnswers;
+    std::vector<FolderRequest> folderRequests;
+    std::deque<QString> folderAnswers;
+    std::vector<InputRequest> inputRequests;
+    std::deque<QString> inputAnswers;
+    std::vector<FileRequest> fileRequests;
+    std::deque<QStringList> fileAnswers;
+    std::function<void(const ShownMessage&)> onMessage;  // runs while the box is "open"
+};
+
+class FakeShell : public Shell {
+public:
+    bool openUrl(const QUrl& url) override {
+        opened.push_back(url);
+        return succeed;
+    }
+    std::vector<QUrl> opened;
+    bool succeed = true;
+};
+
+class FakeRandom : public RandomSource {
+public:
+    void seed(quint64 value) override { seeds.push_back(value); }
+    double uniform() override { return next; }
+    double next = 0.5;  // r = 51: no home-page visit
+    std::vector<quint64> seeds;
+};
+
+class FakeClock : public Clock {
+public:
+    QTime timeOfDay() override { return now; }
+    QTime now{12, 34, 56, 789};
+};
+
+// The real settings store (pointed at the test's temporary home) that also
+// counts writes per key.
+class CountingSettings : public SettingsStore {
+public:
+    QString read(const QString& key, const QString& def) override { return real.read(key, def); }
+    void write(const QString& key, const QString& value) override {
+        ++writes[key];
+        real.write(key, value);
+    }
+    QtSettingsStore real;
+    QMap<QString, int> writes;
+};
+
+// Empties the settings file of the temporary home.
+void ClearSettings();
+// Stores a value directly, as an earlier run of the program would have.
+void StoreSetting(const QString& key, const QString& value);
+// What the settings file holds for a key (absent: a null QString).
+QString StoredSetting(const QString& key);
+
+// A main window with fakes for every seam and an empty program folder.
+struct FormHarness {
+    FormHarness();
+    ~FormHarness();
+    Form1& make(bool load = true);  // builds (and runs the start-up sequence of) a fresh window
+
+    FakeDialogs dialogs;
+    FakeShell shell;
+    CountingSettings settings;
+    FakeRandom random;
+    FakeClock clock;
+    QTemporaryDir programDir;
+    int endProgramCalls = 0;
+    std::unique_ptr<Form1> form;
+    QString supportAddress = QStringLiteral("help@example.test");
+};
+
+// Error reports shown so far, as (tag, line) pairs parsed from the report text.
+struct Report {
+    QString description;
+    QString tag;
+    int line;
+};
+std::vector<Report> ReportsIn(const FakeDialogs& d);
+
+// Creates a file (and its folders) with the given content.
+void WriteFile(const QString& path, const QByteArray& content = "x");
+
+}  // namespace qv::test
