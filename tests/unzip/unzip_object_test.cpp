@@ -1,0 +1,229 @@
+// The unzip object: listing values, selection, option storage, events and the
+// binding's callbacks.
+#include "tests/unzip/unzip_fixture.h"
+#include "unzip/munzip.h"
+
+#include <cmath>
+#include <zip.h>
+
+using namespace qv;
+using namespace qv::test;
+
+namespace {
+const std::string kText(5000, 'a');  // compresses well
+}
+
+TEST_F(UnzipFixture, ListingValues) {
+    make({{"a/", "", false, 040755},
+          {"a/b/c.txt", kText, true},
+          {"top.bin", "0123456789", false, 0100644, 0, 1999, 12, 31, 23, 59}});
+    u.Directory();
+    ASSERT_EQ(u.FileCount(), 2);  // the folder entry is dropped
+    EXPECT_EQ(u.Filename(1), "c.txt");
+    EXPECT_EQ(u.FileDirectory(1), "a/b");
+    EXPECT_EQ(u.FileDate(1), mUnzip::OleDate(2021, 3, 7, 14, 35));
+    EXPECT_NEAR(u.FileDate(1), 44262.0 + (14 * 60 + 35) / 1440.0, 1e-9);  // 2021-03-07 is OLE day 44262
+    EXPECT_EQ(u.FileCompressionMethod(1), "Defl:N");
+    EXPECT_EQ(u.FileCRC(1), Crc32(kText));
+    EXPECT_FALSE(u.FileEncrypted(1));
+    EXPECT_TRUE(u.FileSelected(1));
+    EXPECT_EQ(u.FileCompressionRatio(1), zip::CompressionFactor(kText.size(), uint64_t(u.FileSize(1))));
+    EXPECT_GT(u.FileCompressionRatio(1), 95);
+    EXPECT_LT(u.FileSize(1), 100);  // the packed size the listing reports
+    EXPECT_EQ(u.Filename(2), "top.bin");
+    EXPECT_EQ(u.FileDirectory(2), "");
+    EXPECT_EQ(u.FileCompressionMethod(2), "Stored");
+    EXPECT_EQ(u.FileSize(2), 10);
+    EXPECT_EQ(u.FileCompressionRatio(2), 0);
+    EXPECT_EQ(u.FileDate(2), mUnzip::OleDate(1999, 12, 31, 23, 59));
+    u.Directory();  // appends again
+    EXPECT_EQ(u.FileCount(), 4);
+    u.ZipFile(zipPath);  // even the same path empties the listing
+    EXPECT_EQ(u.FileCount(), 0);
+    EXPECT_FALSE(fs::exists(dest));  // listing writes nothing
+}
+
+TEST(UnzipHelpers, CompressionFactorAndMethodNames) {
+    EXPECT_EQ(zip::CompressionFactor(0, 0), 0);
+    EXPECT_EQ(zip::CompressionFactor(1000, 500), 50);
+    EXPECT_EQ(zip::CompressionFactor(1000, 1000), 0);
+    EXPECT_EQ(zip::CompressionFactor(1000, 1120), -12);  // stored data can grow
+    EXPECT_EQ(zip::CompressionFactor(10000000, 2500000), 75);
+    EXPECT_EQ(zip::MethodName(0, 0), "Stored");
+    EXPECT_EQ(zip::MethodName(8, 0), "Defl:N");
+    EXPECT_EQ(zip::MethodName(8, 2), "Defl:X");
+    EXPECT_EQ(zip::MethodName(8, 4), "Defl:F");
+    EXPECT_EQ(zip::MethodName(8, 6), "Defl:S");
+    EXPECT_EQ(zip::MethodName(12, 0), "BZip2");
+    EXPECT_EQ(zip::MethodName(77, 0), "Unk:077");
+}
+
+TEST(UnzipHelpers, SlashesAndSplitNames) {
+    struct Case {
+        const char* in;
+        const char* folder;
+        const char* name;
+        size_t position;
+    } cases[] = {
+        {"a/b/c.txt", "a/b", "c.txt", 5},
+        {"c.txt", "", "c.txt", 1},
+        {"/abs.txt", "", "abs.txt", 2},  // a leading "/" is not a folder; the scan ends
+        {"a/", "a", "", 3},
+        {"x/y.dll", "x", "y.dll", 3},
+    };
+    for (const auto& c : cases) {
+        std::string s = c.in;
+        EXPECT_EQ(mUnzip::SlashesToBackslashes(s), c.position) << c.in;
+        std::string name = c.in, folder;
+        mUnzip::SplitArchiveName(name, folder);
+        EXPECT_EQ(folder, c.folder) << c.in;
+        EXPECT_EQ(name, c.name) << c.in;
+    }
+    std::string withNul("a/b\0c/d", 7), folder;
+    mUnzip::SplitArchiveName(withNul, folder);
+    EXPECT_EQ(folder, "a");
+    EXPECT_EQ(withNul, "b");
+}
+
+struct SelectionCase {
+    const char* label;
+    bool list;
+    std::vector<int> deselect;
+    std::set<std::string> expected;
+};
+
+TEST_F(UnzipFixture, SelectionDecidesWhatIsExtracted) {
+    const SelectionCase cases[] = {
+        {"no listing: every entry", false, {}, {"1.txt", "d/", "d/2.txt", "3.txt"}},
+        {"all selected: every entry", true, {}, {"1.txt", "d/", "d/2.txt", "3.txt"}},
+        {"none selected: every entry", true, {1, 2, 3}, {"1.txt", "d/", "d/2.txt", "3.txt"}},
+        {"one deselected: the other two", true, {2}, {"1.txt", "3.txt"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        fs::remove_all(dest);
+        make({{"1.txt", "one"}, {"d/2.txt", "two", true}, {"3.txt", "three"}});
+        if (c.list) u.Directory();
+        for (int i : c.deselect) u.FileSelected(i, false);
+        EXPECT_FALSE(u.Unzip());
+        EXPECT_EQ(Tree(dest), c.expected);
+    }
+}
+
+TEST_F(UnzipFixture, ObjectStateAndErrors) {
+    // Booleans store 1/0; the message level is kept as given.
+    u.ExtractOnlyNewer(true);
+    u.SpaceToUnderScore(true);
+    u.ConvertCRToCRLF(true);
+    u.MessageLevel(7);
+    EXPECT_EQ(u.options().ExtractOnlyNewer, 1);
+    EXPECT_EQ(u.options().SpaceToUnderscore, 1);
+    EXPECT_EQ(u.options().naflag, 1);
+    EXPECT_EQ(u.MessageLevel(), 7);
+    EXPECT_TRUE(u.ExtractOnlyNewer());
+    u.ExtractOnlyNewer(false);
+    EXPECT_EQ(u.options().ExtractOnlyNewer, 0);
+
+    for (int32_t bad : {0, 1, -1}) {
+        try {
+            u.Filename(bad);
+            ADD_FAILURE() << "index " << bad << " accepted";
+        } catch (const UnzipError& e) {
+            EXPECT_EQ(e.number(), 9);
+        }
+    }
+    u.AddListingEntry("x.txt", "", 0, 1001, 0, false, 50, "Defl:N");
+    EXPECT_EQ(u.FilePackedSize(1), 500);
+    u.AddListingEntry("big", "", 0, 100000000, 0, false, 99, "Defl:N");
+    try {
+        u.FilePackedSize(2);
+        ADD_FAILURE() << "overflow not raised";
+    } catch (const UnzipError& e) {
+        EXPECT_EQ(e.number(), 6);
+    }
+    u.AddListingEntry("", "dir", 0, 0, 0, false, 0, "Stored");  // folder entries are dropped
+    EXPECT_EQ(u.FileCount(), 2);
+
+    cUnzip empty;  // no archive named: nothing happens
+    EXPECT_FALSE(empty.Unzip());
+
+    int32_t major = -1, minor = -1, rev = -1;
+    double date = 0;
+    std::string extra;
+    u.GetVersion(major, minor, rev, date, extra);
+    EXPECT_EQ(std::to_string(major) + "." + std::to_string(minor) + "." + std::to_string(rev), std::string(zip_libzip_version()));
+    EXPECT_EQ(extra, "libzip    ");
+}
+
+TEST_F(UnzipFixture, IncludeNameLimitAndFailurePath) {
+    make({{"1.txt", "one"}});
+    zip::DCL dcl;
+    dcl.lpszZipFN = zipPath;
+    dcl.lpszExtractDir = dest.string();
+    dcl.ndflag = 1;
+    std::vector<std::string> names(1023, "nothing.txt");
+    names[0] = "1.txt";
+    EXPECT_NO_THROW(mUnzip::RunUnzipLibrary(u, dcl, 1023, names, 0, {}));
+    EXPECT_EQ(mUnzip::CurrentUnzip(), &u);
+    names.push_back("one.too.many");
+    try {
+        mUnzip::RunUnzipLibrary(u, dcl, 1024, names, 0, {});
+        ADD_FAILURE() << "1024 names accepted";
+    } catch (const UnzipError& e) {
+        EXPECT_EQ(e.number(), 9);
+        EXPECT_EQ(e.source(), std::string(program_invocation_short_name) + ".VBUnzip");
+        EXPECT_EQ(mUnzip::CurrentUnzip(), nullptr);
+    }
+}
+
+TEST_F(UnzipFixture, CaseInsensitiveIncludeNames) {
+    make({{"Dir/File.TXT", "x"}, {"other.txt", "y"}});
+    zip::DCL dcl;
+    dcl.lpszZipFN = zipPath;
+    dcl.lpszExtractDir = dest.string();
+    dcl.ndflag = 1;
+    EXPECT_EQ(mUnzip::RunUnzipLibrary(u, dcl, 1, {"dir/file.txt"}, 0, {}), zip::PK_FIND);
+    EXPECT_FALSE(fs::exists(dest / "Dir/File.TXT"));
+    dcl.C_flag = 1;
+    EXPECT_EQ(mUnzip::RunUnzipLibrary(u, dcl, 1, {"dir/file.txt"}, 0, {}), zip::PK_OK);
+    EXPECT_EQ(Tree(dest), (std::set<std::string>{"Dir/", "Dir/File.TXT"}));
+}
+
+TEST_F(UnzipFixture, PrintFilterKeepsTwoTo1023Bytes) {
+    make({{"1.txt", "one"}});
+    u.Directory();  // the binding now dispatches to u
+    messages.clear();
+    const std::string longText(1024, 'm');
+    for (size_t n : {size_t(1), size_t(2), size_t(1023), size_t(1024)}) mUnzip::OnPrint(longText.data(), n);
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[0].size(), 2u);
+    EXPECT_EQ(messages[1].size(), 1023u);
+    mUnzip::OnPrint("x/y.dll", 7);
+    EXPECT_EQ(messages.back(), "x/y.dll");
+}
+
+TEST_F(UnzipFixture, ProgressMessagesAndLevels) {
+    make({{"d/", "", false, 040755}, {"d/a.txt", kText, true}, {"b.txt", "stored"}});
+    EXPECT_FALSE(u.Unzip());
+    EXPECT_EQ(messages, (std::vector<std::string>{"Archive:  " + zipPath, "   creating: d/", "  inflating: d/a.txt",
+                                                  " extracting: b.txt"}));
+    messages.clear();
+    fs::remove_all(dest);
+    u.MessageLevel(2);
+    EXPECT_FALSE(u.Unzip());
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(read("d/a.txt"), kText);
+}
+
+TEST_F(UnzipFixture, ServiceStopEndsTheCall) {
+    make({{"1.txt", "one"}, {"2.txt", "two"}, {"3.txt", "three"}});
+    std::vector<std::string> offered;
+    u.Cancel = [&](const std::string& name, bool& cancel) {
+        offered.push_back(name);
+        cancel = name == "2.txt";
+    };
+    EXPECT_TRUE(u.Unzip());
+    EXPECT_EQ(u.LastResult(), zip::IZ_CTRLC);
+    EXPECT_EQ(offered, (std::vector<std::string>{"1.txt", "2.txt"}));
+    EXPECT_EQ(Tree(dest), (std::set<std::string>{"1.txt"}));
+}

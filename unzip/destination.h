@@ -1,0 +1,62 @@
+#pragma once
+// Writing below the destination folder without ever following a link:
+// folders are opened relative to their parent with no-follow, files are
+// written to a fresh temporary name and renamed into place.
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace qv::zip {
+
+class Destination {
+public:
+    ~Destination();
+
+    // Opens the destination folder, creating it (and its parents) when missing.
+    bool open(const std::string& folder, std::string& error);
+    // The folder below the destination named by the components, created as
+    // needed; -1 (with a reason) when a component is not a real folder.
+    int folder(const std::vector<std::string>& components, std::string& error);
+
+    enum class Kind { Missing, File, Folder, Other };
+    static Kind existing(int dirFd, const std::string& leaf, int64_t* mtime = nullptr);
+
+    // The permission bits to give: the archive's rwx bits, or the default, under the umask.
+    uint32_t fileMode(uint32_t archiveMode) const;
+    uint32_t folderMode(uint32_t archiveMode) const;
+    // Modes and times of folder entries are set last (a read-only folder
+    // would refuse the files that go into it).
+    void setFolderAttributesLater(int dirFd, uint32_t mode, int64_t mtime);
+    void finish();
+
+private:
+    int m_root = -1;
+    uint32_t m_umask = 022;
+    std::map<std::string, int> m_folders;  // relative path -> open folder
+    struct Pending {
+        int fd;
+        uint32_t mode;
+        int64_t mtime;
+    };
+    std::vector<Pending> m_pending;
+};
+
+// One file being written under a temporary name in its folder.
+class OutputFile {
+public:
+    explicit OutputFile(int dirFd) : m_dir(dirFd) {}
+    ~OutputFile();
+    bool create(std::string& error);
+    bool write(const char* data, size_t size, std::string& error);
+    // Sets mode and time, then renames into place; replace=false refuses an existing name.
+    bool commit(const std::string& leaf, bool replace, uint32_t mode, int64_t mtime, std::string& error);
+    void abandon();
+
+private:
+    int m_dir;
+    int m_fd = -1;
+    std::string m_tmp;
+};
+
+}  // namespace qv::zip

@@ -1,0 +1,193 @@
+#include "unzip/destination.h"
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <random>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace qv::zip {
+namespace {
+
+uint32_t readUmask() {
+    // /proc avoids the process-wide umask(0) dance while other threads create files.
+    if (FILE* f = std::fopen("/proc/self/status", "re")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, f)) {
+            unsigned m = 0;
+            if (std::sscanf(line, "Umask: %o", &m) == 1) {
+                std::fclose(f);
+                return m;
+            }
+        }
+        std::fclose(f);
+    }
+    const mode_t m = ::umask(022);
+    ::umask(m);
+    return m;
+}
+
+void setTimes(int fd, int64_t mtime) {
+    if (mtime <= 0) return;
+    struct timespec ts[2];
+    ts[0].tv_sec = time_t(mtime);
+    ts[0].tv_nsec = 0;
+    ts[1] = ts[0];
+    ::futimens(fd, ts);
+}
+
+std::atomic<uint64_t> g_counter{0};
+
+}  // namespace
+
+Destination::~Destination() {
+    for (auto& [path, fd] : m_folders) ::close(fd);
+    if (m_root >= 0) ::close(m_root);
+}
+
+bool Destination::open(const std::string& folder, std::string& error) {
+    m_umask = readUmask();
+    const std::string where = folder.empty() ? std::string(".") : folder;
+    std::error_code ec;
+    std::filesystem::create_directories(where, ec);  // the caller's own path: links there are the caller's choice
+    m_root = ::open(where.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (m_root < 0) {
+        error = "cannot create or open folder " + where + ": " + std::strerror(errno);
+        return false;
+    }
+    return true;
+}
+
+int Destination::folder(const std::vector<std::string>& components, std::string& error) {
+    int fd = m_root;
+    std::string rel;
+    for (const std::string& c : components) {
+        rel += rel.empty() ? c : "/" + c;
+        if (auto it = m_folders.find(rel); it != m_folders.end()) {
+            fd = it->second;
+            continue;
+        }
+        if (::mkdirat(fd, c.c_str(), 0777) != 0 && errno != EEXIST) {
+            error = "cannot create folder " + rel + ": " + std::strerror(errno);
+            return -1;
+        }
+        const int sub = ::openat(fd, c.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (sub < 0) {
+            struct stat st {};
+            const bool link = errno == ELOOP || (::fstatat(fd, c.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode));
+            error = link ? "folder " + rel + " is a symbolic link; not followed"
+                    : errno == ENOTDIR ? rel + " exists and is not a folder"
+                                       : "cannot open folder " + rel + ": " + std::strerror(errno);
+            return -1;
+        }
+        m_folders.emplace(rel, sub);
+        fd = sub;
+    }
+    return fd;
+}
+
+Destination::Kind Destination::existing(int dirFd, const std::string& leaf, int64_t* mtime) {
+    struct stat st {};
+    if (::fstatat(dirFd, leaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return Kind::Missing;
+    if (mtime) *mtime = int64_t(st.st_mtime);
+    if (S_ISREG(st.st_mode)) return Kind::File;
+    if (S_ISDIR(st.st_mode)) return Kind::Folder;
+    return Kind::Other;
+}
+
+uint32_t Destination::fileMode(uint32_t archiveMode) const {
+    const uint32_t bits = (archiveMode & 0777) ? (archiveMode & 0777) : 0644;
+    return bits & ~m_umask;
+}
+
+uint32_t Destination::folderMode(uint32_t archiveMode) const {
+    const uint32_t bits = (archiveMode & 0777) ? (archiveMode & 0777) : 0755;
+    return bits & ~m_umask;
+}
+
+void Destination::setFolderAttributesLater(int dirFd, uint32_t mode, int64_t mtime) {
+    const int fd = ::dup(dirFd);
+    if (fd >= 0) m_pending.push_back({fd, mode, mtime});
+}
+
+void Destination::finish() {
+    // Deepest first is the reverse of creation order.
+    for (auto it = m_pending.rbegin(); it != m_pending.rend(); ++it) {
+        ::fchmod(it->fd, mode_t(it->mode));
+        setTimes(it->fd, it->mtime);
+        ::close(it->fd);
+    }
+    m_pending.clear();
+}
+
+OutputFile::~OutputFile() { abandon(); }
+
+bool OutputFile::create(std::string& error) {
+    static thread_local std::mt19937_64 rng{std::random_device{}()};
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        char name[64];
+        std::snprintf(name, sizeof name, ".qvunzip-%016llx-%llu", static_cast<unsigned long long>(rng()),
+                      static_cast<unsigned long long>(g_counter++));
+        m_fd = ::openat(m_dir, name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (m_fd >= 0) {
+            m_tmp = name;
+            return true;
+        }
+        if (errno != EEXIST) break;
+    }
+    error = std::string("cannot create file: ") + std::strerror(errno);
+    return false;
+}
+
+bool OutputFile::write(const char* data, size_t size, std::string& error) {
+    while (size > 0) {
+        const ssize_t n = ::write(m_fd, data, size);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            error = std::string("write error: ") + std::strerror(errno);
+            return false;
+        }
+        data += n;
+        size -= size_t(n);
+    }
+    return true;
+}
+
+bool OutputFile::commit(const std::string& leaf, bool replace, uint32_t mode, int64_t mtime, std::string& error) {
+    if (::fchmod(m_fd, mode_t(mode)) != 0) {
+        error = std::string("cannot set permissions: ") + std::strerror(errno);
+        return false;
+    }
+    setTimes(m_fd, mtime);
+    if (::close(m_fd) != 0) {
+        m_fd = -1;
+        error = std::string("write error: ") + std::strerror(errno);
+        return false;
+    }
+    m_fd = -1;
+    const int r = replace ? ::renameat(m_dir, m_tmp.c_str(), m_dir, leaf.c_str())
+                          : ::renameat2(m_dir, m_tmp.c_str(), m_dir, leaf.c_str(), RENAME_NOREPLACE);
+    if (r != 0) {
+        error = errno == EEXIST ? std::string("file exists") : std::string("cannot create ") + leaf + ": " + std::strerror(errno);
+        return false;
+    }
+    m_tmp.clear();
+    return true;
+}
+
+void OutputFile::abandon() {
+    if (m_fd >= 0) {
+        ::close(m_fd);
+        m_fd = -1;
+    }
+    if (!m_tmp.empty()) {
+        ::unlinkat(m_dir, m_tmp.c_str(), 0);
+        m_tmp.clear();
+    }
+}
+
+}  // namespace qv::zip
