@@ -27,6 +27,11 @@ Form1::Form1(FormServices services, QWidget* parent)
       m_s(std::move(services)),
       m_reporter(m_s.dialogs, m_s.supportAddress) {
     buildLayout();
+    m_batch = std::make_unique<BatchRun>(BatchContext{
+        *ListView1, *ProgressBar1, m_s.dialogs, m_reporter, [this] { return Option1->isChecked(); },
+        [this] { return Option2->isChecked(); }, [this] { return Text1->text(); },
+        [this](bool busy) { setBusy(busy); }, [this] { return m_shortTitle; }, m_s.programFolder,
+        m_s.pollIntervalMs});
 }
 
 void Form1::buildLayout() {
@@ -201,7 +206,7 @@ void Form1::PushButton9_Click() {
 // Commands of the later subsystems.
 void Form1::BuildSampleList() {}
 void Form1::PushButton1_Click() {}
-void Form1::PushButton2_Click() {}
+void Form1::PushButton2_Click() { m_batch->PushButton2_Click(); }
 void Form1::PushButton4_Click() {}
 void Form1::PushButton7_Click() {}
 

@@ -8,6 +8,7 @@
 #include "app/job_list.h"
 #include "common/seams.h"
 #include "common/settings.h"
+#include "convert/batch_run.h"
 
 #include <QCursor>
 #include <QGroupBox>
@@ -30,6 +31,7 @@ struct FormServices {
     QString supportAddress;
     QUrl homePage;
     std::function<void()> endProgram;  // closing the window ends the program at once
+    int pollIntervalMs = 100;          // the converter wait's poll (tests shorten it)
 };
 
 inline const QString kProductName = QStringLiteral("Quorvane");
@@ -69,6 +71,7 @@ public:
     ErrorReporter& reporter() { return m_reporter; }
     FormServices& services() { return m_s; }
     QString lastFolderDot() const { return m_lastFolderDot; }
+    BatchRun& batchRun() { return *m_batch; }
 
     JobList* ListView1;
     HoverButton* PushButton1;
@@ -106,6 +109,7 @@ private:
     QString m_shortTitle = kProductName;
     QString m_lastFolderDot;
     bool m_centred = false;
+    std::unique_ptr<BatchRun> m_batch;
 };
 
 }  // namespace qv

@@ -3,6 +3,8 @@
 // the test queued. An unscripted question fails the test and answers "cancel".
 #include "app/form1.h"
 #include "common/seams.h"
+#include "common/job_rows.h"
+#include "common/progress.h"
 #include "common/settings.h"
 
 #include <QTemporaryDir>
@@ -11,6 +13,12 @@
 #include <vector>
 
 namespace qv::test {
+
+struct Report {
+    QString description;
+    QString tag;
+    int line;
+};
 
 struct ShownMessage {
     QString text;
@@ -90,6 +98,46 @@ public:
     QMap<QString, int> writes;
 };
 
+// A progress display that remembers every caption and value it was given.
+class SpyProgress : public ProgressDisplay {
+public:
+    void setCaption(const QString& c) override {
+        m_caption = c;
+        captions.push_back(c);
+    }
+    QString caption() const override { return m_caption; }
+    void setValue(double v) override {
+        m_value = v;
+        values.push_back(v);
+    }
+    double value() const override { return m_value; }
+    std::vector<QString> captions;
+    std::vector<double> values;
+
+private:
+    QString m_caption = QStringLiteral("Progress Bar");
+    double m_value = 0;
+};
+
+// Job rows in a plain list.
+class VectorRows : public JobRows {
+public:
+    void appendRow(const QString& t) override { rows << t; }
+    void appendRows(const QStringList& t) override { rows << t; }
+    int rowCount() const override { return int(rows.size()); }
+    QString rowText(int row) const override { return rows.value(row - 1); }
+    QStringList rows;
+};
+
+// Error reports, recorded.
+class RecordingReporter : public ErrorReporter {
+public:
+    void ShowErrorReport(const QString& tag, int line, const QString& description) override {
+        reports.push_back({description, tag, line});
+    }
+    std::vector<Report> reports;
+};
+
 // Empties the settings file of the temporary home.
 void ClearSettings();
 // Stores a value directly, as an earlier run of the program would have.
@@ -110,16 +158,12 @@ struct FormHarness {
     FakeClock clock;
     QTemporaryDir programDir;
     int endProgramCalls = 0;
+    int pollIntervalMs = 5;
     std::unique_ptr<Form1> form;
     QString supportAddress = QStringLiteral("help@example.test");
 };
 
-// Error reports shown so far, as (tag, line) pairs parsed from the report text.
-struct Report {
-    QString description;
-    QString tag;
-    int line;
-};
+// Error reports shown so far, parsed from the report texts.
 std::vector<Report> ReportsIn(const FakeDialogs& d);
 
 // Creates a file (and its folders) with the given content.

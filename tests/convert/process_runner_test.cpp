@@ -1,0 +1,125 @@
+#include "common/failure.h"
+#include "convert/process_runner.h"
+#include "tests/support/fakes.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using namespace qv;
+using namespace qv::test;
+
+namespace {
+RunOptions Fast(int pollMs = 1) { return RunOptions{pollMs, {}, {}}; }
+}  // namespace
+
+TEST(RunAndWait, ExitStatusOfRealProcesses) {
+    const std::pair<const char*, int32_t> cases[] = {
+        {"exit 0", 0}, {"exit 3", 3}, {"exit 255", 255}, {"kill -9 $$", -1}};
+    for (const auto& [script, status] : cases)
+        EXPECT_EQ(RunAndWait("/bin/sh", {"-c", script}, 0, nullptr, {}, 0, 1, Fast()), status) << script;
+}
+
+TEST(RunAndWait, StartFailureCodes) {
+    QTemporaryDir dir;
+    WriteFile(dir.filePath("not-executable.sh"), "#!/bin/sh\nexit 0\n");
+    QFile::setPermissions(dir.filePath("not-executable.sh"), QFile::ReadOwner | QFile::WriteOwner);
+    SpyProgress bar;
+    const std::pair<QString, int32_t> cases[] = {
+        {dir.filePath("missing-program"), kStartFailureMissing},
+        {QStringLiteral("surely-no-such-program-on-path"), kStartFailureMissing},
+        {dir.filePath("not-executable.sh"), kStartFailureNotExecutable},
+        {dir.path(), kStartFailureNotExecutable},
+    };
+    for (const auto& [program, code] : cases) {
+        const int32_t r = RunAndWait(program, {}, 0, &bar, "base", 10, 1, Fast());
+        EXPECT_EQ(r, code) << program.toStdString();
+        EXPECT_TRUE(IsStartFailure(r));
+        EXPECT_LT(r, 0);
+    }
+    EXPECT_TRUE(bar.captions.empty());  // the bar is left untouched
+    EXPECT_TRUE(bar.values.empty());
+}
+
+TEST(RunAndWait, WaitingCounterAndCreepingBar) {
+    // 3 jobs, start value 33: at the 50th poll "…, Please wait.. 0" and 33;
+    // at the 200th poll the counter shows 150 and the bar 36.
+    SpyProgress bar;
+    RunAndWait("/bin/sleep", {"1.2"}, 0, &bar, "Processing: Story.lit", 33, 3, Fast(1));
+    ASSERT_GE(bar.captions.size(), 152u) << "the process ended too early for 200 polls";
+    EXPECT_EQ(bar.captions[0], "Processing: Story.lit, Please wait.. 0");
+    EXPECT_EQ(bar.captions[150], "Processing: Story.lit, Please wait.. 150");
+    EXPECT_EQ(bar.captions.back(), "Processing: Story.lit");  // back to the base at the end
+    ASSERT_GE(bar.values.size(), 2u);
+    EXPECT_EQ(bar.values[0], 33);
+    EXPECT_EQ(bar.values[1], 36);
+}
+
+TEST(RunAndWait, ShortProcessNeverShowsTheCounter) {
+    SpyProgress bar;
+    EXPECT_EQ(RunAndWait("/bin/sh", {"-c", "exit 0"}, 0, &bar, "base", 50, 2, Fast(5)), 0);
+    EXPECT_EQ(bar.captions, std::vector<QString>{"base"});
+    EXPECT_TRUE(bar.values.empty());
+}
+
+TEST(RunAndWait, EmptyBaseCaption) {
+    SpyProgress bar;
+    RunAndWait("/bin/sleep", {"0.4"}, 0, &bar, "", 0, 25, Fast(1));
+    ASSERT_GE(bar.captions.size(), 2u);
+    EXPECT_EQ(bar.captions[0], "Please wait.. 0");
+    EXPECT_EQ(bar.captions.back(), "Progress Bar");
+    for (double v : bar.values) EXPECT_EQ(v, 0);  // 20 or more jobs: no movement
+}
+
+TEST(RunAndWait, BarMovementTable) {
+    struct Case {
+        int32_t jobs, start, step, cap;
+    } cases[] = {{1, 100, 10, 190}, {2, 50, 5, 95}, {3, 33, 3, 63}, {4, 25, 2, 48},
+                 {10, 10, 1, 19},    {19, 5, 1, 9},   {20, 5, 0, 10}, {100, 1, 0, 2}};
+    for (const auto& c : cases) {
+        const BarMovement m = BarMovementFor(c.start, c.jobs);
+        EXPECT_EQ(m.step, c.step) << c.jobs;
+        EXPECT_EQ(m.cap, c.cap) << c.jobs;
+    }
+    EXPECT_THROW(BarMovementFor(0, 0), Failure);
+}
+
+TEST(RunAndWait, ValuesAboveOneHundredDoNotFail) {
+    SpyProgress bar;
+    RunAndWait("/bin/sleep", {"0.6"}, 0, &bar, "b", 100, 1, Fast(1));
+    ASSERT_GE(bar.values.size(), 2u);
+    EXPECT_EQ(bar.values[1], 110);
+}
+
+TEST(RunAndWait, WindowStyles) {
+    for (auto [in, out] : std::vector<std::pair<std::optional<int>, int>>{
+             {std::nullopt, 6}, {9, 6}, {-1, 6}, {0, 0}, {6, 6}, {7, 6}})
+        EXPECT_EQ(SettleWindowStyle(in), out);
+    EXPECT_EQ(RunAndWait("/bin/sh", {"-c", "exit 4"}, 9, nullptr, {}, 0, 1, Fast()), 4);
+    EXPECT_EQ(RunAndWait("/bin/sh", {"-c", "exit 4"}, -1, nullptr, {}, 0, 1, Fast()), 4);
+}
+
+TEST(RunAndWait, OutputGoesToTheFileAndArgumentsArriveIntact) {
+    QTemporaryDir dir;
+    const QString log = dir.filePath("out.log");
+    const QStringList args = {"-c", "printf '%s|' \"$@\"; echo err >&2", "sh", "a \"quoted\" name", "-dash", "$HOME"};
+    EXPECT_EQ(RunAndWait("/bin/sh", args, 0, nullptr, {}, 0, 1, RunOptions{1, log, {}}), 0);
+    QFile f(log);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("a \"quoted\" name|-dash|$HOME|err\n"));
+}
+
+TEST(RunAndWait, TheEventLoopKeepsRunningDuringTheWait) {
+    int ticks = 0;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+    timer.start(10);
+    RunAndWait("/bin/sleep", {"0.3"}, 0, nullptr, {}, 0, 1, Fast(20));
+    EXPECT_GE(ticks, 10);
+}
+
+TEST(RunAndWait, ZeroJobsIsAFailureOnceTheBarMoves) {
+    SpyProgress bar;
+    EXPECT_THROW(RunAndWait("/bin/sleep", {"1"}, 0, &bar, "b", 0, 0, Fast(1)), Failure);
+}
