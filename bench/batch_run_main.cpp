@@ -1,0 +1,71 @@
+// Converts every .lit file of a folder through the real batch run (offscreen),
+// saving the PDFs beside them, and prints the wall time.
+#include "common/guard.h"
+#include "common/job_rows.h"
+#include "common/progress.h"
+#include "common/seams.h"
+#include "convert/batch_run.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <cstdio>
+
+namespace {
+struct Rows : qv::JobRows {
+    QStringList rows;
+    void appendRow(const QString& t) override { rows << t; }
+    void appendRows(const QStringList& t) override { rows << t; }
+    int rowCount() const override { return int(rows.size()); }
+    QString rowText(int r) const override { return rows.value(r - 1); }
+};
+struct Bar : qv::ProgressDisplay {
+    QString c;
+    double v = 0;
+    void setCaption(const QString& x) override { c = x; }
+    QString caption() const override { return c; }
+    void setValue(double x) override { v = x; }
+    double value() const override { return v; }
+};
+struct Quiet : qv::Dialogs, qv::ErrorReporter {
+    QString last;
+    qv::MsgAnswer messageBox(const QString& t, const QString&, qv::MsgIcon, qv::MsgButtons) override {
+        last = t;
+        return qv::MsgAnswer::Ok;
+    }
+    QString browseForFolder(const QString&, const QString&) override { return {}; }
+    QString inputBox(const QString&, const QString&, const QString&) override { return {}; }
+    QStringList openFiles(const QString&, const QString&) override { return {}; }
+    void ShowErrorReport(const QString& tag, int line, const QString& d) override {
+        std::fprintf(stderr, "report: %s %s%d\n", qPrintable(d), qPrintable(tag), line);
+    }
+};
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: bench_batch_run FOLDER\n");
+        return 2;
+    }
+    const QDir dir(QString::fromLocal8Bit(argv[1]));
+    Rows rows;
+    for (const QString& n : dir.entryList({"*.lit"}, QDir::Files, QDir::Name)) rows.appendRow(dir.filePath(n));
+    Bar bar;
+    Quiet quiet;
+    qv::BatchRun run(qv::BatchContext{rows, bar, quiet, quiet, [] { return false; }, [] { return true; },
+                                      [] { return QString(); }, [](bool) {}, [] { return QStringLiteral("Quorvane"); },
+                                      QCoreApplication::applicationDirPath()});
+    QElapsedTimer t;
+    t.start();
+    run.PushButton2_Click();
+    std::printf("%d files in %.2f s: %s\n", rows.rowCount(), t.elapsed() / 1000.0, qPrintable(quiet.last.left(60)));
+    // This process's own peak (the converters are separate processes).
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly))
+        for (const QByteArray& line : status.readAll().split('\n'))
+            if (line.startsWith("VmHWM:")) std::printf("quorvane peak RSS: %s\n", line.mid(6).trimmed().constData());
+    return quiet.last == QLatin1String("Done.") ? 0 : 1;
+}
