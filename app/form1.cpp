@@ -32,6 +32,10 @@ Form1::Form1(FormServices services, QWidget* parent)
         [this] { return Option2->isChecked(); }, [this] { return Text1->text(); },
         [this](bool busy) { setBusy(busy); }, [this] { return m_shortTitle; }, m_s.programFolder,
         m_s.pollIntervalMs});
+    m_intake = std::make_unique<IntakeContext>(IntakeContext{
+        m_s.dialogs, m_reporter, m_s.settings, *ListView1, [this](bool busy) { setBusy(busy); },
+        [this] { return m_shortTitle; }, m_s.folderSystem ? *m_s.folderSystem : RealFolderSystem()});
+    ListView1->setDropHandler([this](const QStringList& paths) { DropItems(*m_intake, paths); });
 }
 
 void Form1::buildLayout() {
@@ -205,9 +209,9 @@ void Form1::PushButton9_Click() {
 
 // Commands of the later subsystems.
 void Form1::BuildSampleList() {}
-void Form1::PushButton1_Click() {}
+void Form1::PushButton1_Click() { AddFilesCommand(*m_intake); }
 void Form1::PushButton2_Click() { m_batch->PushButton2_Click(); }
-void Form1::PushButton4_Click() {}
+void Form1::PushButton4_Click() { AddFolderCommand(*m_intake); }
 void Form1::PushButton7_Click() {}
 
 }  // namespace qv

@@ -9,6 +9,7 @@
 #include "common/seams.h"
 #include "common/settings.h"
 #include "convert/batch_run.h"
+#include "intake/add_folder.h"
 
 #include <QCursor>
 #include <QGroupBox>
@@ -32,6 +33,7 @@ struct FormServices {
     QUrl homePage;
     std::function<void()> endProgram;  // closing the window ends the program at once
     int pollIntervalMs = 100;          // the converter wait's poll (tests shorten it)
+    FolderSystem* folderSystem = nullptr;  // the real file system unless a test says otherwise
 };
 
 inline const QString kProductName = QStringLiteral("Quorvane");
@@ -72,6 +74,7 @@ public:
     FormServices& services() { return m_s; }
     QString lastFolderDot() const { return m_lastFolderDot; }
     BatchRun& batchRun() { return *m_batch; }
+    IntakeContext& intake() { return *m_intake; }
 
     JobList* ListView1;
     HoverButton* PushButton1;
@@ -110,6 +113,7 @@ private:
     QString m_lastFolderDot;
     bool m_centred = false;
     std::unique_ptr<BatchRun> m_batch;
+    std::unique_ptr<IntakeContext> m_intake;
 };
 
 }  // namespace qv

@@ -2,6 +2,8 @@
 
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPixmap>
@@ -19,6 +21,7 @@ JobList::JobList(QWidget* parent) : QTreeWidget(parent) {
     setUniformRowHeights(true);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setDragEnabled(false);  // rows are never dragged out as data
+    setAcceptDrops(true);   // files and folders from outside; the handlers below decide
     setMouseTracking(true);
     viewport()->setMouseTracking(true);
     header()->setStretchLastSection(false);
@@ -126,6 +129,33 @@ void JobList::keyPressEvent(QKeyEvent* e) {
         return;
     }
     QTreeWidget::keyPressEvent(e);
+}
+
+bool JobList::IsLocalFileList(const QMimeData* data) {
+    if (!data || !data->hasUrls()) return false;
+    const QList<QUrl> urls = data->urls();
+    return !urls.isEmpty() && std::all_of(urls.begin(), urls.end(), [](const QUrl& u) { return u.isLocalFile(); });
+}
+
+void JobList::dragEnterEvent(QDragEnterEvent* e) {
+    if (IsLocalFileList(e->mimeData())) e->acceptProposedAction();
+    else e->ignore();
+}
+
+void JobList::dragMoveEvent(QDragMoveEvent* e) {
+    if (IsLocalFileList(e->mimeData())) e->acceptProposedAction();
+    else e->ignore();
+}
+
+void JobList::dropEvent(QDropEvent* e) {
+    if (!IsLocalFileList(e->mimeData())) {
+        e->ignore();
+        return;
+    }
+    e->acceptProposedAction();
+    QStringList paths;
+    for (const QUrl& u : e->mimeData()->urls()) paths.append(u.toLocalFile());
+    if (m_onDrop) m_onDrop(paths);
 }
 
 }  // namespace qv

@@ -4,6 +4,7 @@
 // by dragging with the mouse, which exchanges texts step by step.
 #include "common/job_rows.h"
 
+#include <QMimeData>
 #include <QPointer>
 #include <QTreeWidget>
 #include <functional>
@@ -19,6 +20,9 @@ public:
     void setBusyTest(std::function<bool()> isBusy) { m_isBusy = std::move(isBusy); }
     void setPointerMoveHandler(std::function<void()> h) { m_onPointerMove = std::move(h); }
     void setDragImageFile(const QString& path) { m_dragImageFile = path; }
+    // Dropped local files and folders, in drop order.
+    void setDropHandler(std::function<void(const QStringList&)> h) { m_onDrop = std::move(h); }
+    static bool IsLocalFileList(const QMimeData* data);
 
     // JobRows
     void appendRow(const QString& text) override;
@@ -43,6 +47,9 @@ protected:
     void mouseReleaseEvent(QMouseEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
+    void dragEnterEvent(QDragEnterEvent* e) override;
+    void dragMoveEvent(QDragMoveEvent* e) override;
+    void dropEvent(QDropEvent* e) override;
 
 private:
     bool busy() const { return m_isBusy && m_isBusy(); }
@@ -50,6 +57,7 @@ private:
 
     std::function<bool()> m_isBusy;
     std::function<void()> m_onPointerMove;
+    std::function<void(const QStringList&)> m_onDrop;
     QString m_dragImageFile;
     bool m_mouseHeld = false;
     QTreeWidgetItem* m_draggedRow = nullptr;

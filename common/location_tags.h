@@ -10,5 +10,7 @@ inline const QString AddFolder = QStringLiteral("in Pellandor2021/08/31.Form1.Pu
 inline const QString ClearList = QStringLiteral("in Pellandor2021/08/31.Form1.PushButton6_Click ");
 inline const QString LoadSamples = QStringLiteral("in Pellandor2021/08/31.Form1.PushButton7_Click ");
 inline const QString BrowseOutput = QStringLiteral("in Pellandor2021/08/31.Form1.PushButton9_Click ");
+// Drops have no report of their own in the original; they use the same scheme.
+inline const QString DropFiles = QStringLiteral("in Pellandor2021/08/31.Form1.ListView1_OLEDragDrop ");
 inline const QString FolderScan = QStringLiteral("in Marrowick2021/08/31.AddFolder.GetSubDirectories2016 ");
 }  // namespace qv::tags

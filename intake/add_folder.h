@@ -1,0 +1,59 @@
+#pragma once
+// Folder services and the commands that fill the job list: the add-files
+// dialog, the add-folder command and dropped files and folders.
+#include "common/guard.h"
+#include "common/job_rows.h"
+#include "common/seams.h"
+#include "common/settings.h"
+#include "intake/folder_system.h"
+
+#include <QStringList>
+#include <functional>
+
+namespace qv {
+
+// A folder list: folder paths, each ending in "/".
+using FolderList = QStringList;
+
+// Appends the folders below the list's entries, breadth-first by depth (one
+// level when recurse is false); removes entries that cannot be listed. A
+// folder already entered (same device and inode) is never entered again.
+void GetSubDirectories2016(FolderList& list, bool recurse, ErrorReporter& reporter,
+                           FolderSystem& fs = RealFolderSystem());
+
+// Bare names of the files (not folders) of one folder matching a wildcard
+// pattern, case-insensitively; "*.*" matches every name.
+QStringList ListFolderFiles(const QString& folder, const QString& pattern, FolderSystem& fs = RealFolderSystem());
+bool FileExists(const QString& path, FolderSystem& fs = RealFolderSystem());
+bool HasUnsafeChars(const QString& name);
+
+// Every file of the tree below folder matching the pattern, in walk order, as
+// rows: "~" names and writable dot-files (attribute word exactly 34) left out.
+QStringList FilesOfTree(Guard& g, int firstLine, const QString& folder, const QString& pattern,
+                        ErrorReporter& reporter, FolderSystem& fs);
+
+struct IntakeContext {
+    Dialogs& dialogs;
+    ErrorReporter& reporter;
+    SettingsStore& settings;
+    JobRows& rows;
+    std::function<void(bool)> setBusy;
+    std::function<QString()> shortTitle;
+    FolderSystem& fs = RealFolderSystem();
+};
+
+inline constexpr int kFileDialogBuffer = 30000;
+inline const QString kTooManyFilesMessage =
+    QStringLiteral("You've selected too many files to add.\r\rPlease try adding via the \"Add All\" button.");
+inline const QString kExtensionPrompt = QStringLiteral(
+    "Enter file extension to load:\r\r(* for all files, txt for all txt files, doc for all doc files, etc.)");
+
+// The length of a selection in the dialog's NUL-separated form (folder, then names).
+qsizetype SelectionTextLength(const QStringList& paths);
+
+void AddFilesCommand(IntakeContext& c);   // "Add LIT File(s)"
+void AddFolderCommand(IntakeContext& c);  // "Add All LIT File(s) In Folder"
+// Dropped items: files as dropped, folders expanded into every file of their tree.
+void DropItems(IntakeContext& c, const QStringList& paths);
+
+}  // namespace qv

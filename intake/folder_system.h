@@ -1,0 +1,54 @@
+#pragma once
+// What the folder walk and the lister ask of the file system, behind a small
+// interface so that failures (a folder that cannot be listed) can be tested
+// even where permissions deny nothing (as root).
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <vector>
+
+namespace qv {
+
+// The attribute bits, computed from POSIX facts.
+namespace attr {
+constexpr int ReadOnly = 1;   // the owner has no write permission
+constexpr int Hidden = 2;     // the name starts with "."
+constexpr int System = 4;     // never on Linux
+constexpr int Directory = 16;
+constexpr int Archive = 32;   // a regular file
+constexpr int ReparsePoint = 1024;  // a symbolic link
+}  // namespace attr
+
+struct FolderIdentity {
+    uint64_t device = 0;
+    uint64_t inode = 0;
+    bool operator<(const FolderIdentity& o) const { return device != o.device ? device < o.device : inode < o.inode; }
+};
+
+class FolderSystem {
+public:
+    virtual ~FolderSystem() = default;
+    // The attribute word, or -1 when it cannot be read.
+    virtual int attributes(const QString& path) = 0;
+    virtual bool isRoot(const QString& path) = 0;
+    struct Subfolder {
+        QString name;
+        FolderIdentity id;
+        bool known = false;  // whether id could be read
+    };
+    // The immediate subfolders with their identities, in enumeration order.
+    // Throws Failure 70 (permission denied) or 76 (path not found) when the
+    // folder cannot be listed.
+    virtual std::vector<Subfolder> subfolders(const QString& path) = 0;
+    // Names of the entries that are not folders, in enumeration order; throws likewise.
+    virtual QStringList files(const QString& folder) = 0;
+    virtual bool identity(const QString& path, FolderIdentity& id) = 0;
+    virtual bool fileExists(const QString& path) = 0;
+    // Drops what a walk kept of folders' listings (a new walk starts afresh).
+    virtual void forgetListings() {}
+};
+
+// The real file system.
+FolderSystem& RealFolderSystem();
+
+}  // namespace qv
