@@ -4,6 +4,7 @@
 #include "common/guard.h"
 #include "common/location_tags.h"
 #include "common/paths.h"
+#include "convert/samples.h"
 #include "intake/folder_picker.h"
 
 #include <QCloseEvent>
@@ -207,11 +208,13 @@ void Form1::PushButton9_Click() {
     g.run(108, [&] { Text1->setText(result); });
 }
 
-// Commands of the later subsystems.
-void Form1::BuildSampleList() {}
+void Form1::BuildSampleList() { qv::BuildSampleList(m_s.programFolder, m_s.settings); }
 void Form1::PushButton1_Click() { AddFilesCommand(*m_intake); }
 void Form1::PushButton2_Click() { m_batch->PushButton2_Click(); }
 void Form1::PushButton4_Click() { AddFolderCommand(*m_intake); }
-void Form1::PushButton7_Click() {}
+void Form1::PushButton7_Click() {
+    SampleContext c{*ListView1, m_s.settings, m_s.dialogs, m_s.shell, m_reporter, m_s.programFolder, m_shortTitle};
+    LoadSamplesCommand(c);
+}
 
 }  // namespace qv

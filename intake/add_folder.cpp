@@ -125,8 +125,15 @@ bool HasUnsafeChars(const QString& name) {
 QStringList ListFolderFiles(const QString& folder, const QString& pattern, FolderSystem& fs) {
     const QString dir = folder.endsWith(kSep) ? folder : folder + kSep;
     const QRegularExpression match = WildcardFor(pattern);
+    QStringList names;
+    try {
+        names = fs.files(dir);
+    } catch (const Failure& f) {
+        // Like the platform's enumeration: a folder that is missing or closed has no matches.
+        if (f.number() != err::PathNotFound && f.number() != err::PermissionDenied) throw;
+    }
     QStringList out;
-    for (const QString& name : fs.files(dir)) {
+    for (const QString& name : names) {
         if (match.match(name).hasMatch() && fs.fileExists(dir + name)) out.append(name);
     }
     return out;

@@ -116,6 +116,7 @@ TEST_F(FolderScan, ListerMatchesLikeTheReferencePlatform) {
     for (const auto& [pattern, expected] : cases)
         EXPECT_EQ(Sorted(ListFolderFiles(root(), pattern)), expected) << pattern;
     EXPECT_EQ(Sorted(ListFolderFiles(root() + "/", "*.LIT")), Sorted(ListFolderFiles(root(), "*.lit")));
+    EXPECT_TRUE(ListFolderFiles(at("missing"), "*.*").isEmpty());  // no folder, no matches
 }
 
 TEST_F(FolderScan, AttributeWords) {
