@@ -1,0 +1,94 @@
+// Installs into a temporary prefix and checks that the files are where the
+// desktop entry, the icon theme and the program expect them, then starts the
+// installed program the way the desktop entry does and sees it find its samples.
+#include "convert/samples.h"
+#include "tests/support/fakes.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
+#include <gtest/gtest.h>
+
+using namespace qv;
+using namespace qv::test;
+
+namespace {
+
+QString RunTool(const QString& program, const QStringList& args, int* exitCode = nullptr,
+            const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment()) {
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(program, args);
+    p.waitForFinished(300000);
+    if (exitCode) *exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    return QString::fromUtf8(p.readAll());
+}
+
+}  // namespace
+
+TEST(Install, FilesLandWhereTheDesktopExpectsThem) {
+    QTemporaryDir prefix;
+    int rc = -1;
+    const QString log = RunTool("cmake", {"--install", QV_BINARY_DIR, "--prefix", prefix.path()}, &rc);
+    ASSERT_EQ(rc, 0) << log.toStdString();
+    const QString p = prefix.path();
+    const QFileInfo link(p + "/bin/quorvane");
+    EXPECT_TRUE(link.isSymLink());
+    EXPECT_EQ(link.canonicalFilePath(), QFileInfo(p + "/lib/quorvane/quorvane").canonicalFilePath());
+    EXPECT_TRUE(QFileInfo(p + "/lib/quorvane/quorvane").isExecutable());
+    EXPECT_EQ(QDir(p + "/lib/quorvane/Samples").entryList({"*.lit"}, QDir::Files).size(), 3);
+    EXPECT_TRUE(QFileInfo::exists(p + "/share/icons/hicolor/scalable/apps/quorvane.svg"));
+    for (int size : {16, 32, 48, 64, 128, 256})
+        EXPECT_TRUE(QFileInfo::exists(p + QStringLiteral("/share/icons/hicolor/%1x%1/apps/quorvane.png").arg(size))) << size;
+    EXPECT_TRUE(QFileInfo::exists(p + "/share/mime/packages/quorvane.xml"));
+
+    const QString desktop = p + "/share/applications/quorvane.desktop";
+    QSettings entry(desktop, QSettings::IniFormat);
+    entry.beginGroup("Desktop Entry");
+    EXPECT_EQ(entry.value("Name").toString(), "Quorvane");
+    EXPECT_EQ(entry.value("Icon").toString(), "quorvane");
+    EXPECT_TRUE(entry.value("Categories").toString().contains("Office"));
+    EXPECT_TRUE(entry.value("MimeType").toString().contains("application/x-ms-reader"));
+    const QString exec = entry.value("Exec").toString();
+    if (!QStandardPaths::findExecutable("desktop-file-validate").isEmpty()) {
+        const QString out = RunTool("desktop-file-validate", {desktop}, &rc);
+        EXPECT_EQ(rc, 0) << out.toStdString();
+        EXPECT_TRUE(out.trimmed().isEmpty()) << out.toStdString();
+    }
+
+    // Started as the desktop entry says, with the prefix's bin on PATH and a home of its own.
+    QTemporaryDir home;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("PATH", p + "/bin:" + env.value("PATH"));
+    env.insert("HOME", home.path());
+    env.insert("XDG_CONFIG_HOME", home.path() + "/.config");
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    QProcess program;
+    program.setProcessEnvironment(env);
+    program.setProgram(QStandardPaths::findExecutable(exec, {p + "/bin"}));
+    program.start();
+    ASSERT_TRUE(program.waitForStarted(10000));
+    const QString conf = home.path() + "/.config/Vellmark/Quorvane.conf";
+    QString snapshot;
+    QElapsedTimer t;
+    t.start();
+    while (snapshot.isEmpty() && t.elapsed() < 30000) {
+        QThread::msleep(100);
+        QSettings s(conf, QSettings::IniFormat);
+        snapshot = s.value("Quorvane/Snapshot").toString();
+    }
+    program.kill();
+    program.waitForFinished();
+    const QStringList samples = UnscrambleText(snapshot, kScrambleKey).split('|');
+    ASSERT_EQ(samples.size(), 3) << snapshot.toStdString();
+    for (const QString& s : samples) {
+        EXPECT_TRUE(s.startsWith(QFileInfo(p + "/lib/quorvane").canonicalFilePath() + "/Samples/")) << s.toStdString();
+        EXPECT_TRUE(QFileInfo::exists(s)) << s.toStdString();
+    }
+}
