@@ -72,7 +72,7 @@ CheckedName CheckName(const std::string& raw, const std::string& name) {
     c.isDir = !name.empty() && name.back() == '/';
     size_t start = 0;
     while (start < name.size() && name[start] == '/') ++start;
-    if (start > 0) c.warning = "warning:  stripped absolute path spec from " + name;
+    if (start > 0) c.warning = "warning:  stripped the leading \"/\" from " + name;
     bool dotdot = false;
     size_t total = 0;
     for (size_t pos = start; pos <= name.size();) {

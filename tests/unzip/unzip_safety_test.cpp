@@ -18,7 +18,7 @@ TEST_F(UnzipFixture, TraversalNamesStayInside) {
     EXPECT_EQ(u.LastResult(), zip::PK_WARN);
     EXPECT_EQ(Tree(dest), (std::set<std::string>{"evil.txt", "abs.txt", "a/", "a/b.txt", "c.txt"}));
     EXPECT_TRUE(said("skipped \"../\" path component(s) in ../evil.txt"));
-    EXPECT_TRUE(said("stripped absolute path spec from /abs.txt"));
+    EXPECT_TRUE(said("stripped the leading \"/\" from /abs.txt"));
     expectNothingOutside();
 }
 
