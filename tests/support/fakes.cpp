@@ -9,50 +9,40 @@
 
 namespace qv::test {
 
+namespace {
+// The next scripted answer; an unscripted question fails the test and cancels.
+template <class T>
+T Next(std::deque<T>& answers, const char* what, T cancel) {
+    if (answers.empty()) {
+        ADD_FAILURE() << "unscripted " << what;
+        return cancel;
+    }
+    T a = std::move(answers.front());
+    answers.pop_front();
+    return a;
+}
+}  // namespace
+
 MsgAnswer FakeDialogs::messageBox(const QString& text, const QString& caption, MsgIcon icon, MsgButtons buttons) {
     messages.push_back({text, caption, icon, buttons});
     if (onMessage) onMessage(messages.back());
     if (buttons == MsgButtons::Ok) return MsgAnswer::Ok;
-    if (yesNoAnswers.empty()) {
-        ADD_FAILURE() << "unscripted question: " << text.toStdString();
-        return MsgAnswer::No;
-    }
-    const MsgAnswer a = yesNoAnswers.front();
-    yesNoAnswers.pop_front();
-    return a;
+    return Next(yesNoAnswers, "question", MsgAnswer::No);
 }
 
 QString FakeDialogs::browseForFolder(const QString& prompt, const QString& initialFolder) {
     folderRequests.push_back({prompt, initialFolder});
-    if (folderAnswers.empty()) {
-        ADD_FAILURE() << "unscripted folder picker";
-        return {};
-    }
-    QString a = folderAnswers.front();
-    folderAnswers.pop_front();
-    return a;
+    return Next(folderAnswers, "folder picker", QString());
 }
 
 QString FakeDialogs::inputBox(const QString& prompt, const QString& caption, const QString& preset) {
     inputRequests.push_back({prompt, caption, preset});
-    if (inputAnswers.empty()) {
-        ADD_FAILURE() << "unscripted input box";
-        return {};
-    }
-    QString a = inputAnswers.front();
-    inputAnswers.pop_front();
-    return a;
+    return Next(inputAnswers, "input box", QString());
 }
 
 QStringList FakeDialogs::openFiles(const QString& title, const QString& nameFilter) {
     fileRequests.push_back({title, nameFilter});
-    if (fileAnswers.empty()) {
-        ADD_FAILURE() << "unscripted file dialog";
-        return {};
-    }
-    QStringList a = fileAnswers.front();
-    fileAnswers.pop_front();
-    return a;
+    return Next(fileAnswers, "file dialog", QStringList());
 }
 
 namespace {
