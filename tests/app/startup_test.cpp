@@ -162,7 +162,9 @@ TEST(Startup, HomePageVisitedOnlyWhenRIsSeven) {
         h.random.next = c.u;
         h.make();
         EXPECT_EQ(h.shell.opened.size(), c.visits ? 1u : 0u) << c.u;
-        if (c.visits) EXPECT_EQ(h.shell.opened[0], QUrl("https://home.example.test/"));
+        if (c.visits) {
+            EXPECT_EQ(h.shell.opened[0], QUrl("https://home.example.test/"));
+        }
         ASSERT_EQ(h.random.seeds.size(), 1u);
         EXPECT_EQ(h.random.seeds[0], quint64(QTime(12, 34, 56, 789).msecsSinceStartOfDay()));
     }

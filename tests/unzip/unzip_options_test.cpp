@@ -110,7 +110,9 @@ protected:
             zip_source_t* src = zip_source_buffer(za, contents.back().data(), contents.back().size(), 0);
             const zip_int64_t idx = zip_file_add(za, name.c_str(), src, ZIP_FL_ENC_UTF_8);
             ASSERT_GE(idx, 0);
-            if (method != ZIP_EM_NONE) ASSERT_EQ(zip_file_set_encryption(za, zip_uint64_t(idx), method, password), 0);
+            if (method != ZIP_EM_NONE) {
+                ASSERT_EQ(zip_file_set_encryption(za, zip_uint64_t(idx), method, password), 0);
+            }
         }
         ASSERT_EQ(zip_close(za), 0);
         u.ZipFile(zipPath);
@@ -138,7 +140,9 @@ TEST_F(PasswordTest, AcceptedRefusedAndAskedOncePerCall) {
     EXPECT_FALSE(u.Unzip());
     EXPECT_EQ(asked, 1);  // the good password serves every entry of the call
     EXPECT_EQ(read("trad.txt"), "secret content of trad.txt");
-    if (aes) EXPECT_EQ(read("aes.txt"), "secret content of aes.txt");
+    if (aes) {
+        EXPECT_EQ(read("aes.txt"), "secret content of aes.txt");
+    }
 
     // Refused: asked once, nothing encrypted is written, the next call asks again.
     fs::remove_all(dest);
