@@ -139,8 +139,11 @@ TEST_F(UnzipFixture, PermissionsAndTimes) {
           {"plain.txt", "x", false, 0},  // no Unix bits
           {"private/", "", false, 040700},
           {"private/data", "x", false, 0100600},
-          {"empty.bin", "", false}});
+          {"empty.bin", "", false},
+          {"withdata/", "a folder entry carrying data", false, 040755}});
     EXPECT_FALSE(u.Unzip());
+    EXPECT_TRUE(fs::is_directory(dest / "withdata"));  // the folder, and the data ignored
+    EXPECT_TRUE(fs::is_empty(dest / "withdata"));
     const mode_t mask = [] {
         const mode_t m = ::umask(0);
         ::umask(m);
