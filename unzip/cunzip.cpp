@@ -81,17 +81,7 @@ void cUnzip::GetVersion(int32_t& lMajor, int32_t& lMinor, int32_t& lRevision, do
 void cUnzip::AddListingEntry(const std::string& fileName, const std::string& folder, double date, int32_t size,
                              uint32_t crc, bool encrypted, int32_t ratio, const std::string& method) {
     if (fileName.empty() || fileName == std::string(1, '\0')) return;  // folder entries
-    Entry e;
-    e.fileName = fileName;
-    e.folder = folder;
-    e.date = date;
-    e.size = size;
-    e.crc = crc;
-    e.encrypted = encrypted;
-    e.ratio = ratio;
-    e.method = method;
-    e.selected = true;
-    m_entries.push_back(std::move(e));
+    m_entries.push_back(Entry{fileName, folder, size, ratio, method, date, crc, encrypted, true});
 }
 
 void cUnzip::RaiseOverwritePrompt(const std::string& name, int32_t& answer) {
