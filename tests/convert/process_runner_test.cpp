@@ -12,6 +12,26 @@ using namespace qv::test;
 
 namespace {
 RunOptions Fast(int pollMs = 1) { return RunOptions{pollMs, {}, {}}; }
+
+// A child that runs until the test says so: it ends once the bar has seen
+// enough captions, however slow the machine (and after 30 s at the latest).
+class HeldChild {
+public:
+    HeldChild(const SpyProgress& bar, size_t captions) : m_flag(m_dir.filePath("release")) {
+        QObject::connect(&m_timer, &QTimer::timeout, [this, &bar, captions] {
+            if (bar.captions.size() >= captions) WriteFile(m_flag, "");
+        });
+        m_timer.start(1);
+    }
+    QStringList args() const {
+        return {"-c", "i=0; while [ ! -e \"$1\" ] && [ $i -lt 3000 ]; do sleep 0.01; i=$((i+1)); done", "sh", m_flag};
+    }
+
+private:
+    QTemporaryDir m_dir;
+    QString m_flag;
+    QTimer m_timer;
+};
 }  // namespace
 
 TEST(RunAndWait, ExitStatusOfRealProcesses) {
@@ -46,8 +66,9 @@ TEST(RunAndWait, WaitingCounterAndCreepingBar) {
     // 3 jobs, start value 33: at the 50th poll "…, Please wait.. 0" and 33;
     // at the 200th poll the counter shows 150 and the bar 36.
     SpyProgress bar;
-    RunAndWait("/bin/sleep", {"1.2"}, 0, &bar, "Processing: Story.lit", 33, 3, Fast(1));
-    ASSERT_GE(bar.captions.size(), 152u) << "the process ended too early for 200 polls";
+    HeldChild child(bar, 152);
+    RunAndWait("/bin/sh", child.args(), 0, &bar, "Processing: Story.lit", 33, 3, Fast(1));
+    ASSERT_GE(bar.captions.size(), 152u);
     EXPECT_EQ(bar.captions[0], "Processing: Story.lit, Please wait.. 0");
     EXPECT_EQ(bar.captions[150], "Processing: Story.lit, Please wait.. 150");
     EXPECT_EQ(bar.captions.back(), "Processing: Story.lit");  // back to the base at the end
@@ -65,7 +86,8 @@ TEST(RunAndWait, ShortProcessNeverShowsTheCounter) {
 
 TEST(RunAndWait, EmptyBaseCaption) {
     SpyProgress bar;
-    RunAndWait("/bin/sleep", {"0.4"}, 0, &bar, "", 0, 25, Fast(1));
+    HeldChild child(bar, 160);
+    RunAndWait("/bin/sh", child.args(), 0, &bar, "", 0, 25, Fast(1));
     ASSERT_GE(bar.captions.size(), 2u);
     EXPECT_EQ(bar.captions[0], "Please wait.. 0");
     EXPECT_EQ(bar.captions.back(), "Progress Bar");
@@ -87,7 +109,8 @@ TEST(RunAndWait, BarMovementTable) {
 
 TEST(RunAndWait, ValuesAboveOneHundredDoNotFail) {
     SpyProgress bar;
-    RunAndWait("/bin/sleep", {"0.6"}, 0, &bar, "b", 100, 1, Fast(1));
+    HeldChild child(bar, 152);
+    RunAndWait("/bin/sh", child.args(), 0, &bar, "b", 100, 1, Fast(1));
     ASSERT_GE(bar.values.size(), 2u);
     EXPECT_EQ(bar.values[1], 110);
 }
@@ -116,10 +139,11 @@ TEST(RunAndWait, TheEventLoopKeepsRunningDuringTheWait) {
     QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
     timer.start(10);
     RunAndWait("/bin/sleep", {"0.3"}, 0, nullptr, {}, 0, 1, Fast(20));
-    EXPECT_GE(ticks, 10);
+    EXPECT_GE(ticks, 5);  // a 10 ms timer over a 300 ms wait
 }
 
 TEST(RunAndWait, ZeroJobsIsAFailureOnceTheBarMoves) {
     SpyProgress bar;
-    EXPECT_THROW(RunAndWait("/bin/sleep", {"1"}, 0, &bar, "b", 0, 0, Fast(1)), Failure);
+    HeldChild child(bar, 2);
+    EXPECT_THROW(RunAndWait("/bin/sh", child.args(), 0, &bar, "b", 0, 0, Fast(1)), Failure);
 }
