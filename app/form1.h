@@ -72,7 +72,6 @@ public:
     const QString& shortTitle() const { return m_shortTitle; }
     ErrorReporter& reporter() { return m_reporter; }
     FormServices& services() { return m_s; }
-    QString lastFolderDot() const { return m_lastFolderDot; }
     BatchRun& batchRun() { return *m_batch; }
     IntakeContext& intake() { return *m_intake; }
 
