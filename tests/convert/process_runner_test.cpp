@@ -63,18 +63,37 @@ TEST(RunAndWait, StartFailureCodes) {
 }
 
 TEST(RunAndWait, WaitingCounterAndCreepingBar) {
-    // 3 jobs, start value 33: at the 50th poll "…, Please wait.. 0" and 33;
-    // at the 200th poll the counter shows 150 and the bar 36.
-    SpyProgress bar;
-    HeldChild child(bar, 152);
-    RunAndWait("/bin/sh", child.args(), 0, &bar, "Processing: Story.lit", 33, 3, Fast(1));
-    ASSERT_GE(bar.captions.size(), 152u);
-    EXPECT_EQ(bar.captions[0], "Processing: Story.lit, Please wait.. 0");
-    EXPECT_EQ(bar.captions[150], "Processing: Story.lit, Please wait.. 150");
-    EXPECT_EQ(bar.captions.back(), "Processing: Story.lit");  // back to the base at the end
-    ASSERT_GE(bar.values.size(), 2u);
-    EXPECT_EQ(bar.values[0], 33);
-    EXPECT_EQ(bar.values[1], 36);
+    // Captions from the 50th poll on (counter 0) and at the 200th (counter 150);
+    // bar values at counter 0 and 150.
+    struct Case {
+        const char* base;
+        int32_t start, jobs;
+        const char* atFirst;
+        const char* at150;
+        const char* atEnd;
+        double value0, value150;
+    } cases[] = {
+        // 3 jobs, start 33: 33 at the 50th poll, 36 at the 200th.
+        {"Processing: Story.lit", 33, 3, "Processing: Story.lit, Please wait.. 0",
+         "Processing: Story.lit, Please wait.. 150", "Processing: Story.lit", 33, 36},
+        // An empty base: no comma, and "Progress Bar" at the end; 20 or more jobs never move the bar.
+        {"", 0, 25, "Please wait.. 0", "Please wait.. 150", "Progress Bar", 0, 0},
+        // One job from 100: values above 100 do not fail.
+        {"b", 100, 1, "b, Please wait.. 0", "b, Please wait.. 150", "b", 100, 110},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.base);
+        SpyProgress bar;
+        HeldChild child(bar, 152);
+        RunAndWait("/bin/sh", child.args(), 0, &bar, c.base, c.start, c.jobs, Fast(1));
+        ASSERT_GE(bar.captions.size(), 152u);
+        EXPECT_EQ(bar.captions[0], c.atFirst);
+        EXPECT_EQ(bar.captions[150], c.at150);
+        EXPECT_EQ(bar.captions.back(), c.atEnd);
+        ASSERT_GE(bar.values.size(), 2u);
+        EXPECT_EQ(bar.values[0], c.value0);
+        EXPECT_EQ(bar.values[1], c.value150);
+    }
 }
 
 TEST(RunAndWait, ShortProcessNeverShowsTheCounter) {
@@ -82,16 +101,6 @@ TEST(RunAndWait, ShortProcessNeverShowsTheCounter) {
     EXPECT_EQ(RunAndWait("/bin/sh", {"-c", "exit 0"}, 0, &bar, "base", 50, 2, Fast(5)), 0);
     EXPECT_EQ(bar.captions, std::vector<QString>{"base"});
     EXPECT_TRUE(bar.values.empty());
-}
-
-TEST(RunAndWait, EmptyBaseCaption) {
-    SpyProgress bar;
-    HeldChild child(bar, 160);
-    RunAndWait("/bin/sh", child.args(), 0, &bar, "", 0, 25, Fast(1));
-    ASSERT_GE(bar.captions.size(), 2u);
-    EXPECT_EQ(bar.captions[0], "Please wait.. 0");
-    EXPECT_EQ(bar.captions.back(), "Progress Bar");
-    for (double v : bar.values) EXPECT_EQ(v, 0);  // 20 or more jobs: no movement
 }
 
 TEST(RunAndWait, BarMovementTable) {
@@ -105,14 +114,6 @@ TEST(RunAndWait, BarMovementTable) {
         EXPECT_EQ(m.cap, c.cap) << c.jobs;
     }
     EXPECT_THROW(BarMovementFor(0, 0), Failure);
-}
-
-TEST(RunAndWait, ValuesAboveOneHundredDoNotFail) {
-    SpyProgress bar;
-    HeldChild child(bar, 152);
-    RunAndWait("/bin/sh", child.args(), 0, &bar, "b", 100, 1, Fast(1));
-    ASSERT_GE(bar.values.size(), 2u);
-    EXPECT_EQ(bar.values[1], 110);
 }
 
 TEST(RunAndWait, WindowStyles) {
