@@ -46,18 +46,6 @@ void YieldToEventLoop() {
     if (QCoreApplication::instance()) QCoreApplication::processEvents();
 }
 
-void WriteBytesIfMissing(const QByteArray& bytes, const QString& path) {
-    YieldToEventLoop();
-    if (PathExists(path)) return;
-    QFile f(path);
-    // NewOnly: never write through a file or link that appeared meanwhile.
-    check(f.open(QIODevice::WriteOnly | QIODevice::NewOnly),
-          QStringLiteral("Cannot create %1: %2").arg(path, f.errorString()), err::PermissionDenied);
-    check(f.write(bytes) == bytes.size(), QStringLiteral("Cannot write %1: %2").arg(path, f.errorString()));
-    check(f.flush(), QStringLiteral("Cannot write %1: %2").arg(path, f.errorString()));
-    f.close();
-}
-
 void DeleteFileQuietly(const QString& path) {
     if (!path.isEmpty()) QFile::remove(path);
 }

@@ -18,13 +18,21 @@ QString StripExtension(const QString& name);
 // One left-to-right pass replacing each "//" by "/".
 QString NormalizeSeparators(const QString& path);
 
-// Writes the block to a new file unless the path already exists; failures throw.
+// Writes the block to a new file unless the path already exists; failures
+// throw with the system's reason, and a partly written file is removed.
 void WriteBytesIfMissing(const QByteArray& bytes, const QString& path);
+// Creates a new empty file from a template whose last "XXXXXX" is made unique,
+// followed by suffixLength fixed characters; it gets the mode an ordinary new
+// file would (0666 less the umask). Returns its path; failures throw.
+QString CreateUniqueFile(const QString& pathTemplate, int suffixLength);
+// Renames from over to in one step (replacing a file there); failures throw.
+void ReplaceFile(const QString& from, const QString& to);
 void DeleteFileQuietly(const QString& path);
 void RemoveFolderQuietly(const QString& path);
 
 // Removes a folder and everything below it. Links are removed as links and
-// never followed; a link given as the top folder is left alone. Failures to
+// never followed; a link given as the top folder is left alone. Folders that
+// deny their owner read or search are opened up first. Failures to
 // read or set an entry's attributes throw; failures to delete are swallowed.
 void DeleteFolderTree(const QString& path);
 

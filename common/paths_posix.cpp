@@ -27,11 +27,15 @@ namespace {
                   number);
 }
 
-// Lets the owner list and empty the folder: the Linux form of "normal attributes".
-void makeUsable(int fd, const struct stat& st, const std::string& what) {
-    if ((st.st_mode & S_IRWXU) == S_IRWXU) return;
-    if (::fchmod(fd, (st.st_mode & 07777) | S_IRWXU) != 0) throwErrno(what, errno);
+// Lets the owner list and empty the folder: the Linux form of "normal
+// attributes". Done by name before the folder is opened, since opening needs
+// read permission; a link is never followed (its mode cannot be set: EOPNOTSUPP).
+int makeUsable(int dirFd, const char* name, const struct stat& st) {
+    if ((st.st_mode & S_IRWXU) == S_IRWXU) return 0;
+    return ::fchmodat(dirFd, name, (st.st_mode & 07777) | S_IRWXU, AT_SYMLINK_NOFOLLOW) == 0 ? 0 : errno;
 }
+
+bool isLinkError(int e) { return e == ELOOP || e == ENOTDIR || e == EOPNOTSUPP; }
 
 // Empties the folder open at dirFd; the caller removes the folder itself.
 void emptyFolder(int dirFd, const std::string& where) {
@@ -60,17 +64,18 @@ void emptyFolder(int dirFd, const std::string& where) {
         struct stat st {};
         if (::fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) throwErrno(path, errno);
         if (S_ISDIR(st.st_mode)) {
-            const int sub = ::openat(dirFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            int e = makeUsable(dirFd, name.c_str(), st);
+            const int sub = e ? -1 : ::openat(dirFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
             if (sub < 0) {
+                if (!e) e = errno;
                 // Swapped for a link meanwhile: remove it as a link, never follow it.
-                if (errno == ELOOP || errno == ENOTDIR) {
+                if (isLinkError(e)) {
                     ::unlinkat(dirFd, name.c_str(), 0);
                     continue;
                 }
-                throwErrno(path, errno);
+                throwErrno(path, e);
             }
             try {
-                makeUsable(sub, st, path);
                 emptyFolder(sub, path);
             } catch (...) {
                 ::close(sub);
@@ -84,20 +89,67 @@ void emptyFolder(int dirFd, const std::string& where) {
     }
 }
 
+std::string describe(const QString& path) { return QFile::encodeName(path).toStdString(); }
+
 }  // namespace
+
+void WriteBytesIfMissing(const QByteArray& bytes, const QString& path) {
+    YieldToEventLoop();
+    if (PathExists(path)) return;
+    const QByteArray native = QFile::encodeName(path);
+    // O_EXCL and O_NOFOLLOW: never write through a file or link that appeared meanwhile.
+    const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0) throwErrno("Cannot create " + describe(path), errno);
+    const char* p = bytes.constData();
+    qsizetype left = bytes.size();
+    int e = 0;
+    while (left > 0 && !e) {
+        const ssize_t n = ::write(fd, p, size_t(left));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) e = n < 0 ? errno : EIO;
+        else p += n, left -= n;
+    }
+    if (::close(fd) != 0 && !e) e = errno;  // a late ENOSPC shows up here on some file systems
+    if (e) {
+        ::unlink(native.constData());
+        throwErrno("Cannot write " + describe(path), e);
+    }
+}
+
+QString CreateUniqueFile(const QString& pathTemplate, int suffixLength) {
+    QByteArray name = QFile::encodeName(pathTemplate);
+    const int fd = ::mkostemps(name.data(), suffixLength, O_CLOEXEC);
+    if (fd < 0) throwErrno("Cannot create " + describe(pathTemplate), errno);
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    const int e = ::fchmod(fd, 0666 & ~mask) == 0 ? 0 : errno;
+    ::close(fd);
+    if (e) {
+        ::unlink(name.constData());
+        throwErrno("Cannot create " + name.toStdString(), e);
+    }
+    return QFile::decodeName(name);
+}
+
+void ReplaceFile(const QString& from, const QString& to) {
+    if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
+        throwErrno("Cannot replace " + describe(to), errno);
+}
 
 void DeleteFolderTree(const QString& path) {
     if (!IsFolder(path)) return;
     const QByteArray native = QFile::encodeName(path);
-    const int fd = ::open(native.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    struct stat st {};
+    if (::lstat(native.constData(), &st) != 0) throwErrno(native.toStdString(), errno);
+    if (!S_ISDIR(st.st_mode)) return;  // the top folder is a link: not ours to empty
+    int e = makeUsable(AT_FDCWD, native.constData(), st);
+    const int fd = e ? -1 : ::open(native.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) {
-        if (errno == ELOOP || errno == ENOTDIR) return;  // the top folder is a link: not ours to empty
-        throwErrno(native.toStdString(), errno);
+        if (!e) e = errno;
+        if (isLinkError(e)) return;
+        throwErrno(native.toStdString(), e);
     }
     try {
-        struct stat st {};
-        if (::fstat(fd, &st) != 0) throwErrno(native.toStdString(), errno);
-        makeUsable(fd, st, native.toStdString());
         emptyFolder(fd, native.toStdString());
     } catch (...) {
         ::close(fd);

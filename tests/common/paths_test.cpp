@@ -1,12 +1,14 @@
 #include "common/failure.h"
 #include "common/paths.h"
 #include "tests/support/fakes.h"
+#include "tests/support/system_faults.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace qv;
@@ -96,6 +98,53 @@ TEST(WriteBytes, WritesOnlyWhenMissing) {
     EXPECT_THROW(WriteBytesIfMissing(block, dir.filePath("no/such/folder/x")), Failure);
 }
 
+// The reason a write failed is the system's, and no partial file is left to be taken for whole.
+TEST(WriteBytes, AFullDiskIsNamedAndLeavesNoPartialFile) {
+    qv::test::SmallTmpfs disk(64 * 1024);
+    if (!disk.mounted()) GTEST_SKIP() << disk.whyNot().toStdString();
+    const QString p = disk.path() + "/calibre.zip";
+    try {
+        WriteBytesIfMissing(QByteArray(256 * 1024, 'x'), p);
+        FAIL() << "a 256 KB block fitted on a 64 KB disk";
+    } catch (const Failure& f) {
+        EXPECT_TRUE(f.description().contains("No space left on device")) << f.description().toStdString();
+        EXPECT_TRUE(f.description().contains(p));
+    }
+    EXPECT_FALSE(PathExists(p));
+}
+
+TEST(UniqueFiles, CreatedEmptyWithTheOrdinaryModeAndReplacedInOneStep) {
+    QTemporaryDir dir;
+    const mode_t saved = ::umask(022);
+    const QString a = CreateUniqueFile(dir.filePath(".x.pdf.q-XXXXXX.pdf"), 4);
+    const QString b = CreateUniqueFile(dir.filePath(".x.pdf.q-XXXXXX.pdf"), 4);
+    ::umask(saved);
+    EXPECT_NE(a, b);
+    EXPECT_TRUE(a.startsWith(dir.filePath(".x.pdf.q-")) && a.endsWith(".pdf")) << a.toStdString();
+    EXPECT_EQ(QFileInfo(a).size(), 0);
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(a).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0644u);
+
+    WriteFile(a, "new");
+    WriteFile(dir.filePath("x.pdf"), "old");
+    ReplaceFile(a, dir.filePath("x.pdf"));
+    EXPECT_FALSE(PathExists(a));
+    QFile f(dir.filePath("x.pdf"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), "new");
+
+    for (const auto& attempt : {std::function<void()>([&] { CreateUniqueFile(dir.filePath("no/such/XXXXXX"), 0); }),
+                                std::function<void()>([&] { ReplaceFile(dir.filePath("missing"), dir.filePath("y")); })}) {
+        try {
+            attempt();
+            ADD_FAILURE() << "no failure";
+        } catch (const Failure& f) {
+            EXPECT_TRUE(f.description().contains("No such file or directory")) << f.description().toStdString();
+        }
+    }
+}
+
 class DeleteTree : public ::testing::Test {
 protected:
     QTemporaryDir dir;
@@ -112,6 +161,30 @@ TEST_F(DeleteTree, RemovesReadOnlyHiddenAndLockedDownFolders) {
     QFile::setPermissions(tree() + "/sub/deeper", QFile::ReadOwner);
     DeleteFolderTree(tree());
     EXPECT_FALSE(PathExists(tree()));
+}
+
+// Root opens every folder whatever its mode, so the owner's own case runs as
+// an unprivileged user: a folder that denies its owner reading or searching.
+TEST_F(DeleteTree, EmptiesFoldersThatDenyTheirOwnerAsAnOrdinaryUser) {
+    if (!qv::test::CanDropToNobody()) GTEST_SKIP() << "needs root to run a child as uid 65534";
+    ASSERT_EQ(::chown(QFile::encodeName(dir.path()).constData(), 65534, 65534), 0);
+    for (const mode_t mode : {0300, 0100, 0000}) {
+        SCOPED_TRACE(mode);
+        const int status = qv::test::RunAsNobody([&] {
+            WriteFile(tree() + "/locked/inner/x.txt");
+            WriteFile(tree() + "/locked/y.txt");
+            if (::chmod(QFile::encodeName(tree() + "/locked/inner").constData(), mode) != 0) return 3;
+            if (::chmod(QFile::encodeName(tree() + "/locked").constData(), mode) != 0) return 3;
+            if (::chmod(QFile::encodeName(tree()).constData(), mode) != 0) return 3;  // the top too
+            try {
+                DeleteFolderTree(tree());
+            } catch (const Failure&) {
+                return 2;
+            }
+            return PathExists(tree()) ? 1 : 0;
+        });
+        EXPECT_EQ(status, 0) << "1: the tree stayed, 2: the removal failed, 3: setup";
+    }
 }
 
 TEST_F(DeleteTree, NeverFollowsLinksOutOfTheTree) {

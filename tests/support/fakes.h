@@ -9,6 +9,7 @@
 
 #include <QTemporaryDir>
 #include <deque>
+#include <ostream>
 #include <memory>
 #include <vector>
 
@@ -170,3 +171,8 @@ std::vector<Report> ReportsIn(const FakeDialogs& d);
 void WriteFile(const QString& path, const QByteArray& content = "x");
 
 }  // namespace qv::test
+
+// Readable QStrings in test failures.
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+QT_END_NAMESPACE

@@ -1,0 +1,36 @@
+#pragma once
+// Real faults for the tests: a small file system that fills up, and code run
+// as an unprivileged user (root skips every permission check).
+#include <QString>
+#include <QTemporaryDir>
+#include <functional>
+
+namespace qv::test {
+
+// A tmpfs of the given size, mounted on a temporary folder (needs root).
+class SmallTmpfs {
+public:
+    explicit SmallTmpfs(qint64 bytes);
+    ~SmallTmpfs();
+    bool mounted() const { return m_mounted; }
+    const QString& whyNot() const { return m_whyNot; }  // the reason to skip
+    QString path() const { return m_dir.path(); }
+    // Writes a filler file until the file system is full.
+    void fill();
+
+private:
+    QTemporaryDir m_dir;
+    bool m_mounted = false;
+    QString m_whyNot;
+};
+
+// Makes a folder whose path is so long that no run folder fits below it:
+// creating one fails even for root, with the system's reason.
+QString FolderNearThePathBound(const QString& under);
+
+// Runs body in a child process as uid/gid 65534 and returns its return value
+// (or -1 when the child died). Only root can do this: ask CanDropToNobody first.
+bool CanDropToNobody();
+int RunAsNobody(const std::function<int()>& body);
+
+}  // namespace qv::test
