@@ -10,16 +10,34 @@
 #include <memory>
 
 namespace qv {
+namespace {
 
-void DeployConverter(Guard& g, RunFolder& folder, QByteArrayView payload, const QString& programFolder) {
+// Info-ZIP style result codes: 0 all extracted, 1 warnings (entries skipped), more is an error.
+QString PartialUnpackText(const QString& folder, int32_t result, const std::string& firstProblem) {
+    QString why = QString::fromUtf8(firstProblem).trimmed();
+    if (why.isEmpty()) why = QStringLiteral("the unzip library stopped with code %1").arg(result);
+    return QStringLiteral("The converter was not fully unpacked into %1: %2").arg(folder, why);
+}
+
+bool IsProblemMessage(const std::string& text) {
+    return text.find("skipping:") != std::string::npos || text.find("error") != std::string::npos ||
+           text.find("caution:") != std::string::npos;
+}
+
+}  // namespace
+
+bool DeployConverter(Guard& g, RunFolder& folder, QByteArrayView payload, const QString& programFolder) {
     QByteArray block;
     g.run(114, [&] { block = QByteArray::fromRawData(payload.data(), payload.size()); });  // no copy
-    g.run(114, [&] {
-        const QString base = RunFolder::BaseFolder();
-        RunFolder::RemoveStale(base);
-        folder.create(base);
-    });
-    g.run(116, [&] {
+    // Every later step needs the run folder: when it cannot be made, this one
+    // report (naming the folder and the reason) is all the user sees.
+    if (!g.run(114, [&] {
+            const QString base = RunFolder::BaseFolder();
+            RunFolder::RemoveStale(base);
+            folder.create(base);
+        }))
+        return false;
+    const bool written = g.run(116, [&] {
         if (!PathExists(folder.archivePath())) WriteBytesIfMissing(block, folder.archivePath());
         ReleasePayloadPages();
     });
@@ -27,14 +45,26 @@ void DeployConverter(Guard& g, RunFolder& folder, QByteArrayView payload, const 
         check(QDir::setCurrent(programFolder), QStringLiteral("Path not found: %1").arg(programFolder),
               err::PathNotFound);
     });
+    if (!written) return false;
     std::unique_ptr<cUnzip> unzip;
+    std::string firstProblem;
+    bool complete = false;
     g.run(120, [&] { unzip = std::make_unique<cUnzip>(); });
     g.run(122, [&] { unzip->ZipFile(QFile::encodeName(folder.archivePath()).toStdString()); });
     g.run(124, [&] { unzip->UseFolderNames(true); });
     g.run(126, [&] { unzip->UnzipFolder(QFile::encodeName(folder.converterFolder()).toStdString()); });
-    g.run(128, [&] { unzip->Unzip(); });
-    g.run(130, [&] { DeleteFileQuietly(folder.archivePath()); });
+    g.run(128, [&] {
+        unzip->Progress = [&](int32_t, const std::string& text) {
+            if (firstProblem.empty() && IsProblemMessage(text)) firstProblem = text;
+        };
+        unzip->Unzip();
+        // A bare warning (a name cleaned up) still extracted everything.
+        complete = unzip->LastResult() == 0 || (unzip->LastResult() == 1 && firstProblem.empty());
+        check(complete, PartialUnpackText(folder.converterFolder(), unzip->LastResult(), firstProblem));
+    });
+    DeleteFileQuietly(folder.archivePath());  // 130: a failure here is silent
     g.run(132, [&] { unzip.reset(); });
+    return complete;
 }
 
 }  // namespace qv

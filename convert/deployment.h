@@ -9,6 +9,8 @@
 
 namespace qv {
 
-void DeployConverter(Guard& g, RunFolder& folder, QByteArrayView payload, const QString& programFolder);
+// True when the converter tree was unpacked whole. A failure is reported once,
+// and the steps that would only fail because of it are left out.
+bool DeployConverter(Guard& g, RunFolder& folder, QByteArrayView payload, const QString& programFolder);
 
 }  // namespace qv

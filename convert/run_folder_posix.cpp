@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QStandardPaths>
 
 #include <cerrno>
 #include <cstring>
@@ -33,9 +34,40 @@ const QString& RunFolder::path() const {
     return m_path;
 }
 
+bool IsSafeBaseFolder(const BaseFolderFacts& f, uint32_t user) {
+    if (!f.absolute || !f.isFolder) return false;
+    if (f.owner != user && f.owner != 0) return false;
+    return (f.mode & (S_IWGRP | S_IWOTH)) == 0 || (f.mode & S_ISVTX) != 0;
+}
+
+BaseFolderFacts BaseFolderFactsOf(const QString& path) {
+    BaseFolderFacts f;
+    f.absolute = QDir::isAbsolutePath(path);
+    struct stat st {};
+    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &st) != 0) return f;
+    f.isFolder = S_ISDIR(st.st_mode);
+    f.owner = st.st_uid;
+    f.mode = st.st_mode & 07777;
+    return f;
+}
+
 QString RunFolder::BaseFolder() {
     const QString temp = qEnvironmentVariable("TEMP");
-    return temp.isEmpty() ? QDir::tempPath() : temp;
+    // Made absolute once, before anything changes the working folder.
+    const QString wanted = QDir::cleanPath(QDir::current().absoluteFilePath(temp.isEmpty() ? QDir::tempPath() : temp));
+    const uint32_t me = ::getuid();
+    if (IsSafeBaseFolder(BaseFolderFactsOf(wanted), me)) return wanted;
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (IsSafeBaseFolder(BaseFolderFactsOf(runtime), me)) return runtime;
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    const QString own = cache + QStringLiteral("/quorvane");
+    QDir().mkpath(cache);
+    if (::mkdir(QFile::encodeName(own).constData(), 0700) != 0 && errno != EEXIST)
+        throw Failure(QStringLiteral("Cannot create %1: %2").arg(own, errnoText()), err::PermissionDenied);
+    check(IsSafeBaseFolder(BaseFolderFactsOf(own), me),
+          QStringLiteral("Cannot use %1 or %2: other users could change what is written there").arg(wanted, own),
+          err::PermissionDenied);
+    return own;
 }
 
 int RunFolder::RemoveStale(const QString& base) {

@@ -5,9 +5,12 @@
 #include "convert/run_folder.h"
 #include "resources/payload.h"
 #include "tests/support/fakes.h"
+#include "tests/support/system_faults.h"
+#include "tests/support/zip_builder.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -120,16 +123,128 @@ TEST_F(TempBase, TwoRunsAtOnceGetTheirOwnFolders) {
     b.remove();
 }
 
-TEST_F(TempBase, UnusableTemporaryFolderIsReportedAndTheStepsGoOn) {
-    qputenv("TEMP", base.filePath("does/not/exist").toLocal8Bit());
+TEST_F(TempBase, AFailedRunFolderIsReportedOnceWithItsReason) {
+    const QString deep = FolderNearThePathBound(base.path());
+    ASSERT_TRUE(IsFolder(deep));
+    qputenv("TEMP", deep.toLocal8Bit());
     RecordingReporter rep;
     Guard g(rep, tags::StartConverting);
     RunFolder folder;
-    DeployConverter(g, folder, PayloadBlock(), programDir.path());
-    ASSERT_FALSE(rep.reports.empty());
+    EXPECT_FALSE(DeployConverter(g, folder, PayloadBlock(), programDir.path()));
+    ASSERT_EQ(rep.reports.size(), 1u);
     EXPECT_EQ(rep.reports[0].line, 114);
     EXPECT_EQ(rep.reports[0].tag, tags::StartConverting);
+    EXPECT_TRUE(rep.reports[0].description.contains(deep)) << rep.reports[0].description.toStdString();
+    EXPECT_TRUE(rep.reports[0].description.contains("File name too long"));
     EXPECT_FALSE(folder.exists());
     EXPECT_FALSE(PathExists("/calibre.zip"));  // never a path at the root
     EXPECT_FALSE(PathExists("/calibre"));
+}
+
+TEST_F(TempBase, AFullTemporaryFolderIsNamedOnce) {
+    SmallTmpfs disk(64 * 1024);
+    if (!disk.mounted()) GTEST_SKIP() << disk.whyNot().toStdString();
+    disk.fill();
+    qputenv("TEMP", disk.path().toLocal8Bit());
+    RecordingReporter rep;
+    Guard g(rep, tags::StartConverting);
+    RunFolder folder;
+    EXPECT_FALSE(DeployConverter(g, folder, PayloadBlock(), programDir.path()));
+    ASSERT_EQ(rep.reports.size(), 1u);
+    EXPECT_EQ(rep.reports[0].line, 116);
+    EXPECT_TRUE(rep.reports[0].description.contains("calibre.zip: No space left on device"))
+        << rep.reports[0].description.toStdString();
+    folder.remove();
+    EXPECT_EQ(QDir(disk.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"filler"});
+}
+
+TEST_F(TempBase, AnIncompleteUnpackNamesTheFirstEntryLeftOut) {
+    const std::string payload = BuildZip({{"ebook-convert", "#!/bin/sh\n", false, 0100755},
+                                          {"lib/link", "/etc/passwd", false, 0120777},
+                                          {"lib/data.txt", "data"}});
+    RecordingReporter rep;
+    Guard g(rep, tags::StartConverting);
+    RunFolder folder;
+    EXPECT_FALSE(DeployConverter(g, folder, QByteArrayView(payload.data(), qsizetype(payload.size())),
+                                 programDir.path()));
+    ASSERT_EQ(rep.reports.size(), 1u);
+    EXPECT_EQ(rep.reports[0].line, 128);
+    EXPECT_TRUE(rep.reports[0].description.startsWith("The converter was not fully unpacked into " +
+                                                      folder.converterFolder() + ": "));
+    EXPECT_TRUE(rep.reports[0].description.contains("lib/link")) << rep.reports[0].description.toStdString();
+    EXPECT_TRUE(PathExists(folder.converterFolder() + "/lib/data.txt"));  // the rest is there
+    EXPECT_FALSE(PathExists(folder.archivePath()));
+    folder.remove();
+}
+
+TEST(BaseFolderRule, OnlyFoldersNobodyElseCanChange) {
+    const uint32_t me = 1000, other = 1001;
+    struct Case {
+        const char* label;
+        BaseFolderFacts facts;
+        bool safe;
+    } cases[] = {
+        {"mine 0700", {true, true, me, 0700}, true},
+        {"mine 0755", {true, true, me, 0755}, true},
+        {"root's /tmp 1777", {true, true, 0, 01777}, true},
+        {"root's 0755", {true, true, 0, 0755}, true},
+        {"mine 0777, no sticky bit", {true, true, me, 0777}, false},
+        {"mine 0775: the group may write", {true, true, me, 0775}, false},
+        {"root's 0777", {true, true, 0, 0777}, false},
+        {"another user's 0700", {true, true, other, 0700}, false},
+        {"another user's 1777", {true, true, other, 01777}, false},
+        {"relative", {false, true, me, 0700}, false},
+        {"missing", {true, false, 0, 0}, false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(IsSafeBaseFolder(c.facts, me), c.safe) << c.label;
+}
+
+TEST_F(TempBase, BaseFolderFallsBackToAPrivateFolderSilently) {
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + "/quorvane";
+    QDir().mkpath(base.filePath("shared"));
+    ::chmod(QFile::encodeName(base.filePath("shared")).constData(), 0777);
+    QDir().mkpath(base.filePath("sticky"));
+    ::chmod(QFile::encodeName(base.filePath("sticky")).constData(), 01777);
+    QDir().mkpath(base.filePath("rel"));
+    const QString saved = QDir::currentPath();
+    QDir::setCurrent(base.path());
+    struct Case {
+        const char* label;
+        QString temp, runtime, expected;
+    } cases[] = {
+        {"safe TEMP", base.path(), runtime, base.path()},
+        {"sticky TEMP", base.filePath("sticky"), runtime, base.filePath("sticky")},
+        {"relative TEMP, made absolute", "rel", runtime, base.filePath("rel")},
+        {"shared TEMP without sticky bit", base.filePath("shared"), runtime, runtime},
+        {"missing TEMP", base.filePath("missing"), runtime, runtime},
+        {"no usable runtime folder either", base.filePath("shared"), "relative/run", cache},
+    };
+    const QByteArray savedRuntime = qgetenv("XDG_RUNTIME_DIR");
+    for (const auto& c : cases) {
+        qputenv("TEMP", c.temp.toLocal8Bit());
+        qputenv("XDG_RUNTIME_DIR", c.runtime.toLocal8Bit());
+        EXPECT_EQ(RunFolder::BaseFolder(), c.expected) << c.label;
+    }
+    qputenv("XDG_RUNTIME_DIR", savedRuntime);
+    QDir::setCurrent(saved);
+    EXPECT_EQ(ModeOf(cache), 0700u);
+}
+
+// A relative TEMP used to break every row once the working folder changed, and leak the folder.
+TEST_F(TempBase, ARelativeTempDeploysAndCleansUp) {
+    const QString saved = QDir::currentPath();
+    QDir::setCurrent(base.path());
+    qputenv("TEMP", "reltemp");
+    QDir().mkpath(base.filePath("reltemp"));
+    RecordingReporter rep;
+    Guard g(rep, tags::StartConverting);
+    RunFolder folder;
+    EXPECT_TRUE(DeployConverter(g, folder, PayloadBlock(), programDir.path()));
+    QDir::setCurrent(saved);
+    EXPECT_TRUE(rep.reports.empty());
+    EXPECT_TRUE(folder.path().startsWith(base.filePath("reltemp/quorvane-run-")));
+    EXPECT_TRUE(QFileInfo(folder.converterProgram()).isExecutable());  // found after the working folder changed
+    folder.remove();
+    EXPECT_TRUE(QDir(base.filePath("reltemp")).isEmpty());
 }
