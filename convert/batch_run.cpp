@@ -8,7 +8,6 @@
 #include "convert/run_folder.h"
 #include "resources/payload.h"
 
-#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -31,18 +30,34 @@ QString OutputPathFor(const QString& source, bool option1, const QString& folder
     return NormalizeSeparators(folder + kSep + base + QStringLiteral(".pdf"));
 }
 
-QString OutputNames::claim(const QString& source, const QString& path) {
-    QString candidate = path;
+QString OutputNames::claim(const QString& source, const QString& path, const ExistsFn& exists) {
     const QString stem = path.left(path.size() - 4);  // before ".pdf"
+    QString candidate = path;
     for (int k = 2;; ++k) {
-        const auto it = m_sourceOf.constFind(candidate);
-        if (it == m_sourceOf.constEnd()) {
+        if (const auto it = m_sourceOf.constFind(candidate); it != m_sourceOf.constEnd()) {
+            if (*it == source) return candidate;
+        } else if (candidate == path || !exists(candidate)) {  // the plain name may replace an earlier output
             m_sourceOf.insert(candidate, source);
             return candidate;
         }
-        if (*it == source) return candidate;
         candidate = stem + QStringLiteral(" (%1).pdf").arg(k);
     }
+}
+
+QString CreateTemporaryOutput(const QString& output) {
+    const QString folder = FolderPart(output);
+    QString name = QLatin1Char('.') + FileNamePart(output) + QStringLiteral(".quorvane-XXXXXX.pdf");
+    if (name.toUtf8().size() > 255) name = QStringLiteral(".quorvane-XXXXXX.pdf");  // the name bound
+    return CreateUniqueFile(folder + name, 4);
+}
+
+QString FailureReason(const RowOutcome& o) {
+    if (o.started && o.status == 0 && o.outputWritten) return {};
+    if (!o.started || IsStartFailure(o.status)) return QStringLiteral("the converter could not be started");
+    if (!o.sourceExists) return QStringLiteral("the file was not found");
+    if (!o.lastLine.isEmpty()) return o.lastLine;
+    if (o.status != 0) return QStringLiteral("the converter stopped with status %1").arg(o.status);
+    return QStringLiteral("no PDF was written");
 }
 
 QString RunSummary(int total, const std::vector<FailedRow>& failed) {
@@ -86,31 +101,38 @@ void BatchRun::convertRow(Guard& g, int i, int n, const QString& program, const 
     // Absolute paths: a name starting with "-" can never read as an option.
     const QString input = QFileInfo(source).absoluteFilePath();
     const QString target = QFileInfo(output).absoluteFilePath();
-    const QFileInfo before(target);
-    const bool existedBefore = before.exists();
-    const QDateTime modifiedBefore = before.lastModified();
-    QDateTime rowStart = QDateTime::currentDateTime();
-    rowStart.setTime(QTime(rowStart.time().hour(), rowStart.time().minute(), rowStart.time().second()));
     const QString log = runFolder.isEmpty() ? QString() : runFolder + QStringLiteral("/converter-%1.log").arg(i);
-    int32_t result = 0;
-    bool ran = false;
-    g.run(160, [&] {
-        result = RunAndWait(program, {input, target}, 0, &m_c.bar, m_c.bar.caption(),
-                            static_cast<int32_t>(std::nearbyint(m_c.bar.value())), n,
-                            RunOptions{m_c.pollIntervalMs, log, {}});
-        ran = true;
-    });
-    const QFileInfo after(target);
-    const bool written = after.exists() && after.size() > 0 &&
-                         (!existedBefore || after.lastModified() != modifiedBefore || after.lastModified() >= rowStart);
-    if (ran && result == 0 && written) return;
+    QString temporary;
+    RowOutcome outcome;
     QString reason;
-    if (program.isEmpty() || (ran && IsStartFailure(result))) reason = QStringLiteral("the converter could not be started");
-    else if (!PathExists(source)) reason = QStringLiteral("the file was not found");
-    else if (!(reason = LastMeaningfulLine(log)).isEmpty()) {
-    } else if (result != 0) reason = QStringLiteral("the converter stopped with status %1").arg(result);
-    else reason = QStringLiteral("no PDF was written");
-    m_failed.push_back({FileNamePart(source), reason});
+    try {
+        if (!program.isEmpty()) temporary = CreateTemporaryOutput(target);
+    } catch (const Failure& f) {
+        reason = f.description();  // the output folder takes no new file: say so, once per row
+    }
+    if (!temporary.isEmpty()) {
+        g.run(160, [&] {
+            outcome.status = RunAndWait(program, {input, temporary}, 0, &m_c.bar, m_c.bar.caption(),
+                                        static_cast<int32_t>(std::nearbyint(m_c.bar.value())), n,
+                                        RunOptions{m_c.pollIntervalMs, log, {}});
+            outcome.started = !IsStartFailure(outcome.status);
+        });
+        outcome.outputWritten = QFileInfo(temporary).size() > 0;
+        outcome.sourceExists = PathExists(source);
+        if (!outcome.started || outcome.status != 0 || !outcome.outputWritten) outcome.lastLine = LastMeaningfulLine(log);
+        reason = FailureReason(outcome);
+        if (reason.isEmpty()) {
+            try {
+                ReplaceFile(temporary, target);
+            } catch (const Failure& f) {
+                reason = f.description();
+            }
+        }
+        DeleteFileQuietly(temporary);  // gone already after a good rename
+    } else if (reason.isEmpty()) {
+        reason = FailureReason(outcome);
+    }
+    if (!reason.isEmpty()) m_failed.push_back({FileNamePart(source), reason});
 }
 
 void BatchRun::PushButton2_Click() {
@@ -139,13 +161,13 @@ void BatchRun::PushButton2_Click() {
     g.run(110, [&] { YieldToEventLoop(); });
     g.run(112, [&] { m_c.bar.setCaption(QStringLiteral("Processing.. please wait patiently..")); });
     RunFolder folder;
-    DeployConverter(g, folder, PayloadBlock(), m_c.programFolder);
+    const bool deployed = DeployConverter(g, folder, PayloadBlock(), m_c.programFolder);
 
     int n = 0;
     g.run(134, [&] { n = m_c.rows.rowCount(); });
     OutputNames names;
     // Without a deployed converter every row reports that it could not be started.
-    const QString program = folder.exists() ? folder.converterProgram() : QString();
+    const QString program = deployed ? folder.converterProgram() : QString();
     const QString logFolder = folder.exists() ? folder.path() : QString();
     for (int i = 1; i <= n; ++i) convertRow(g, i, n, program, logFolder, names);
 

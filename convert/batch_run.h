@@ -4,6 +4,7 @@
 // the converter and says how it went.
 #include "common/guard.h"
 #include "common/job_rows.h"
+#include "common/paths.h"
 #include "common/progress.h"
 #include "common/seams.h"
 
@@ -31,15 +32,34 @@ struct BatchContext {
 // folder (option 1) or beside the source (option 2).
 QString OutputPathFor(const QString& source, bool option1, const QString& folderText);
 
-// Within one run, a different source that maps to an output path already
-// produced gets " (2)", " (3)"... before ".pdf"; the same source keeps its path.
+// Within one run, the first source to claim an output path keeps it (a rerun
+// replaces its own earlier output); a different source that maps to a claimed
+// path gets the first " (k)" name before ".pdf" that is neither claimed in this
+// run nor present on disk. The same source keeps its path.
 class OutputNames {
 public:
-    QString claim(const QString& source, const QString& path);
+    using ExistsFn = std::function<bool(const QString&)>;
+    QString claim(const QString& source, const QString& path, const ExistsFn& exists = PathExists);
 
 private:
     QMap<QString, QString> m_sourceOf;  // output path -> source
 };
+
+// The converter writes to a hidden, unique name beside the output that still
+// ends in ".pdf"; only a good result is renamed over the output. Throws when
+// the folder cannot take a new file.
+QString CreateTemporaryOutput(const QString& output);
+
+// What happened to one row, as far as judging it goes.
+struct RowOutcome {
+    bool started = false;        // a converter process ran
+    int32_t status = 0;          // its exit status (-1 when it crashed or was killed), or a start-failure code
+    bool outputWritten = false;  // the temporary output exists and is not empty
+    bool sourceExists = true;
+    QString lastLine;  // the last line the converter wrote
+};
+// Empty when the row converted; otherwise why it did not.
+QString FailureReason(const RowOutcome& outcome);
 
 struct FailedRow {
     QString file;

@@ -2,7 +2,9 @@
 // payload launcher (QUORVANE_CONVERTER), real processes and real files.
 #include "common/location_tags.h"
 #include "convert/batch_run.h"
+#include "convert/process_runner.h"
 #include "tests/support/fakes.h"
+#include "tests/support/system_faults.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,6 +26,10 @@ case "$1" in
   *fail*) echo "Converting $1"; echo "ValueError: $(basename "$1") is not a LIT book" >&2; exit 1 ;;
   *silent*) exit 0 ;;
   *slow*) sleep 0.3 ;;
+  *empty*) : > "$2"; exit 0 ;;
+  *partial*) printf '%%PDF-1.4 half' > "$2"; echo "Error: ran out of ink" >&2; exit 1 ;;
+  *killed*) printf '%%PDF-1.4 half' > "$2"; kill -9 $$ ;;
+  *big*) head -c 300000 /dev/zero > "$2" || exit 1 ;;
 esac
 [ -f "$1" ] || { echo "No such file: $1" >&2; exit 2; }
 printf '%%PDF-1.4 fake of %s\n' "$(basename "$1")" > "$2"
@@ -170,7 +176,9 @@ TEST_F(BatchRunTest, ConvertsEveryRowWithExactArguments) {
     const QStringList args = argsSeen();
     ASSERT_EQ(args.size(), 6);
     EXPECT_EQ(args[2], odd);  // exactly two arguments per row, absolute paths, untouched
-    EXPECT_EQ(args[3], out() + "/-x \"quoted\" name.pdf");
+    // The converter writes to a hidden temporary name beside the output, still ending in ".pdf".
+    EXPECT_TRUE(args[3].startsWith(out() + "/.-x \"quoted\" name.pdf.quorvane-") && args[3].endsWith(".pdf"))
+        << args[3].toStdString();
     // Progress: the processing caption per row, then back to idle.
     EXPECT_EQ(bar.captions.front(), "Processing.. please wait patiently..");
     EXPECT_NE(std::find(bar.captions.begin(), bar.captions.end(), "Processing: -x \"quoted\" name.lit"), bar.captions.end());
@@ -218,7 +226,7 @@ TEST_F(BatchRunTest, SameNamesInOneFolderDoNotOverwriteEachOther) {
     ASSERT_TRUE(second.open(QIODevice::ReadOnly));
     EXPECT_EQ(QDir(out()).entryList(QDir::Files).size(), 2);
     EXPECT_EQ(argsSeen().size(), 6);  // the repeated row is converted again, to the same output
-    EXPECT_EQ(argsSeen()[5], out() + "/Story.pdf");
+    EXPECT_TRUE(argsSeen()[5].startsWith(out() + "/.Story.pdf.quorvane-"));
 }
 
 TEST_F(BatchRunTest, BesideTheSourceWhateverTheFolderText) {
@@ -239,11 +247,11 @@ TEST_F(BatchRunTest, NoConverterInstalled) {
                              "Story.lit: calibre's ebook-convert was not found; install the calibre package");
 }
 
-TEST_F(BatchRunTest, UndeployableConverterStillEndsWithASummary) {
-    qputenv("TEMP", books.filePath("no/such/temp").toLocal8Bit());
+TEST_F(BatchRunTest, UndeployableConverterIsReportedOnceAndEndsWithASummary) {
+    qputenv("TEMP", FolderNearThePathBound(temp.path()).toLocal8Bit());
     rows.appendRows({book("Story.lit"), book("Other.lit")});
     run().PushButton2_Click();
-    ASSERT_FALSE(reporter.reports.empty());
+    ASSERT_EQ(reporter.reports.size(), 1u);
     EXPECT_EQ(reporter.reports[0].line, 114);
     EXPECT_EQ(lastMessage(), "Done.\r\n\r\n2 of 2 files could not be converted:\r\n"
                              "Story.lit: the converter could not be started\r\n"
@@ -288,4 +296,110 @@ TEST_F(BatchRunTest, StartConvertingOnTheWindow) {
     EXPECT_EQ(f.ProgressBar1->value(), 0);
     EXPECT_FALSE(f.isBusy());
     EXPECT_EQ(f.ListView1->rowCount(), 1);  // rows stay
+}
+
+QStringList HiddenEntries(const QString& folder) {
+    return QDir(folder).entryList({".*"}, QDir::Files | QDir::Hidden | QDir::System);
+}
+
+QByteArray Contents(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+// An existing PDF is either replaced whole by a good new one or left exactly as it was.
+TEST_F(BatchRunTest, OutputsAreReplacedWholeOrNotAtAll) {
+    struct Case {
+        const char* book;
+        const char* reason;  // empty: converted
+    } cases[] = {
+        {"good.lit", ""},
+        {"fail.lit", "ValueError: fail.lit is not a LIT book"},
+        {"silent.lit", "no PDF was written"},
+        {"empty.lit", "no PDF was written"},
+        {"partial.lit", "Error: ran out of ink"},
+        {"killed.lit", "the converter stopped with status -1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.book);
+        const QString pdf = out() + "/" + StripExtension(c.book) + ".pdf";
+        WriteFile(pdf, "%PDF old and good");
+        rows.rows = QStringList{book(c.book)};
+        dialogs.messages.clear();
+        run().PushButton2_Click();
+        if (QString(c.reason).isEmpty()) {
+            EXPECT_EQ(lastMessage(), "Done.");
+            EXPECT_EQ(Contents(pdf), "%PDF-1.4 fake of good.lit\n");
+        } else {
+            EXPECT_EQ(lastMessage(), "Done.\r\n\r\n1 of 1 files could not be converted:\r\n" + QString(c.book) + ": " + c.reason);
+            EXPECT_EQ(Contents(pdf), "%PDF old and good");
+        }
+        EXPECT_TRUE(HiddenEntries(out()).isEmpty()) << HiddenEntries(out()).join(",").toStdString();
+    }
+}
+
+TEST_F(BatchRunTest, NumberedNamesSkipFilesAlreadyOnDisk) {
+    QDir().mkpath(books.filePath("one"));
+    QDir().mkpath(books.filePath("two"));
+    WriteFile(out() + "/small (2).pdf", "someone else's");
+    WriteFile(out() + "/small.pdf", "an earlier run's");
+    rows.appendRows({book("one/small.lit"), book("two/small.lit")});
+    run().PushButton2_Click();
+    EXPECT_EQ(lastMessage(), "Done.");
+    EXPECT_EQ(Contents(out() + "/small.pdf"), "%PDF-1.4 fake of small.lit\n");  // a rerun replaces its own output
+    EXPECT_EQ(Contents(out() + "/small (2).pdf"), "someone else's");
+    EXPECT_EQ(Contents(out() + "/small (3).pdf"), "%PDF-1.4 fake of small.lit\n");
+}
+
+TEST(OutputNamesOnDisk, Table) {
+    const QStringList onDisk = {"/o/a.pdf", "/o/a (2).pdf", "/o/a (3).pdf", "/o/b (2).pdf"};
+    const auto exists = [&](const QString& p) { return onDisk.contains(p); };
+    OutputNames names;
+    struct Case {
+        const char* source;
+        const char* path;
+        const char* claimed;
+    } cases[] = {
+        {"/x/a.lit", "/o/a.pdf", "/o/a.pdf"},      // the first keeps the plain name, even on disk
+        {"/y/a.lit", "/o/a.pdf", "/o/a (4).pdf"},  // (2) and (3) are on disk
+        {"/z/a.lit", "/o/a.pdf", "/o/a (5).pdf"},
+        {"/y/a.lit", "/o/a.pdf", "/o/a (4).pdf"},  // the same source again
+        {"/x/b.lit", "/o/b.pdf", "/o/b.pdf"},
+        {"/y/b.lit", "/o/b.pdf", "/o/b (3).pdf"},
+        {"/x/c.lit", "/o/c.pdf", "/o/c.pdf"},
+        {"/y/c.lit", "/o/c.pdf", "/o/c (2).pdf"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(names.claim(c.source, c.path, exists), QString(c.claimed)) << c.source;
+}
+
+TEST(FailureReasonTable, OneReasonPerOutcome) {
+    struct Case {
+        RowOutcome outcome;
+        const char* reason;
+    } cases[] = {
+        {{true, 0, true, true, ""}, ""},
+        {{true, 0, true, true, "some chatter"}, ""},  // a good result whatever it printed
+        {{false, 0, false, true, ""}, "the converter could not be started"},
+        {{true, kStartFailureMissing, false, true, ""}, "the converter could not be started"},
+        {{true, 2, false, false, "No such file"}, "the file was not found"},
+        {{true, 1, false, true, "ValueError: bad book"}, "ValueError: bad book"},
+        {{true, 1, true, true, ""}, "the converter stopped with status 1"},
+        {{true, -1, false, true, ""}, "the converter stopped with status -1"},
+        {{true, 0, false, true, ""}, "no PDF was written"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(FailureReason(c.outcome), QString(c.reason)) << c.reason;
+}
+
+// On a full disk the converter fails part-way: the good PDF already there survives, and no empty PDF is left.
+TEST_F(BatchRunTest, AFullDiskKeepsTheOldPdf) {
+    SmallTmpfs disk(128 * 1024);
+    if (!disk.mounted()) GTEST_SKIP() << disk.whyNot().toStdString();
+    folderText = disk.path();
+    WriteFile(disk.path() + "/big-novel.pdf", QByteArray(40 * 1024, 'p'));
+    rows.appendRows({book("big-novel.lit"), book("big-other.lit")});
+    run().PushButton2_Click();
+    EXPECT_TRUE(lastMessage().startsWith("Done.\r\n\r\n2 of 2 files could not be converted:")) << lastMessage().toStdString();
+    EXPECT_EQ(Contents(disk.path() + "/big-novel.pdf"), QByteArray(40 * 1024, 'p'));
+    EXPECT_EQ(QDir(disk.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{"big-novel.pdf"});
 }
