@@ -1,5 +1,6 @@
 #include "app/caption_progress.h"
 
+#include <QFontMetrics>
 #include <cmath>
 
 namespace qv {
@@ -22,6 +23,12 @@ void CaptionProgressBar::setValue(double value) {
     m_value = value;
     const double shown = std::isfinite(value) ? std::clamp(value, 0.0, 100.0) : 0.0;
     QProgressBar::setValue(static_cast<int>(std::lround(shown)));
+}
+
+QString CaptionProgressBar::fitted(const QString& text, const QString& suffix) const {
+    const QFontMetrics fm(font());
+    const int room = width() - 2 * fm.averageCharWidth() - fm.horizontalAdvance(suffix);
+    return fm.elidedText(text, Qt::ElideRight, std::max(room, 0)) + suffix;
 }
 
 }  // namespace qv

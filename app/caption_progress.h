@@ -13,6 +13,7 @@ public:
     QString caption() const override { return m_caption; }
     void setValue(double value) override;
     double value() const override { return m_value; }
+    QString fitted(const QString& text, const QString& suffix) const override;
 
 private:
     QString m_caption;

@@ -29,10 +29,19 @@ Form1::Form1(FormServices services, QWidget* parent)
       m_reporter(m_s.dialogs, m_s.supportAddress) {
     buildLayout();
     m_batch = std::make_unique<BatchRun>(BatchContext{
-        *ListView1, *ProgressBar1, m_s.dialogs, m_reporter, [this] { return Option1->isChecked(); },
-        [this] { return Option2->isChecked(); }, [this] { return Text1->text(); },
-        [this](bool busy) { setBusy(busy); }, [this] { return m_shortTitle; }, m_s.programFolder,
-        m_s.pollIntervalMs});
+        .rows = *ListView1,
+        .bar = *ProgressBar1,
+        .dialogs = m_s.dialogs,
+        .reporter = m_reporter,
+        .option1 = [this] { return Option1->isChecked(); },
+        .option2 = [this] { return Option2->isChecked(); },
+        .folderText = [this] { return Text1->text(); },
+        .setBusy = [this](bool busy) { setBusy(busy); },
+        .shortTitle = [this] { return m_shortTitle; },
+        .programFolder = m_s.programFolder,
+        .pollIntervalMs = m_s.pollIntervalMs,
+        .simultaneous = [this] { return SimultaneousSetting(m_s.settings); },
+        .setButtonCaption = [this](const QString& caption) { PushButton2->setText(caption); }});
     m_intake = std::make_unique<IntakeContext>(IntakeContext{
         m_s.dialogs, m_reporter, m_s.settings, *ListView1, [this](bool busy) { setBusy(busy); },
         [this] { return m_shortTitle; }, m_s.folderSystem ? *m_s.folderSystem : RealFolderSystem()});
@@ -157,6 +166,16 @@ void Form1::showEvent(QShowEvent* e) {
 }
 
 void Form1::closeEvent(QCloseEvent* e) {
+    if (m_batch->IsConverting()) {
+        // No converter may outlive the program: quitting mid-run stops the run first.
+        e->ignore();
+        if (m_s.dialogs.messageBox(kQuitQuestion, m_shortTitle, MsgIcon::None, MsgButtons::YesNoDefaultNo) ==
+            MsgAnswer::Yes) {
+            m_quitAfterRun = true;
+            m_batch->RequestStop(true);
+        }
+        return;
+    }
     e->accept();
     if (m_s.endProgram) m_s.endProgram();
 }
@@ -210,7 +229,10 @@ void Form1::PushButton9_Click() {
 
 void Form1::BuildSampleList() { qv::BuildSampleList(m_s.programFolder, m_s.settings); }
 void Form1::PushButton1_Click() { AddFilesCommand(*m_intake); }
-void Form1::PushButton2_Click() { m_batch->PushButton2_Click(); }
+void Form1::PushButton2_Click() {
+    m_batch->PushButton2_Click();
+    if (m_quitAfterRun && !m_batch->IsConverting() && m_s.endProgram) m_s.endProgram();
+}
 void Form1::PushButton4_Click() { AddFolderCommand(*m_intake); }
 void Form1::PushButton7_Click() {
     SampleContext c{*ListView1, m_s.settings, m_s.dialogs, m_s.shell, m_reporter, m_s.programFolder, m_shortTitle};

@@ -111,6 +111,7 @@ private:
     QString m_shortTitle = kProductName;
     QString m_lastFolderDot;
     bool m_centred = false;
+    bool m_quitAfterRun = false;  // the user chose to quit while a run was going
     std::unique_ptr<BatchRun> m_batch;
     std::unique_ptr<IntakeContext> m_intake;
 };

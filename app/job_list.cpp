@@ -16,6 +16,7 @@ constexpr int kScrollUpBelowY = 305;
 constexpr int kScrollDownFromY = 365;
 }  // namespace
 
+
 JobList::JobList(QWidget* parent) : QTreeWidget(parent) {
     setRootIsDecorated(false);
     setUniformRowHeights(true);
@@ -27,16 +28,22 @@ JobList::JobList(QWidget* parent) : QTreeWidget(parent) {
     header()->setStretchLastSection(false);
 }
 
-void JobList::appendRow(const QString& text) {
+constexpr int kIdRole = Qt::UserRole + 1;
+
+QTreeWidgetItem* JobList::newItem(const QString& text) {
     auto* item = new QTreeWidgetItem(QStringList{text});
-    addTopLevelItem(item);
+    item->setData(0, kIdRole, ++m_lastId);
+    m_live.insert(m_lastId);
+    return item;
 }
+
+void JobList::appendRow(const QString& text) { addTopLevelItem(newItem(text)); }
 
 void JobList::appendRows(const QStringList& texts) {
     if (texts.isEmpty()) return;
     QList<QTreeWidgetItem*> items;
     items.reserve(texts.size());
-    for (const QString& t : texts) items.append(new QTreeWidgetItem(QStringList{t}));
+    for (const QString& t : texts) items.append(newItem(t));
     addTopLevelItems(items);
 }
 
@@ -45,10 +52,16 @@ QString JobList::rowText(int row) const {
     return item ? item->text(0) : QString();
 }
 
+quint64 JobList::rowId(int row) const {
+    const QTreeWidgetItem* item = topLevelItem(row - 1);
+    return item ? item->data(0, kIdRole).toULongLong() : 0;
+}
+
 void JobList::ClearRows() {
     if (busy()) return;
     m_draggedRow = nullptr;
     clear();
+    m_live.clear();
 }
 
 void JobList::removeSelectedRow() {
@@ -56,6 +69,7 @@ void JobList::removeSelectedRow() {
     const QList<QTreeWidgetItem*> sel = selectedItems();
     if (sel.isEmpty()) return;
     if (m_draggedRow == sel.first()) m_draggedRow = nullptr;
+    m_live.remove(sel.first()->data(0, kIdRole).toULongLong());
     delete takeTopLevelItem(indexOfTopLevelItem(sel.first()));
 }
 
@@ -82,9 +96,13 @@ void JobList::ListView1_MouseMove(const QPoint& listPos, const QPoint& screenPos
     QTreeWidgetItem* under = itemAt(listPos);
     if (under && m_draggedRow && indexOfTopLevelItem(m_draggedRow) >= 0 &&
         under->text(0) != m_draggedRow->text(0)) {
+        // The texts change places, and their identities with them.
         const QString moving = m_draggedRow->text(0);
+        const QVariant movingId = m_draggedRow->data(0, kIdRole);
         m_draggedRow->setText(0, under->text(0));
+        m_draggedRow->setData(0, kIdRole, under->data(0, kIdRole));
         under->setText(0, moving);
+        under->setData(0, kIdRole, movingId);
         setCurrentItem(under);
         under->setSelected(true);
         m_draggedRow = under;

@@ -6,6 +6,7 @@
 
 #include <QMimeData>
 #include <QPointer>
+#include <QSet>
 #include <QTreeWidget>
 #include <functional>
 
@@ -29,6 +30,8 @@ public:
     void appendRows(const QStringList& texts) override;
     int rowCount() const override { return topLevelItemCount(); }
     QString rowText(int row) const override;
+    quint64 rowId(int row) const override;
+    bool hasRowId(quint64 id) const override { return m_live.contains(id); }
 
     // Handlers named after the events they answer.
     void ClearRows();  // the one step of "Clear List"
@@ -54,6 +57,7 @@ protected:
 private:
     bool busy() const { return m_isBusy && m_isBusy(); }
     void removeSelectedRow();
+    QTreeWidgetItem* newItem(const QString& text);
 
     std::function<bool()> m_isBusy;
     std::function<void()> m_onPointerMove;
@@ -61,6 +65,8 @@ private:
     QString m_dragImageFile;
     bool m_mouseHeld = false;
     QTreeWidgetItem* m_draggedRow = nullptr;
+    quint64 m_lastId = 0;
+    QSet<quint64> m_live;  // identities of the rows in the list
 };
 
 }  // namespace qv

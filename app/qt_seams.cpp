@@ -19,8 +19,8 @@ QString ForDisplay(const QString& text) {
 MsgAnswer QtDialogs::messageBox(const QString& text, const QString& caption, MsgIcon icon, MsgButtons buttons) {
     QMessageBox box(icon == MsgIcon::Warning ? QMessageBox::Warning : QMessageBox::NoIcon, caption,
                     ForDisplay(text),
-                    buttons == MsgButtons::YesNo ? (QMessageBox::Yes | QMessageBox::No) : QMessageBox::Ok,
-                    m_owner);
+                    buttons == MsgButtons::Ok ? QMessageBox::Ok : (QMessageBox::Yes | QMessageBox::No), m_owner);
+    if (buttons == MsgButtons::YesNoDefaultNo) box.setDefaultButton(QMessageBox::No);
     const int r = box.exec();
     if (buttons == MsgButtons::Ok) return MsgAnswer::Ok;
     return r == QMessageBox::Yes ? MsgAnswer::Yes : MsgAnswer::No;

@@ -19,6 +19,8 @@ struct Rows : qv::JobRows {
     void appendRows(const QStringList& t) override { rows << t; }
     int rowCount() const override { return int(rows.size()); }
     QString rowText(int r) const override { return rows.value(r - 1); }
+    quint64 rowId(int r) const override { return quint64(r); }  // rows never change here
+    bool hasRowId(quint64 id) const override { return id >= 1 && id <= quint64(rows.size()); }
 };
 struct Bar : qv::ProgressDisplay {
     QString c;
@@ -55,9 +57,18 @@ int main(int argc, char** argv) {
     for (const QString& n : dir.entryList({"*.lit"}, QDir::Files, QDir::Name)) rows.appendRow(dir.filePath(n));
     Bar bar;
     Quiet quiet;
-    qv::BatchRun run(qv::BatchContext{rows, bar, quiet, quiet, [] { return false; }, [] { return true; },
-                                      [] { return QString(); }, [](bool) {}, [] { return QStringLiteral("Quorvane"); },
-                                      QCoreApplication::applicationDirPath()});
+    const int simultaneous = qEnvironmentVariableIntValue("QUORVANE_SIMULTANEOUS");  // 0: automatic
+    qv::BatchRun run(qv::BatchContext{.rows = rows,
+                                      .bar = bar,
+                                      .dialogs = quiet,
+                                      .reporter = quiet,
+                                      .option1 = [] { return false; },
+                                      .option2 = [] { return true; },
+                                      .folderText = [] { return QString(); },
+                                      .setBusy = [](bool) {},
+                                      .shortTitle = [] { return QStringLiteral("Quorvane"); },
+                                      .programFolder = QCoreApplication::applicationDirPath(),
+                                      .simultaneous = [simultaneous] { return simultaneous; }});
     QElapsedTimer t;
     t.start();
     run.PushButton2_Click();

@@ -12,6 +12,10 @@ public:
     virtual void appendRows(const QStringList& texts) = 0;  // in bulk, same order
     virtual int rowCount() const = 0;
     virtual QString rowText(int row) const = 0;  // 1-based; empty when the row is gone
+    // A row's identity: it moves with the row's text when rows are reordered
+    // and is never given to another row. 0 for no row.
+    virtual quint64 rowId(int row) const = 0;
+    virtual bool hasRowId(quint64 id) const = 0;  // the row is still in the list
 };
 
 }  // namespace qv

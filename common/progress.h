@@ -12,6 +12,9 @@ public:
     // Values above 100 are accepted and shown as 100.
     virtual void setValue(double value) = 0;
     virtual double value() const = 0;
+    // The text, cut short with "…" where needed so that it and the whole
+    // suffix fit the display.
+    virtual QString fitted(const QString& text, const QString& suffix) const { return text + suffix; }
 };
 
 }  // namespace qv

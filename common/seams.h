@@ -10,7 +10,7 @@
 namespace qv {
 
 enum class MsgIcon { None, Warning };
-enum class MsgButtons { Ok, YesNo };
+enum class MsgButtons { Ok, YesNo, YesNoDefaultNo };
 enum class MsgAnswer { Ok, Yes, No };
 
 class Dialogs {

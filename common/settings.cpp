@@ -39,4 +39,10 @@ void QtSettingsStore::write(const QString& key, const QString& value) {
 
 QString QtSettingsStore::fileName() const { return m_settings->fileName(); }
 
+int SimultaneousSetting(SettingsStore& settings) {
+    bool ok = false;
+    const int n = settings.read(keys::Simultaneous, QStringLiteral("0")).trimmed().toInt(&ok);
+    return ok && n > 0 ? n : 0;
+}
+
 }  // namespace qv

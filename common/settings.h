@@ -17,6 +17,7 @@ inline const QString LastFolderDot = QStringLiteral("LastFolderDot");
 inline const QString Extension = QStringLiteral("Extension");
 inline const QString LastFolder = QStringLiteral("LastFolder");
 inline const QString Snapshot = QStringLiteral("Snapshot");
+inline const QString Simultaneous = QStringLiteral("Simultaneous");  // conversions at once; 0 is automatic
 }  // namespace keys
 
 // Defaults named by the reads ("Text1" has a computed default, the desktop folder).
@@ -38,6 +39,8 @@ public:
 // "True"/"False" in any case, or a number (non-zero is true); anything else
 // is a type mismatch failure.
 bool ToBoolean(const QString& text);
+// "Simultaneous" as a number: 0 (automatic) when absent, not a number or below 0.
+int SimultaneousSetting(SettingsStore& settings);
 inline QString FromBoolean(bool b) { return b ? QStringLiteral("True") : QStringLiteral("False"); }
 
 class QtSettingsStore : public SettingsStore {

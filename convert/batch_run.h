@@ -1,7 +1,8 @@
 #pragma once
 // "Start Converting": deploys the converter, converts every row of the job
-// list to a PDF with one converter process per row, shows progress, removes
-// the converter and says how it went.
+// list to a PDF (one converter process per row, several at once where the
+// machine has room), shows progress, removes the converter and says how it
+// went. While a run is going the same button stops it.
 #include "common/guard.h"
 #include "common/job_rows.h"
 #include "common/paths.h"
@@ -19,14 +20,24 @@ struct BatchContext {
     ProgressDisplay& bar;
     Dialogs& dialogs;
     ErrorReporter& reporter;
-    std::function<bool()> option1;       // "Save results to this folder:"
-    std::function<bool()> option2;       // "Save results in folder of original file"
+    std::function<bool()> option1;        // "Save results to this folder:"
+    std::function<bool()> option2;        // "Save results in folder of original file"
     std::function<QString()> folderText;  // the output folder
     std::function<void(bool)> setBusy;
     std::function<QString()> shortTitle;
     QString programFolder;
     int pollIntervalMs = 100;
+    std::function<int()> simultaneous = [] { return 0; };  // the user's fixed number; 0 is automatic
+    std::function<void(const QString&)> setButtonCaption = [](const QString&) {};
 };
+
+inline const QString kStartCaption = QStringLiteral("Start Converting");
+inline const QString kStopCaption = QStringLiteral("Stop Converting");
+inline const QString kStopQuestion = QStringLiteral("Stop converting? Books already converted are kept.");
+inline const QString kQuitQuestion = QStringLiteral("A conversion is running. Stop it and quit?");
+inline const QString kNoOptionMessage = QStringLiteral(
+    "Please choose where to save the results: \"Save results to this folder:\" or \"Save results in folder of "
+    "original file\".");
 
 // The output path of a source: its base name plus ".pdf", in the chosen
 // folder (option 1) or beside the source (option 2).
@@ -66,29 +77,40 @@ struct FailedRow {
     QString reason;
 };
 
-// "Done." alone, or followed by how many of how many failed and why.
-QString RunSummary(int total, const std::vector<FailedRow>& failed);
+// "Done." alone, or followed by how many of how many failed and why; a
+// stopped run starts with "Stopped." and how many books were converted.
+QString RunSummary(int total, const std::vector<FailedRow>& failed, bool stopped = false, int converted = 0);
 
 // The last non-empty line a converter wrote to its log.
 QString LastMeaningfulLine(const QString& logFile);
 
-inline const QString kNoOptionMessage = QStringLiteral(
-    "Please choose where to save the results: \"Save results to this folder:\" or \"Save results in folder of "
-    "original file\".");
+// The caption while several books convert: "Processing: " and their names,
+// cut to fit, then the "Please wait.. " counter once no book has finished
+// for 50 polls.
+QString ParallelCaption(const ProgressDisplay& bar, const QStringList& running, int pollsSinceFinish);
 
 class BatchRun {
 public:
     explicit BatchRun(BatchContext context) : m_c(std::move(context)) {}
+    // Starts a run; during one, asks whether to stop it.
     void PushButton2_Click();
     bool IsConverting() const { return m_isConverting; }
-    const std::vector<FailedRow>& lastFailures() const { return m_failed; }
+    // Ends the running converters and starts no more; quiet leaves out the closing message.
+    void RequestStop(bool quiet = false);
 
 private:
-    void convertRow(Guard& g, int i, int n, const QString& program, const QString& runFolder, OutputNames& names);
+    struct Job;
+    class Slots;
+    std::vector<Job> planJobs(Guard& g, int n);
+    void runOneAtATime(Guard& g, std::vector<Job>& jobs, const QString& program, const QString& logFolder);
+    void runSeveral(std::vector<Job>& jobs, int simultaneous, const QString& program, const QString& logFolder);
+    bool beginJob(Job& job, const QString& program, const QString& logFolder);
+    void endJob(Job& job);
 
     BatchContext m_c;
     bool m_isConverting = false;
-    std::vector<FailedRow> m_failed;
+    bool m_stopRequested = false;
+    bool m_quiet = false;
 };
 
 }  // namespace qv

@@ -2,6 +2,7 @@
 
 #include "common/failure.h"
 #include "common/paths.h"
+#include "convert/process_control.h"
 
 #include <QEventLoop>
 #include <QFileInfo>
@@ -26,6 +27,23 @@ int32_t StartFailureCode(const QString& program) {
 
 }  // namespace
 
+int32_t StartProcess(QProcess& process, const QString& program, const QStringList& arguments,
+                     const RunOptions& options) {
+    process.setProgram(program);
+    process.setArguments(arguments);
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.setStandardOutputFile(options.outputFile.isEmpty() ? QProcess::nullDevice() : options.outputFile);
+    if (!options.workingDirectory.isEmpty()) process.setWorkingDirectory(options.workingDirectory);
+    RunInOwnProcessGroup(process);
+    process.start();
+    return process.waitForStarted(-1) ? 0 : StartFailureCode(program);
+}
+
+int32_t ExitStatusOf(const QProcess& process) {
+    return process.exitStatus() == QProcess::CrashExit ? -1 : process.exitCode();
+}
+
 int SettleWindowStyle(std::optional<int> windowStyle) {
     if (!windowStyle || *windowStyle < 0 || *windowStyle > 6) return 6;
     return *windowStyle;
@@ -44,14 +62,7 @@ int32_t RunAndWait(const QString& program, const QStringList& arguments, std::op
                    const RunOptions& options) {
     SettleWindowStyle(windowStyle);  // kept for its contract; Linux has no window style
     QProcess process;
-    process.setProgram(program);
-    process.setArguments(arguments);
-    process.setStandardInputFile(QProcess::nullDevice());
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.setStandardOutputFile(options.outputFile.isEmpty() ? QProcess::nullDevice() : options.outputFile);
-    if (!options.workingDirectory.isEmpty()) process.setWorkingDirectory(options.workingDirectory);
-    process.start();
-    if (!process.waitForStarted(-1)) return StartFailureCode(program);
+    if (const int32_t failed = StartProcess(process, program, arguments, options)) return failed;
 
     QEventLoop wait;
     QTimer timer;
@@ -64,7 +75,13 @@ int32_t RunAndWait(const QString& program, const QStringList& arguments, std::op
     bool running = true;
     while (running) {
         running = process.state() != QProcess::NotRunning;
-        if (!running) status = process.exitStatus() == QProcess::CrashExit ? -1 : process.exitCode();
+        if (!running) {
+            status = ExitStatusOf(process);
+        } else if (options.stopRequested && options.stopRequested()) {
+            StopProcessGroups({&process});
+            status = -1;
+            break;
+        }
         YieldToEventLoop();
         timer.start(options.pollIntervalMs);
         wait.exec();

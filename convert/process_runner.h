@@ -5,9 +5,11 @@
 // creeps within the current job's share.
 #include "common/progress.h"
 
+#include <QProcess>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 namespace qv {
@@ -16,6 +18,8 @@ struct RunOptions {
     int pollIntervalMs = 100;
     QString outputFile;        // stdout and stderr go here (else nowhere)
     QString workingDirectory;  // else the program's current folder
+    // Asked at every poll: true ends the program and its helpers (status -1).
+    std::function<bool()> stopRequested;
 };
 
 // Start failures come back as the error number plus this (always negative).
@@ -24,6 +28,14 @@ inline constexpr int32_t kStartFailureMissing = kStartFailureBase + 53;
 inline constexpr int32_t kStartFailureNotExecutable = kStartFailureBase + 70;
 inline constexpr int32_t kStartFailureOther = kStartFailureBase + 5;
 inline bool IsStartFailure(int32_t result) { return result >= kStartFailureBase && result < kStartFailureBase + 65536; }
+
+// Starts the program the way RunAndWait does (no input, output to the
+// options' file, in a process group of its own) and waits until it runs.
+// Returns 0, or a start-failure code.
+int32_t StartProcess(QProcess& process, const QString& program, const QStringList& arguments,
+                     const RunOptions& options);
+// The exit status of an ended process, -1 when it crashed or was killed.
+int32_t ExitStatusOf(const QProcess& process);
 
 // The exit status (-1 for a crash), or a start-failure code.
 int32_t RunAndWait(const QString& program, const QStringList& arguments, std::optional<int> windowStyle,

@@ -2,7 +2,9 @@
 // payload launcher (QUORVANE_CONVERTER), real processes and real files.
 #include "common/location_tags.h"
 #include "convert/batch_run.h"
+#include "convert/parallelism.h"
 #include "convert/process_runner.h"
+#include "common/settings.h"
 #include "tests/support/fakes.h"
 #include "tests/support/system_faults.h"
 
@@ -11,7 +13,14 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QElapsedTimer>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFontMetrics>
+#include "app/caption_progress.h"
 #include <gtest/gtest.h>
+#include <csignal>
+#include <sys/stat.h>
 
 using namespace qv;
 using namespace qv::test;
@@ -22,7 +31,11 @@ namespace {
 // exits 0 without output for "silent"; sleeps for "slow". Records its arguments.
 const char kFakeConverter[] = R"SH(#!/bin/sh
 for a in "$@"; do printf '%s\n' "$a" >> "$QV_ARGS_LOG"; done
+echo "start $(basename "$1")" >> "$QV_EVENTS"
+trap 'echo "end $(basename "$1")" >> "$QV_EVENTS"' EXIT
 case "$1" in
+  *hang*) echo $$ >> "$QV_PIDS"; sleep 30 & echo $! >> "$QV_PIDS"; wait; exit 1 ;;
+  *nap*) sleep 0.3 ;;
   *fail*) echo "Converting $1"; echo "ValueError: $(basename "$1") is not a LIT book" >&2; exit 1 ;;
   *silent*) exit 0 ;;
   *slow*) sleep 0.3 ;;
@@ -45,6 +58,8 @@ protected:
         QFile::setPermissions(tools.filePath("fake-convert"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         qputenv("QUORVANE_CONVERTER", tools.filePath("fake-convert").toLocal8Bit());
         qputenv("QV_ARGS_LOG", tools.filePath("args.log").toLocal8Bit());
+        qputenv("QV_EVENTS", tools.filePath("events.log").toLocal8Bit());
+        qputenv("QV_PIDS", tools.filePath("pids.log").toLocal8Bit());
         QDir().mkpath(out());
         folderText = out() + "/";
     }
@@ -54,16 +69,51 @@ protected:
         else qputenv("QUORVANE_CONVERTER", savedConverter);
     }
     QString out() const { return books.filePath("out"); }
-    QString book(const QString& name) {
+    QString book(const QString& name, int size = 21) {
         const QString p = books.filePath(name);
-        WriteFile(p, "not really a LIT book");
+        WriteFile(p, QByteArray("not really a LIT book").leftJustified(size, '.'));
         return p;
     }
+    QStringList lines(const QString& log) const {
+        QFile f(tools.filePath(log));
+        if (!f.open(QIODevice::ReadOnly)) return {};
+        return QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts);
+    }
+    // The most converters that ran at once, from their start and end lines.
+    int mostAtOnce() const {
+        int now = 0, most = 0;
+        for (const QString& e : lines("events.log")) most = std::max(most, now += e.startsWith("start") ? 1 : -1);
+        return most;
+    }
+    QStringList started() const {
+        QStringList names;
+        for (const QString& e : lines("events.log"))
+            if (e.startsWith("start ")) names << e.mid(6);
+        return names;
+    }
+    // Converter processes and their helpers still alive.
+    int stillAlive() const {
+        int alive = 0;
+        for (const QString& pid : lines("pids.log")) {
+            QFile stat("/proc/" + pid + "/stat");  // a zombie (state Z) waits only to be reaped
+            if (stat.open(QIODevice::ReadOnly)) alive += !stat.readAll().contains(") Z ");
+        }
+        return alive;
+    }
     BatchRun& run() {
-        batch = std::make_unique<BatchRun>(BatchContext{rows, bar, dialogs, reporter, [this] { return option1; },
-                                                        [this] { return option2; }, [this] { return folderText; },
-                                                        [this](bool b) { busyCalls.push_back(b); },
-                                                        [] { return QStringLiteral("Quorvane"); }, programDir.path(), 1});
+        batch = std::make_unique<BatchRun>(BatchContext{.rows = rows,
+                                                        .bar = bar,
+                                                        .dialogs = dialogs,
+                                                        .reporter = reporter,
+                                                        .option1 = [this] { return option1; },
+                                                        .option2 = [this] { return option2; },
+                                                        .folderText = [this] { return folderText; },
+                                                        .setBusy = [this](bool b) { busyCalls.push_back(b); },
+                                                        .shortTitle = [] { return QStringLiteral("Quorvane"); },
+                                                        .programFolder = programDir.path(),
+                                                        .pollIntervalMs = pollMs,
+                                                        .simultaneous = [this] { return simultaneous; },
+                                                        .setButtonCaption = [this](const QString& c) { buttonCaptions << c; }});
         return *batch;
     }
     QStringList argsSeen() const {
@@ -85,6 +135,9 @@ protected:
     bool option1 = true, option2 = false;
     QString folderText;
     std::vector<bool> busyCalls;
+    QStringList buttonCaptions;
+    int simultaneous = 1;  // one at a time unless a test says otherwise
+    int pollMs = 1;
     std::unique_ptr<BatchRun> batch;
 };
 
@@ -168,6 +221,7 @@ TEST_F(BatchRunTest, PreconditionMessages) {
 TEST_F(BatchRunTest, ConvertsEveryRowWithExactArguments) {
     const QString odd = book("-x \"quoted\" name.lit");  // a leading dash, quotes and spaces
     rows.appendRows({book("Story.lit"), odd, book("a.b.lit")});
+    pollMs = 20;  // 50 polls take a second: no waiting counter or bar creep on a busy machine
     run().PushButton2_Click();
     EXPECT_EQ(lastMessage(), "Done.");
     EXPECT_TRUE(reporter.reports.empty());
@@ -258,24 +312,24 @@ TEST_F(BatchRunTest, UndeployableConverterIsReportedOnceAndEndsWithASummary) {
                              "Other.lit: the converter could not be started");
 }
 
-TEST_F(BatchRunTest, ReentryIsRefusedAndVanishedRowsAreSkipped) {
+TEST_F(BatchRunTest, ASecondPressAsksToStopAndVanishedRowsAreSkipped) {
     rows.appendRows({book("slow-1.lit"), book("slow-2.lit"), book("slow-3.lit")});
     BatchRun& r = run();
-    int refusedWhileRunning = 0;
+    dialogs.yesNoAnswers = {MsgAnswer::No};
     QTimer::singleShot(100, [&] {
-        const size_t before = dialogs.messages.size();
-        r.PushButton2_Click();  // a second press during the run
-        if (r.IsConverting() && dialogs.messages.size() == before) ++refusedWhileRunning;
-        rows.rows.removeLast();  // a row removed mid-run
-        rows.rows.removeLast();
+        r.PushButton2_Click();  // a second press during the run: "No" keeps it going
+        rows.removeRow(3);      // a row removed mid-run
+        rows.removeRow(2);
     });
     r.PushButton2_Click();
-    EXPECT_EQ(refusedWhileRunning, 1);
+    ASSERT_EQ(dialogs.messages.size(), 2u);
+    EXPECT_EQ(dialogs.messages[0].text, kStopQuestion);
+    EXPECT_EQ(dialogs.messages[0].buttons, MsgButtons::YesNoDefaultNo);
     EXPECT_EQ(lastMessage(), "Done.");
-    EXPECT_EQ(dialogs.messages.size(), 1u);
     EXPECT_TRUE(QFileInfo::exists(out() + "/slow-1.pdf"));
     EXPECT_FALSE(QFileInfo::exists(out() + "/slow-3.pdf"));
     EXPECT_FALSE(r.IsConverting());
+    EXPECT_EQ(buttonCaptions, QStringList({kStopCaption, kStartCaption}));
     // The next run works.
     rows.rows = QStringList{book("again.lit")};
     r.PushButton2_Click();
@@ -402,4 +456,210 @@ TEST_F(BatchRunTest, AFullDiskKeepsTheOldPdf) {
     EXPECT_EQ(Contents(disk.path() + "/big-novel.pdf"), QByteArray(40 * 1024, 'p'));
     EXPECT_EQ(QDir(disk.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
               QStringList{"big-novel.pdf"});
+}
+
+TEST(Simultaneous, HowManyAtOnce) {
+    const qint64 GB = 1000LL * 1000 * 1000;
+    struct Case {
+        int setting, cores, rows;
+        qint64 available;
+        int expected;
+    } cases[] = {
+        {0, 2, 10, 24 * GB, 4},  // twice the cores
+        {0, 8, 10, 24 * GB, 10},  // no more than the rows
+        {0, 8, 100, 5 * GB, 8},  // no more than memory / 600 MB
+        {0, 2, 10, 0, 4},        // memory unknown
+        {0, 4, 10, GB / 2, 1},   // at least one
+        {0, 2, 0, 24 * GB, 1},
+        {3, 2, 10, GB / 2, 3},   // the user's number stands...
+        {8, 2, 5, 24 * GB, 5},   // ...but not above the rows
+        {1, 16, 50, 64 * GB, 1},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SimultaneousConversions(c.setting, c.cores, c.rows, c.available), c.expected)
+            << c.setting << " " << c.cores << " " << c.rows << " " << c.available;
+}
+
+TEST(Simultaneous, StartOrderIsLargestFirstTiesInRowOrder) {
+    const std::vector<qint64> sizes = {10, 50, 10, 70, 50};
+    EXPECT_EQ(StartOrder(sizes, 1), (std::vector<size_t>{0, 1, 2, 3, 4}));
+    EXPECT_EQ(StartOrder(sizes, 2), (std::vector<size_t>{3, 1, 4, 0, 2}));
+}
+
+TEST(Simultaneous, SettingIsANumberOrAutomatic) {
+    ClearSettings();
+    CountingSettings settings;
+    const std::pair<const char*, int> cases[] = {{"", 0}, {"3", 3}, {" 2 ", 2}, {"0", 0}, {"-4", 0}, {"many", 0}};
+    for (const auto& [stored, expected] : cases) {
+        StoreSetting(keys::Simultaneous, stored);
+        EXPECT_EQ(SimultaneousSetting(settings), expected) << stored;
+    }
+    ClearSettings();
+}
+
+TEST_F(BatchRunTest, SeveralAtOnceLargestFirstFailuresInRowOrder) {
+    simultaneous = 2;
+    rows.appendRows({book("nap-a.lit", 30), book("fail-b.lit", 50), book("nap-c.lit", 90), book("fail-d.lit", 40),
+                     book("nap-e.lit", 60)});
+    run().PushButton2_Click();
+    EXPECT_EQ(mostAtOnce(), 2);
+    // Largest first; books started in the same poll may log their start in either order.
+    QStringList order = started();
+    ASSERT_EQ(order.size(), 5);
+    std::sort(order.begin(), order.begin() + 2);
+    std::sort(order.begin() + 2, order.begin() + 4);
+    EXPECT_EQ(order, QStringList({"nap-c.lit", "nap-e.lit", "fail-b.lit", "fail-d.lit", "nap-a.lit"}));
+    EXPECT_EQ(lastMessage(), "Done.\r\n\r\n2 of 5 files could not be converted:\r\n"
+                             "fail-b.lit: ValueError: fail-b.lit is not a LIT book\r\n"
+                             "fail-d.lit: ValueError: fail-d.lit is not a LIT book");
+    for (const char* pdf : {"nap-a.pdf", "nap-c.pdf", "nap-e.pdf"}) EXPECT_TRUE(QFileInfo(out() + "/" + pdf).size() > 0);
+    EXPECT_TRUE(HiddenEntries(out()).isEmpty());
+    EXPECT_TRUE(tempEntries().isEmpty());
+    EXPECT_EQ(bar.values.back(), 0);
+    EXPECT_EQ(bar.captions.back(), "Progress Bar");
+}
+
+// What the bar shows at a few moments of a run with two at a time.
+TEST_F(BatchRunTest, BarAndCaptionWithTwoAtOnce) {
+    simultaneous = 2;
+    rows.appendRows({book("nap-1.lit", 40), book("nap-2.lit", 30), book("quick.lit", 20)});
+    run().PushButton2_Click();
+    const auto firstIndex = [&](const QString& caption) {
+        return std::find(bar.captions.begin(), bar.captions.end(), caption) - bar.captions.begin();
+    };
+    const auto shown = [&](const QString& caption) { return firstIndex(caption) < qsizetype(bar.captions.size()); };
+    EXPECT_TRUE(shown("Processing: nap-1.lit, nap-2.lit"));
+    // 0.3 s without a finish is far more than 50 polls of 1 ms: the counter follows the names.
+    EXPECT_TRUE(shown("Processing: nap-1.lit, nap-2.lit, Please wait.. 0"));
+    EXPECT_TRUE(shown("Processing: nap-1.lit, nap-2.lit, Please wait.. 1"));
+    EXPECT_LT(firstIndex("Processing: nap-1.lit, nap-2.lit"), firstIndex("Processing: nap-1.lit, nap-2.lit, Please wait.. 0"));
+    // The value is the finished share, and never goes back while the run goes.
+    std::vector<double> shares;
+    for (double v : bar.values)
+        if (shares.empty() || v != shares.back()) shares.push_back(v);
+    ASSERT_GE(shares.size(), 3u);
+    EXPECT_EQ(shares.front(), 0);
+    EXPECT_EQ(shares.back(), 0);  // reset at the end
+    EXPECT_TRUE(std::is_sorted(shares.begin(), shares.end() - 1));
+    EXPECT_NEAR(shares[shares.size() - 2], 200.0 / 3, 1e-9);  // the last bar before the end: two of three done
+    EXPECT_EQ(lastMessage(), "Done.");
+}
+
+TEST(CaptionFit, LongNamesAreCutAndTheCounterKept) {
+    CaptionProgressBar bar(nullptr);
+    bar.resize(520, 20);  // as on the window
+    const QString names = "Processing: " + QString("A very long book title indeed.lit, ").repeated(5);
+    const QString text = bar.fitted(names, ", Please wait.. 12");
+    EXPECT_TRUE(text.endsWith(QString::fromUtf8("\u2026, Please wait.. 12"))) << text.toStdString();
+    EXPECT_TRUE(text.startsWith("Processing: A")) << text.toStdString();
+    EXPECT_LE(QFontMetrics(bar.font()).horizontalAdvance(text), 520);
+    EXPECT_EQ(bar.fitted("Processing: a.lit", ""), "Processing: a.lit");  // what fits stays whole
+}
+
+TEST_F(BatchRunTest, StopEndsEveryConverterAndStartsNoMore) {
+    for (const int n : {1, 2}) {
+        SCOPED_TRACE(n);
+        simultaneous = n;
+        QFile::remove(tools.filePath("events.log"));
+        QFile::remove(tools.filePath("pids.log"));
+        rows.rows.clear();
+        for (int i = 1; i <= 5; ++i) rows.appendRow(book(QString("hang-%1.lit").arg(i)));
+        dialogs.messages.clear();
+        dialogs.yesNoAnswers = {MsgAnswer::Yes};
+        buttonCaptions.clear();
+        BatchRun& r = run();
+        QElapsedTimer t;
+        // Press Stop once every converter that may start has started.
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (lines("pids.log").size() >= 2 * n && dialogs.messages.empty()) r.PushButton2_Click();
+        });
+        poll.start(10);
+        t.start();
+        r.PushButton2_Click();
+        poll.stop();
+        EXPECT_LT(t.elapsed(), 20000);  // not the converters' 30 s
+        ASSERT_EQ(dialogs.messages.size(), 2u);
+        EXPECT_EQ(dialogs.messages[0].text, kStopQuestion);
+        EXPECT_EQ(lastMessage(), "Stopped.\r\n\r\n0 of 5 books were converted.");
+        EXPECT_EQ(started().size(), qsizetype(n));  // the waiting rows never started
+        EXPECT_EQ(stillAlive(), 0);
+        EXPECT_TRUE(HiddenEntries(out()).isEmpty());
+        EXPECT_TRUE(tempEntries().isEmpty());
+        EXPECT_EQ(buttonCaptions, QStringList({kStopCaption, kStartCaption}));
+        EXPECT_FALSE(r.IsConverting());
+    }
+}
+
+TEST_F(BatchRunTest, RowsThatAreNoFilesAreNamedNotStarted) {
+    simultaneous = 2;
+    const QString pipe = books.filePath("pipe.lit");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    QDir().mkpath(books.filePath("folder.lit"));
+    rows.appendRows({book("good.lit"), pipe, books.filePath("folder.lit")});
+    run().PushButton2_Click();
+    EXPECT_EQ(lastMessage(), "Done.\r\n\r\n2 of 3 files could not be converted:\r\n"
+                             "pipe.lit: not a regular file\r\nfolder.lit: not a regular file");
+    EXPECT_EQ(started(), QStringList{"good.lit"});
+}
+
+TEST_F(BatchRunTest, ARowRemovedMidRunIsSkippedAndNoOtherIs) {
+    for (const int n : {1, 2}) {
+        SCOPED_TRACE(n);
+        simultaneous = n;
+        QFile::remove(tools.filePath("events.log"));
+        rows.rows.clear();
+        rows.appendRows({book("nap-1.lit", 50), book("nap-2.lit", 40), book("nap-3.lit", 30), book("nap-4.lit", 20)});
+        dialogs.messages.clear();
+        BatchRun& r = run();
+        // Once the first book has started, an earlier row (the first) and a later, waiting one go.
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (!started().isEmpty() && rows.rowCount() == 4) {
+                rows.removeRow(3);
+                rows.removeRow(1);
+                poll.stop();
+            }
+        });
+        poll.start(5);
+        r.PushButton2_Click();
+        QStringList names = started();
+        names.sort();
+        EXPECT_EQ(names, QStringList({"nap-1.lit", "nap-2.lit", "nap-4.lit"}));  // each once
+        EXPECT_EQ(lastMessage(), "Done.");
+        EXPECT_FALSE(QFileInfo::exists(out() + "/nap-3.pdf"));
+        EXPECT_TRUE(QFileInfo::exists(out() + "/nap-4.pdf"));
+    }
+}
+
+TEST_F(BatchRunTest, QuitMidRunAsksAndStopsTheConvertersFirst) {
+    FormHarness h;
+    Form1& f = h.make();
+    f.Text1->setText(folderText);
+    f.ListView1->appendRows({book("hang-1.lit"), book("hang-2.lit")});
+    h.dialogs.yesNoAnswers = {MsgAnswer::No, MsgAnswer::Yes};
+    int alivesAfterNo = -1;
+    bool convertingAfterNo = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (lines("pids.log").size() < 2 || h.dialogs.messages.size() >= 2) return;
+        QCloseEvent close;
+        QCoreApplication::sendEvent(&f, &close);
+        if (h.dialogs.messages.size() == 1) {  // "No": the window and the run stay
+            EXPECT_FALSE(close.isAccepted());
+            convertingAfterNo = f.PushButton2->text() == kStopCaption;
+            alivesAfterNo = stillAlive();
+        }
+    });
+    poll.start(20);
+    f.PushButton2->click();
+    poll.stop();
+    ASSERT_EQ(h.dialogs.messages.size(), 2u);  // the two questions, and no closing message
+    EXPECT_EQ(h.dialogs.messages[0].text, kQuitQuestion);
+    EXPECT_EQ(h.dialogs.messages[0].buttons, MsgButtons::YesNoDefaultNo);
+    EXPECT_TRUE(convertingAfterNo);
+    EXPECT_GE(alivesAfterNo, 2);
+    EXPECT_EQ(h.endProgramCalls, 1);  // "Yes" stopped, then quit
+    EXPECT_EQ(stillAlive(), 0);
+    EXPECT_TRUE(HiddenEntries(out()).isEmpty());
 }

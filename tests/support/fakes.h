@@ -120,14 +120,30 @@ private:
     double m_value = 0;
 };
 
-// Job rows in a plain list.
+// Job rows in a plain list. Identities are handed out as rows are first
+// seen; removeRow keeps them in step (editing rows directly does not).
 class VectorRows : public JobRows {
 public:
     void appendRow(const QString& t) override { rows << t; }
     void appendRows(const QStringList& t) override { rows << t; }
     int rowCount() const override { return int(rows.size()); }
     QString rowText(int row) const override { return rows.value(row - 1); }
+    quint64 rowId(int row) const override {
+        while (ids.size() < rows.size()) ids << ++lastId;
+        return row >= 1 && row <= rows.size() ? ids[row - 1] : 0;
+    }
+    bool hasRowId(quint64 id) const override {
+        const qsizetype i = ids.indexOf(id);
+        return i >= 0 && i < rows.size();
+    }
+    void removeRow(int row) {
+        rowId(row);
+        rows.removeAt(row - 1);
+        ids.removeAt(row - 1);
+    }
     QStringList rows;
+    mutable QList<quint64> ids;
+    mutable quint64 lastId = 0;
 };
 
 // Error reports, recorded.

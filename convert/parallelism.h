@@ -1,0 +1,22 @@
+#pragma once
+// How many converters a run keeps going at once, and in which order it starts
+// the books.
+#include <QtGlobal>
+#include <vector>
+
+namespace qv {
+
+// A conversion's process tree peaks at about 0.55 GB.
+inline constexpr qint64 kMemoryPerConverter = 600LL * 1000 * 1000;
+
+// setting > 0 is the user's fixed number; 0 is automatic: twice the cores,
+// no more than availableBytes / kMemoryPerConverter (when known). Never more
+// than the rows, never less than 1.
+int SimultaneousConversions(int setting, int cores, int rows, qint64 availableBytes);
+
+// Indices into sizes in starting order: row order for one at a time; with
+// more, the largest first (the longest book must not start last), ties in
+// row order.
+std::vector<size_t> StartOrder(const std::vector<qint64>& sizes, int simultaneous);
+
+}  // namespace qv
