@@ -45,7 +45,9 @@ Form1::Form1(FormServices services, QWidget* parent)
     m_intake = std::make_unique<IntakeContext>(IntakeContext{
         m_s.dialogs, m_reporter, m_s.settings, *ListView1, [this](bool busy) { setBusy(busy); },
         [this] { return m_shortTitle; }, m_s.folderSystem ? *m_s.folderSystem : RealFolderSystem()});
-    ListView1->setDropHandler([this](const QStringList& paths) { DropItems(*m_intake, paths); });
+    ListView1->setDropHandler([this](const QStringList& paths, const std::vector<QByteArray>& undecodable) {
+        DropItems(*m_intake, paths, undecodable);
+    });
 }
 
 void Form1::buildLayout() {

@@ -70,10 +70,6 @@ public:
     void pointerOverBackground();
 
     const QString& shortTitle() const { return m_shortTitle; }
-    ErrorReporter& reporter() { return m_reporter; }
-    FormServices& services() { return m_s; }
-    BatchRun& batchRun() { return *m_batch; }
-    IntakeContext& intake() { return *m_intake; }
 
     JobList* ListView1;
     HoverButton* PushButton1;

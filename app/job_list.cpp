@@ -1,5 +1,6 @@
 #include "app/job_list.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QDragEnterEvent>
@@ -172,8 +173,14 @@ void JobList::dropEvent(QDropEvent* e) {
     }
     e->acceptProposedAction();
     QStringList paths;
-    for (const QUrl& u : e->mimeData()->urls()) paths.append(u.toLocalFile());
-    if (m_onDrop) m_onDrop(paths);
+    std::vector<QByteArray> undecodable;
+    for (const QUrl& u : e->mimeData()->urls()) {
+        // The URL keeps the name's bytes percent-encoded; Qt's text form would turn bad ones into U+FFFD.
+        const QByteArray raw = QByteArray::fromPercentEncoding(u.path(QUrl::FullyEncoded).toLatin1());
+        if (QFile::encodeName(QFile::decodeName(raw)) == raw) paths.append(u.toLocalFile());
+        else undecodable.push_back(raw);
+    }
+    if (m_onDrop) m_onDrop(paths, undecodable);
 }
 
 }  // namespace qv

@@ -9,6 +9,7 @@
 #include <QSet>
 #include <QTreeWidget>
 #include <functional>
+#include <vector>
 
 namespace qv {
 
@@ -21,8 +22,10 @@ public:
     void setBusyTest(std::function<bool()> isBusy) { m_isBusy = std::move(isBusy); }
     void setPointerMoveHandler(std::function<void()> h) { m_onPointerMove = std::move(h); }
     void setDragImageFile(const QString& path) { m_dragImageFile = path; }
-    // Dropped local files and folders, in drop order.
-    void setDropHandler(std::function<void(const QStringList&)> h) { m_onDrop = std::move(h); }
+    // Dropped local files and folders, in drop order; paths that are not valid
+    // UTF-8 come apart, as raw bytes.
+    using DropHandler = std::function<void(const QStringList&, const std::vector<QByteArray>&)>;
+    void setDropHandler(DropHandler h) { m_onDrop = std::move(h); }
     static bool IsLocalFileList(const QMimeData* data);
 
     // JobRows
@@ -61,7 +64,7 @@ private:
 
     std::function<bool()> m_isBusy;
     std::function<void()> m_onPointerMove;
-    std::function<void(const QStringList&)> m_onDrop;
+    DropHandler m_onDrop;
     QString m_dragImageFile;
     bool m_mouseHeld = false;
     QTreeWidgetItem* m_draggedRow = nullptr;

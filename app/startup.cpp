@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPixmap>
+#include <QDir>
 #include <QStandardPaths>
 #include <cmath>
 
@@ -25,8 +26,10 @@ QString ShortTitleFor(const QString& productName) {
 }
 
 QString DesktopFolderPath() {
-    const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
     check(!desktop.isEmpty(), QStringLiteral("Invalid procedure call or argument"));
+    // Minimal installs have no desktop folder: the first run would refuse to convert.
+    if (!IsFolder(desktop)) desktop = QDir::homePath();
     return desktop.endsWith(kSep) ? desktop : desktop + kSep;
 }
 

@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
-# A batch of 10 small LIT books through the real batch run against a plain
-# shell loop of ebook-convert over the same files; also the run's peak RSS.
+# Ten small LIT books through the real batch run (automatic number at once)
+# against a one-at-a-time shell loop of ebook-convert and an xargs -P4 loop
+# over the same files; then one more run of ours for the number it chose, the
+# CPU's busy share and its peak RSS.
 # usage: bench/batch_run_bench.sh [BUILD_DIR]   (needs calibre and hyperfine)
+# QUORVANE_SIMULTANEOUS=N fixes the number at once instead of the automatic one.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${1:-$root/build}"
@@ -20,13 +23,16 @@ export QTWEBENGINE_DISABLE_SANDBOX=1
 hyperfine --warmup 1 --runs 3 --export-json "$work/times.json" \
   --prepare "rm -f $work/books/*.pdf" \
   -n batch-run "$build/bench/bench_batch_run $work/books" \
-  -n shell-loop "for f in $work/books/*.lit; do ebook-convert \"\$f\" \"\${f%.lit}.pdf\" >/dev/null 2>&1; done"
+  -n shell-loop "for f in $work/books/*.lit; do ebook-convert \"\$f\" \"\${f%.lit}.pdf\" >/dev/null 2>&1; done" \
+  -n xargs-P4 "ls $work/books/*.lit | xargs -d '\n' -P4 -I{} sh -c 'ebook-convert \"\$1\" \"\${1%.lit}.pdf\" >/dev/null 2>&1' sh {}"
 python3 - "$work/times.json" <<'PY'
 import json, sys
-r = {x["command"]: x["mean"] for x in json.load(open(sys.argv[1]))["results"]}
-print(f"batch run {r['batch-run']:.2f} s, shell loop {r['shell-loop']:.2f} s, ratio {r['batch-run']/r['shell-loop']:.3f} (target <= 1.05)")
+r = {x["command"]: x["median"] for x in json.load(open(sys.argv[1]))["results"]}
+b, s, x = r["batch-run"], r["shell-loop"], r["xargs-P4"]
+print(f"medians: batch run {b:.2f} s, one-at-a-time loop {s:.2f} s, xargs -P4 {x:.2f} s")
+print(f"batch run / loop {b/s:.3f} (goal <= 0.45), batch run / xargs -P4 {b/x:.3f} (goal <= 1.05)")
 PY
 rm -f "$work"/books/*.pdf
 payload=$(stat -c %s "$build/resources/payload.zip")
-echo "payload: $payload bytes; limit: payload + 60 MB"
+echo "payload: $payload bytes; peak RSS limit: payload + 60 MB"
 "$build/bench/bench_batch_run" "$work/books"

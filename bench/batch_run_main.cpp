@@ -5,11 +5,14 @@
 #include "common/progress.h"
 #include "common/seams.h"
 #include "convert/batch_run.h"
+#include "convert/parallelism.h"
+#include "convert/process_control.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QThread>
 #include <cstdio>
 
 namespace {
@@ -43,6 +46,22 @@ struct Quiet : qv::Dialogs, qv::ErrorReporter {
         std::fprintf(stderr, "report: %s %s%d\n", qPrintable(d), qPrintable(tag), line);
     }
 };
+// Jiffies of all CPUs from /proc/stat: busy is everything but idle and iowait.
+struct CpuTimes {
+    long long busy = 0, total = 0;
+};
+CpuTimes ReadCpuTimes() {
+    QFile f(QStringLiteral("/proc/stat"));
+    CpuTimes t;
+    if (!f.open(QIODevice::ReadOnly)) return t;
+    const QList<QByteArray> fields = f.readLine().simplified().split(' ');
+    for (qsizetype i = 1; i < fields.size(); ++i) {
+        const long long v = fields[i].toLongLong();
+        t.total += v;
+        if (i != 4 && i != 5) t.busy += v;  // 4 idle, 5 iowait
+    }
+    return t;
+}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -69,10 +88,18 @@ int main(int argc, char** argv) {
                                       .shortTitle = [] { return QStringLiteral("Quorvane"); },
                                       .programFolder = QCoreApplication::applicationDirPath(),
                                       .simultaneous = [simultaneous] { return simultaneous; }});
+    const int n = qv::SimultaneousConversions(simultaneous, QThread::idealThreadCount(), rows.rowCount(),
+                                              qv::AvailableMemoryBytes());
+    const CpuTimes before = ReadCpuTimes();
     QElapsedTimer t;
     t.start();
     run.PushButton2_Click();
-    std::printf("%d files in %.2f s: %s\n", rows.rowCount(), t.elapsed() / 1000.0, qPrintable(quiet.last.left(60)));
+    const CpuTimes after = ReadCpuTimes();
+    const double busy = after.total > before.total
+                            ? double(after.busy - before.busy) / double(after.total - before.total) * 100.0
+                            : 0.0;
+    std::printf("%d files in %.2f s, %d at once, CPU busy %.0f %%: %s\n", rows.rowCount(), t.elapsed() / 1000.0, n,
+                busy, qPrintable(quiet.last.left(60)));
     // This process's own peak (the converters are separate processes).
     QFile status(QStringLiteral("/proc/self/status"));
     if (status.open(QIODevice::ReadOnly))

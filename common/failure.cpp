@@ -1,9 +1,17 @@
 #include "common/failure.h"
 
+#include <cerrno>
+
 namespace qv {
 
 Failure::Failure(QString description, int number)
     : m_description(std::move(description)), m_number(number), m_utf8(m_description.toStdString()) {}
+
+int ErrorNumberForErrno(int e, int missing) {
+    if (e == ENOENT || e == ENOTDIR) return missing;
+    if (e == EACCES || e == EPERM) return err::PermissionDenied;
+    return err::InvalidProcedureCall;
+}
 
 QString describeCurrentException() {
     try {

@@ -31,6 +31,11 @@ constexpr int PermissionDenied = 70;
 constexpr int PathNotFound = 76;
 }
 
+// One map from a system error (errno) to an error number. What "missing"
+// means depends on the caller: a file that is not there is FileNotFound, a
+// folder that cannot be listed because it is not there is PathNotFound.
+int ErrorNumberForErrno(int errnoValue, int missing);
+
 // Turns a Qt call's false return into a failure of the current step.
 inline void check(bool ok, const QString& description, int number = err::InvalidProcedureCall) {
     if (!ok) throw Failure(description, number);

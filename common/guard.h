@@ -30,7 +30,6 @@ public:
     bool jumpIf(int line, const std::function<bool()>& test);
 
     void report(int line, const QString& description);
-    const QString& tag() const { return m_tag; }
     int failures() const { return m_failures; }
 
 private:

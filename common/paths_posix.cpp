@@ -18,37 +18,34 @@
 namespace qv {
 namespace {
 
-[[noreturn]] void throwErrno(const std::string& what, int e) {
-    const int number = (e == ENOENT || e == ENOTDIR) ? err::FileNotFound
-                       : (e == EACCES || e == EPERM) ? err::PermissionDenied
-                                                     : err::InvalidProcedureCall;
+[[noreturn]] void ThrowErrno(const std::string& what, int e) {
     throw Failure(QStringLiteral("%1: %2").arg(QString::fromLocal8Bit(what.c_str()),
                                                QString::fromLocal8Bit(std::strerror(e))),
-                  number);
+                  ErrorNumberForErrno(e, err::FileNotFound));
 }
 
 // Lets the owner list and empty the folder: the Linux form of "normal
 // attributes". Done by name before the folder is opened, since opening needs
 // read permission; a link is never followed (its mode cannot be set: EOPNOTSUPP).
-int makeUsable(int dirFd, const char* name, const struct stat& st) {
+int MakeUsable(int dirFd, const char* name, const struct stat& st) {
     if ((st.st_mode & S_IRWXU) == S_IRWXU) return 0;
     return ::fchmodat(dirFd, name, (st.st_mode & 07777) | S_IRWXU, AT_SYMLINK_NOFOLLOW) == 0 ? 0 : errno;
 }
 
-bool isLinkError(int e) { return e == ELOOP || e == ENOTDIR || e == EOPNOTSUPP; }
+bool IsLinkError(int e) { return e == ELOOP || e == ENOTDIR || e == EOPNOTSUPP; }
 
 // Empties the folder open at dirFd; the caller removes the folder itself.
-void emptyFolder(int dirFd, const std::string& where) {
+void EmptyFolder(int dirFd, const std::string& where) {
     // Phase 1: collect every name before deleting anything (no entry limit).
     std::vector<std::string> names;
     {
         const int listFd = ::dup(dirFd);
-        if (listFd < 0) throwErrno(where, errno);
+        if (listFd < 0) ThrowErrno(where, errno);
         DIR* d = ::fdopendir(listFd);
         if (!d) {
             const int e = errno;
             ::close(listFd);
-            throwErrno(where, e);
+            ThrowErrno(where, e);
         }
         ::rewinddir(d);
         while (const dirent* ent = ::readdir(d)) {
@@ -62,21 +59,21 @@ void emptyFolder(int dirFd, const std::string& where) {
     for (const std::string& name : names) {
         const std::string path = where + "/" + name;
         struct stat st {};
-        if (::fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) throwErrno(path, errno);
+        if (::fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) ThrowErrno(path, errno);
         if (S_ISDIR(st.st_mode)) {
-            int e = makeUsable(dirFd, name.c_str(), st);
+            int e = MakeUsable(dirFd, name.c_str(), st);
             const int sub = e ? -1 : ::openat(dirFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
             if (sub < 0) {
                 if (!e) e = errno;
                 // Swapped for a link meanwhile: remove it as a link, never follow it.
-                if (isLinkError(e)) {
+                if (IsLinkError(e)) {
                     ::unlinkat(dirFd, name.c_str(), 0);
                     continue;
                 }
-                throwErrno(path, e);
+                ThrowErrno(path, e);
             }
             try {
-                emptyFolder(sub, path);
+                EmptyFolder(sub, path);
             } catch (...) {
                 ::close(sub);
                 throw;
@@ -89,7 +86,7 @@ void emptyFolder(int dirFd, const std::string& where) {
     }
 }
 
-std::string describe(const QString& path) { return QFile::encodeName(path).toStdString(); }
+std::string Describe(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
 }  // namespace
 
@@ -99,7 +96,7 @@ void WriteBytesIfMissing(const QByteArray& bytes, const QString& path) {
     const QByteArray native = QFile::encodeName(path);
     // O_EXCL and O_NOFOLLOW: never write through a file or link that appeared meanwhile.
     const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd < 0) throwErrno("Cannot create " + describe(path), errno);
+    if (fd < 0) ThrowErrno("Cannot create " + Describe(path), errno);
     const char* p = bytes.constData();
     qsizetype left = bytes.size();
     int e = 0;
@@ -112,45 +109,45 @@ void WriteBytesIfMissing(const QByteArray& bytes, const QString& path) {
     if (::close(fd) != 0 && !e) e = errno;  // a late ENOSPC shows up here on some file systems
     if (e) {
         ::unlink(native.constData());
-        throwErrno("Cannot write " + describe(path), e);
+        ThrowErrno("Cannot write " + Describe(path), e);
     }
 }
 
 QString CreateUniqueFile(const QString& pathTemplate, int suffixLength) {
     QByteArray name = QFile::encodeName(pathTemplate);
     const int fd = ::mkostemps(name.data(), suffixLength, O_CLOEXEC);
-    if (fd < 0) throwErrno("Cannot create " + describe(pathTemplate), errno);
+    if (fd < 0) ThrowErrno("Cannot create " + Describe(pathTemplate), errno);
     const mode_t mask = ::umask(0);
     ::umask(mask);
     const int e = ::fchmod(fd, 0666 & ~mask) == 0 ? 0 : errno;
     ::close(fd);
     if (e) {
         ::unlink(name.constData());
-        throwErrno("Cannot create " + name.toStdString(), e);
+        ThrowErrno("Cannot create " + name.toStdString(), e);
     }
     return QFile::decodeName(name);
 }
 
 void ReplaceFile(const QString& from, const QString& to) {
     if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
-        throwErrno("Cannot replace " + describe(to), errno);
+        ThrowErrno("Cannot replace " + Describe(to), errno);
 }
 
 void DeleteFolderTree(const QString& path) {
     if (!IsFolder(path)) return;
     const QByteArray native = QFile::encodeName(path);
     struct stat st {};
-    if (::lstat(native.constData(), &st) != 0) throwErrno(native.toStdString(), errno);
+    if (::lstat(native.constData(), &st) != 0) ThrowErrno(native.toStdString(), errno);
     if (!S_ISDIR(st.st_mode)) return;  // the top folder is a link: not ours to empty
-    int e = makeUsable(AT_FDCWD, native.constData(), st);
+    int e = MakeUsable(AT_FDCWD, native.constData(), st);
     const int fd = e ? -1 : ::open(native.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) {
         if (!e) e = errno;
-        if (isLinkError(e)) return;
-        throwErrno(native.toStdString(), e);
+        if (IsLinkError(e)) return;
+        ThrowErrno(native.toStdString(), e);
     }
     try {
-        emptyFolder(fd, native.toStdString());
+        EmptyFolder(fd, native.toStdString());
     } catch (...) {
         ::close(fd);
         throw;

@@ -21,7 +21,7 @@ const char kPrefix[] = "quorvane-run-";
 const char kLockName[] = "run.lock";
 constexpr time_t kUnlockedGraceSeconds = 600;  // a folder made a moment ago may not hold its lock yet
 
-QString errnoText() { return QString::fromLocal8Bit(std::strerror(errno)); }
+QString ErrnoText() { return QString::fromLocal8Bit(std::strerror(errno)); }
 
 }  // namespace
 
@@ -63,7 +63,7 @@ QString RunFolder::BaseFolder() {
     const QString own = cache + QStringLiteral("/quorvane");
     QDir().mkpath(cache);
     if (::mkdir(QFile::encodeName(own).constData(), 0700) != 0 && errno != EEXIST)
-        throw Failure(QStringLiteral("Cannot create %1: %2").arg(own, errnoText()), err::PermissionDenied);
+        throw Failure(QStringLiteral("Cannot create %1: %2").arg(own, ErrnoText()), err::PermissionDenied);
     check(IsSafeBaseFolder(BaseFolderFactsOf(own), me),
           QStringLiteral("Cannot use %1 or %2: other users could change what is written there").arg(wanted, own),
           err::PermissionDenied);
@@ -103,12 +103,12 @@ int RunFolder::RemoveStale(const QString& base) {
 void RunFolder::create(const QString& base) {
     QByteArray tmpl = QFile::encodeName(base + kSep + QLatin1String(kPrefix)) + "XXXXXX";
     if (!::mkdtemp(tmpl.data()))
-        throw Failure(QStringLiteral("Cannot create a folder in %1: %2").arg(base, errnoText()), err::PermissionDenied);
+        throw Failure(QStringLiteral("Cannot create a folder in %1: %2").arg(base, ErrnoText()), err::PermissionDenied);
     m_path = QFile::decodeName(tmpl);
     const QByteArray lock = tmpl + "/" + kLockName;
     m_lockFd = ::open(lock.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (m_lockFd < 0 || ::flock(m_lockFd, LOCK_EX | LOCK_NB) != 0)
-        throw Failure(QStringLiteral("Cannot lock %1: %2").arg(m_path, errnoText()), err::PermissionDenied);
+        throw Failure(QStringLiteral("Cannot lock %1: %2").arg(m_path, ErrnoText()), err::PermissionDenied);
 }
 
 void RunFolder::remove() {

@@ -6,9 +6,11 @@
 #include "intake/folder_picker.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
+#include <algorithm>
 #include <memory>
 #include <set>
 
@@ -27,6 +29,7 @@ struct WalkMemory {
         if (it == words.end()) it = words.insert(path, fs.attributes(path));
         return *it;
     }
+    std::vector<QByteArray> undecodable;  // folders left out: their names are not valid UTF-8
     bool isFolder(FolderSystem& fs, const QString& path) {
         const int w = word(fs, path);
         return w >= 0 && (w & attr::Directory);
@@ -41,7 +44,13 @@ struct WalkMemory {
     }
 };
 
-void Walk(FolderList& list, bool recurse, ErrorReporter& reporter, FolderSystem& fs, WalkMemory& memory) {
+bool IsWalkable(FolderSystem& fs, const QString& path, int word) {
+    return fs.isRoot(path) || (word != attr::HiddenSystemFolder && word != attr::HiddenSystemFolderLink);
+}
+
+// One level of the walk (104-148): the subfolders of every entry of list, in
+// list order. Entries that cannot be listed are removed from list.
+FolderList NextLevel(FolderList& list, ErrorReporter& reporter, FolderSystem& fs, WalkMemory& memory) {
     Guard g(reporter, tags::FolderScan);
     FolderList fresh;  // 104
     const FolderList entries = list;
@@ -49,11 +58,7 @@ void Walk(FolderList& list, bool recurse, ErrorReporter& reporter, FolderSystem&
         if (!g.when(108, [&] { return memory.isFolder(fs, current); })) continue;
         if (!g.when(110, [&] { return current.size() < kMaxPath; })) continue;
         g.run(114, [&] { memory.yield(); });
-        if (!g.when(116, [&] {
-                const int a = memory.word(fs, current);
-                return fs.isRoot(current) || (a != 22 && a != 1046);
-            }))
-            continue;
+        if (!g.when(116, [&] { return IsWalkable(fs, current, memory.word(fs, current)); })) continue;
         // From here to the end of the enumeration a failure is handled per folder.
         try {
             for (const FolderSystem::Subfolder& sub : fs.subfolders(current)) {  // 118
@@ -66,25 +71,39 @@ void Walk(FolderList& list, bool recurse, ErrorReporter& reporter, FolderSystem&
                 if (sub.known && !memory.seen.insert(sub.id).second) continue;  // entered already
                 fresh.append(path + kSep);  // 134
             }
+            for (const FolderSystem::RawName& raw : fs.undecodable(current))
+                if (raw.folder) memory.undecodable.push_back(QFile::encodeName(current) + raw.name + '/');
         } catch (const Failure& f) {  // 138
             if (f.number() == err::PermissionDenied || f.number() == err::PathNotFound) {
                 const qsizetype at = list.indexOf(current);  // 142-146
                 if (at >= 0) list.removeAt(at);              // 148
             }
         } catch (...) {
-            // Another failure: the folder keeps its place and what was gathered stays.
+            // Any other failure of a folder's listing is no reason to stop the walk or to
+            // report: the folder keeps its place and the subfolders found so far stay.
         }
     }
-    if (recurse && !fresh.isEmpty()) Walk(fresh, true, reporter, fs, memory);  // 150
-    for (const QString& entry : fresh) {                                      // 152
-        if (!g.when(154, [&] { return memory.isFolder(fs, entry); })) continue;
-        g.run(156, [&] { memory.yield(); });
-        if (!g.when(158, [&] {
-                const int a = memory.word(fs, entry);
-                return fs.isRoot(entry) || (a != 22 && a != 1046);
-            }))
-            continue;
-        g.run(160, [&] { list.append(entry); });
+    return fresh;
+}
+
+// The whole walk, level by level. Each level's folders come after those of
+// the level above, grouped by parent: breadth-first by depth, and the work
+// grows with the number of folders, not with the square of the depth.
+void Walk(FolderList& list, bool recurse, ErrorReporter& reporter, FolderSystem& fs, WalkMemory& memory) {
+    std::vector<FolderList> levels;
+    for (FolderList level = NextLevel(list, reporter, fs, memory); !level.isEmpty();) {
+        levels.push_back(std::move(level));
+        if (!recurse) break;
+        level = NextLevel(levels.back(), reporter, fs, memory);  // 150
+    }
+    Guard g(reporter, tags::FolderScan);
+    for (const FolderList& level : levels) {
+        for (const QString& entry : level) {  // 152
+            if (!g.when(154, [&] { return memory.isFolder(fs, entry); })) continue;
+            g.run(156, [&] { memory.yield(); });
+            if (!g.when(158, [&] { return IsWalkable(fs, entry, memory.word(fs, entry)); })) continue;
+            g.run(160, [&] { list.append(entry); });
+        }
     }
 }
 
@@ -102,7 +121,8 @@ void Append(JobRows& rows, const QStringList& paths) {
 
 }  // namespace
 
-void GetSubDirectories2016(FolderList& list, bool recurse, ErrorReporter& reporter, FolderSystem& fs) {
+void GetSubDirectories2016(FolderList& list, bool recurse, ErrorReporter& reporter, FolderSystem& fs,
+                           std::vector<QByteArray>* undecodable) {
     fs.forgetListings();
     WalkMemory memory;
     for (const QString& seed : list) {
@@ -110,6 +130,7 @@ void GetSubDirectories2016(FolderList& list, bool recurse, ErrorReporter& report
         if (fs.identity(seed, id)) memory.seen.insert(id);
     }
     Walk(list, recurse, reporter, fs, memory);
+    if (undecodable) undecodable->insert(undecodable->end(), memory.undecodable.begin(), memory.undecodable.end());
 }
 
 bool FileExists(const QString& path, FolderSystem& fs) { return fs.fileExists(path); }
@@ -122,7 +143,8 @@ bool HasUnsafeChars(const QString& name) {
     return false;
 }
 
-QStringList ListFolderFiles(const QString& folder, const QString& pattern, FolderSystem& fs) {
+QStringList ListFolderFiles(const QString& folder, const QString& pattern, FolderSystem& fs,
+                            std::vector<QByteArray>* undecodable) {
     const QString dir = folder.endsWith(kSep) ? folder : folder + kSep;
     const QRegularExpression match = WildcardFor(pattern);
     QStringList names;
@@ -136,26 +158,31 @@ QStringList ListFolderFiles(const QString& folder, const QString& pattern, Folde
     for (const QString& name : names) {
         if (match.match(name).hasMatch() && fs.fileExists(dir + name)) out.append(name);
     }
+    if (undecodable) {
+        // Named to the user when they would have matched; the bad bytes read as U+FFFD here.
+        for (const FolderSystem::RawName& raw : fs.undecodable(dir))
+            if (raw.file && match.match(QFile::decodeName(raw.name)).hasMatch())
+                undecodable->push_back(QFile::encodeName(dir) + raw.name);
+    }
     return out;
 }
 
 QStringList FilesOfTree(Guard& g, int firstLine, const QString& folder, const QString& pattern,
-                        ErrorReporter& reporter, FolderSystem& fs) {
+                        ErrorReporter& reporter, FolderSystem& fs, std::vector<QByteArray>& undecodable) {
     FolderList list;
     QStringList rows;
     g.run(firstLine, [&] { list = FolderList{folder + kSep}; });
-    g.run(firstLine + 2, [&] { GetSubDirectories2016(list, true, reporter, fs); });
+    g.run(firstLine + 2, [&] { GetSubDirectories2016(list, true, reporter, fs, &undecodable); });
     for (const QString& entry : list) {
-        const QString dir = entry.left(entry.size() - 1);
+        const QString dir = entry.left(entry.size() - 1);  // firstLine + 6
         QStringList names;
-        g.run(firstLine + 6, [&] { names = ListFolderFiles(dir, pattern, fs); });
+        g.run(firstLine + 8, [&] { names = ListFolderFiles(dir, pattern, fs, &undecodable); });
         for (const QString& name : names) {
             if (name.startsWith(QLatin1Char('~'))) continue;
             g.run(firstLine + 18, [&] {
                 const QString path = dir + kSep + name;
                 // Only a dot-name can have the word 34 (archive + hidden): others need no look.
-                if (fs.fileExists(path) &&
-                    (!name.startsWith(QLatin1Char('.')) || fs.attributes(path) != (attr::Archive | attr::Hidden)))
+                if (fs.fileExists(path) && (!name.startsWith(QLatin1Char('.')) || fs.attributes(path) != attr::HiddenFile))
                     rows.append(NormalizeSeparators(path));
             });
         }
@@ -174,6 +201,65 @@ qsizetype SelectionTextLength(const QStringList& paths) {
     return length;
 }
 
+QString ShowableName(const QByteArray& raw) {
+    QString out;
+    for (qsizetype i = 0; i < raw.size();) {
+        const auto c = static_cast<unsigned char>(raw[i]);
+        const qsizetype len = c < 0x80 ? 1 : c >= 0xC2 && c <= 0xDF ? 2 : c >= 0xE0 && c <= 0xEF ? 3 : c >= 0xF0 && c <= 0xF4 ? 4 : 0;
+        const QByteArray piece = raw.mid(i, len);
+        const QString text = QString::fromUtf8(piece);
+        if (len > 0 && piece.size() == len && text.toUtf8() == piece && !text.contains(QChar(0xFFFD)) &&
+            !(len == 1 && (c < 0x20 || c == 0x7F))) {
+            out += text;
+            i += len;
+        } else {
+            out += QStringLiteral("\\x") + QString::number(c, 16).toUpper().rightJustified(2, QLatin1Char('0'));
+            ++i;
+        }
+    }
+    return out;
+}
+
+QString UndecodableNamesMessage(const std::vector<QByteArray>& rawPaths) {
+    constexpr size_t kListed = 15;
+    const bool folders = std::any_of(rawPaths.begin(), rawPaths.end(), [](const QByteArray& p) { return p.endsWith('/'); });
+    QString text = rawPaths.size() == 1
+                       ? QStringLiteral("1 %1 was left out because its name is not valid UTF-8:")
+                             .arg(folders ? QStringLiteral("folder") : QStringLiteral("file"))
+                       : QStringLiteral("%1 %2 were left out because their names are not valid UTF-8:")
+                             .arg(rawPaths.size())
+                             .arg(folders ? QStringLiteral("files or folders") : QStringLiteral("files"));
+    for (size_t i = 0; i < std::min(rawPaths.size(), kListed); ++i) text += QStringLiteral("\r\n") + ShowableName(rawPaths[i]);
+    if (rawPaths.size() > kListed) text += QStringLiteral("\r\n...and %1 more.").arg(rawPaths.size() - kListed);
+    text += QStringLiteral("\r\n\r\nRename them to UTF-8 names (for example with convmv) and add them again.");
+    return text;
+}
+
+namespace {
+
+void SayUndecodable(IntakeContext& c, const std::vector<QByteArray>& rawPaths) {
+    if (!rawPaths.empty())
+        c.dialogs.messageBox(UndecodableNamesMessage(rawPaths), c.shortTitle(), MsgIcon::Warning, MsgButtons::Ok);
+}
+
+// The file dialog hands back names that are not valid UTF-8 with U+FFFD in
+// place of the bad bytes: such a path names no file. Its raw name is looked
+// up in its folder so that the message can show it.
+bool IsLossyPath(const QString& path) { return path.contains(QChar(0xFFFD)) && !PathExists(path); }
+
+QByteArray RawPathFor(const QString& lossy, FolderSystem& fs) {
+    const QString folder = FolderPart(lossy);
+    try {
+        fs.files(folder);
+        for (const FolderSystem::RawName& raw : fs.undecodable(folder))
+            if (QFile::decodeName(raw.name) == FileNamePart(lossy)) return QFile::encodeName(folder) + raw.name;
+    } catch (const Failure&) {
+    }
+    return QFile::encodeName(lossy);
+}
+
+}  // namespace
+
 void AddFilesCommand(IntakeContext& c) {
     Guard g(c.reporter, tags::AddFiles);
     QStringList chosen;
@@ -186,20 +272,27 @@ void AddFilesCommand(IntakeContext& c) {
         c.dialogs.messageBox(kTooManyFilesMessage, c.shortTitle(), MsgIcon::None, MsgButtons::Ok);
         return;
     }
+    std::vector<QByteArray> undecodable;
+    c.fs.forgetListings();
+    for (const QString& path : chosen)
+        if (IsLossyPath(path)) undecodable.push_back(RawPathFor(path, c.fs));
+    if (!undecodable.empty()) chosen.removeIf(IsLossyPath);
     if (chosen.size() == 1) {  // 118-122: one field, appended unchanged
         g.run(122, [&] { c.rows.appendRow(chosen.first()); });
-        return;
+    } else if (!chosen.isEmpty()) {
+        // 124-142: the folder field joined with each name.
+        const QString folder = QFileInfo(chosen.first()).absolutePath();
+        QStringList rows;
+        for (const QString& path : chosen) {
+            g.run(136, [&] {
+                const QString joined =
+                    QFileInfo(path).absolutePath() == folder ? folder + kSep + FileNamePart(path) : path;
+                rows.append(NormalizeSeparators(joined));
+            });
+        }
+        g.run(140, [&] { Append(c.rows, rows); });
     }
-    // 124-142: the folder field joined with each name.
-    const QString folder = QFileInfo(chosen.first()).absolutePath();
-    QStringList rows;
-    for (const QString& path : chosen) {
-        g.run(136, [&] {
-            const QString joined = QFileInfo(path).absolutePath() == folder ? folder + kSep + FileNamePart(path) : path;
-            rows.append(NormalizeSeparators(joined));
-        });
-    }
-    g.run(140, [&] { Append(c.rows, rows); });
+    SayUndecodable(c, undecodable);
 }
 
 void AddFolderCommand(IntakeContext& c) {
@@ -218,22 +311,26 @@ void AddFolderCommand(IntakeContext& c) {
     if (g.jumpIf(106, [&] { return folder.isEmpty(); })) return;
     g.run(334, [&] { c.settings.write(keys::LastFolder, folder); });
     g.run(112, [&] { c.setBusy(true); });
-    const QStringList rows = FilesOfTree(g, 114, folder, QStringLiteral("*.") + answer, c.reporter, c.fs);
+    std::vector<QByteArray> undecodable;
+    const QStringList rows = FilesOfTree(g, 114, folder, QStringLiteral("*.") + answer, c.reporter, c.fs, undecodable);
     g.run(132, [&] { Append(c.rows, rows); });
     g.run(136, [&] { c.setBusy(false); });
+    SayUndecodable(c, undecodable);
 }
 
-void DropItems(IntakeContext& c, const QStringList& paths) {
+void DropItems(IntakeContext& c, const QStringList& paths, const std::vector<QByteArray>& undecodableDrops) {
     // Nothing here may end the program: every failure is reported and the next item follows.
     Guard g(c.reporter, tags::DropFiles);
+    std::vector<QByteArray> undecodable = undecodableDrops;
     for (const QString& item : paths) {
         if (g.when(100, [&] { return IsFolder(item); })) {
-            const QStringList rows = FilesOfTree(g, 102, item, QStringLiteral("*.*"), c.reporter, c.fs);
+            const QStringList rows = FilesOfTree(g, 102, item, QStringLiteral("*.*"), c.reporter, c.fs, undecodable);
             g.run(122, [&] { Append(c.rows, rows); });
         } else {
             g.run(124, [&] { c.rows.appendRow(item); });
         }
     }
+    SayUndecodable(c, undecodable);
 }
 
 }  // namespace qv

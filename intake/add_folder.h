@@ -7,8 +7,10 @@
 #include "common/settings.h"
 #include "intake/folder_system.h"
 
+#include <QByteArray>
 #include <QStringList>
 #include <functional>
+#include <vector>
 
 namespace qv {
 
@@ -18,19 +20,32 @@ using FolderList = QStringList;
 // Appends the folders below the list's entries, breadth-first by depth (one
 // level when recurse is false); removes entries that cannot be listed. A
 // folder already entered (same device and inode) is never entered again.
+// Folders left out because their names are not valid UTF-8 are added to
+// undecodable (raw paths ending in "/") when it is given.
 void GetSubDirectories2016(FolderList& list, bool recurse, ErrorReporter& reporter,
-                           FolderSystem& fs = RealFolderSystem());
+                           FolderSystem& fs = RealFolderSystem(), std::vector<QByteArray>* undecodable = nullptr);
 
-// Bare names of the files (not folders) of one folder matching a wildcard
-// pattern, case-insensitively; "*.*" matches every name.
-QStringList ListFolderFiles(const QString& folder, const QString& pattern, FolderSystem& fs = RealFolderSystem());
+// Bare names of the regular files of one folder matching a wildcard pattern,
+// case-insensitively ("*.*" matches every name), in natural name order.
+// Matching files whose names are not valid UTF-8 are added to undecodable
+// (raw paths) when it is given.
+QStringList ListFolderFiles(const QString& folder, const QString& pattern, FolderSystem& fs = RealFolderSystem(),
+                            std::vector<QByteArray>* undecodable = nullptr);
+// The path is a regular file (or a link to one) that can be reached now.
 bool FileExists(const QString& path, FolderSystem& fs = RealFolderSystem());
 bool HasUnsafeChars(const QString& name);
 
 // Every file of the tree below folder matching the pattern, in walk order, as
 // rows: "~" names and writable dot-files (attribute word exactly 34) left out.
+// Names that are not valid UTF-8 go to undecodable instead.
 QStringList FilesOfTree(Guard& g, int firstLine, const QString& folder, const QString& pattern,
-                        ErrorReporter& reporter, FolderSystem& fs);
+                        ErrorReporter& reporter, FolderSystem& fs, std::vector<QByteArray>& undecodable);
+
+// A raw path for showing: bytes that are not valid UTF-8 as "\xE9".
+QString ShowableName(const QByteArray& raw);
+// What a command says after it added the rest, when names were left out
+// because they are not valid UTF-8 (raw paths; a folder's ends in "/").
+QString UndecodableNamesMessage(const std::vector<QByteArray>& rawPaths);
 
 struct IntakeContext {
     Dialogs& dialogs;
@@ -53,7 +68,8 @@ qsizetype SelectionTextLength(const QStringList& paths);
 
 void AddFilesCommand(IntakeContext& c);   // "Add LIT File(s)"
 void AddFolderCommand(IntakeContext& c);  // "Add All LIT File(s) In Folder"
-// Dropped items: files as dropped, folders expanded into every file of their tree.
-void DropItems(IntakeContext& c, const QStringList& paths);
+// Dropped items: files as dropped, folders expanded into every file of their
+// tree. Dropped paths that are not valid UTF-8 come raw, to be named.
+void DropItems(IntakeContext& c, const QStringList& paths, const std::vector<QByteArray>& undecodable = {});
 
 }  // namespace qv

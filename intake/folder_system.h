@@ -3,6 +3,7 @@
 // interface so that failures (a folder that cannot be listed) can be tested
 // even where permissions deny nothing (as root).
 #include <QString>
+#include <QByteArray>
 #include <QStringList>
 #include <cstdint>
 #include <vector>
@@ -17,7 +18,15 @@ constexpr int System = 4;     // never on Linux
 constexpr int Directory = 16;
 constexpr int Archive = 32;   // a regular file
 constexpr int ReparsePoint = 1024;  // a symbolic link
+// Hidden system folders, and links to them, are never walked (they cannot occur on Linux).
+constexpr int HiddenSystemFolder = Directory | System | Hidden;           // 22
+constexpr int HiddenSystemFolderLink = HiddenSystemFolder | ReparsePoint;  // 1046
+// Writable dot-files are never added.
+constexpr int HiddenFile = Archive | Hidden;  // 34
 }  // namespace attr
+
+// The platform's enumeration order: natural and case-insensitive ("Book 2" before "Book 10").
+void SortNaturally(QStringList& names);
 
 struct FolderIdentity {
     uint64_t device = 0;
@@ -43,7 +52,17 @@ public:
     // Names of the entries that are not folders, in enumeration order; throws likewise.
     virtual QStringList files(const QString& folder) = 0;
     virtual bool identity(const QString& path, FolderIdentity& id) = 0;
+    // Asks the file system now: the path is a regular file (links followed)
+    // that can be reached. Pipes, devices, sockets and folders are no files.
     virtual bool fileExists(const QString& path) = 0;
+    // Entries of a folder listed by this walk whose names are not valid UTF-8:
+    // they cannot be named in text, so they are in neither listing above.
+    struct RawName {
+        QByteArray name;
+        bool folder = false;
+        bool file = false;  // a regular file (links followed)
+    };
+    virtual std::vector<RawName> undecodable(const QString& /*folder*/) { return {}; }
     // Drops what a walk kept of folders' listings (a new walk starts afresh).
     virtual void forgetListings() {}
 };

@@ -1,10 +1,12 @@
 #include "common/failure.h"
 #include "intake/folder_system.h"
 
+#include <QCollator>
 #include <QFile>
 #include <QHash>
-#include <QSet>
+#include <QLocale>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
@@ -16,17 +18,42 @@ namespace {
 
 [[noreturn]] void ThrowListingFailure(const QString& path) {
     const int e = errno;
-    const int number = (e == ENOENT || e == ENOTDIR) ? err::PathNotFound
-                       : (e == EACCES || e == EPERM) ? err::PermissionDenied
-                                                     : err::InvalidProcedureCall;
-    throw Failure(QStringLiteral("%1: %2").arg(path, QString::fromLocal8Bit(std::strerror(e))), number);
+    throw Failure(QStringLiteral("%1: %2").arg(path, QString::fromLocal8Bit(std::strerror(e))),
+                  ErrorNumberForErrno(e, err::PathNotFound));
 }
 
 struct Listing {
     std::vector<FolderSystem::Subfolder> folders;
     QStringList files;
-    QStringList regularFiles;  // plain files known from the listing itself, no stat needed
+    std::vector<FolderSystem::RawName> undecodable;
 };
+
+// A name that does not come back to the same bytes cannot name its file.
+bool Decodes(const char* raw, QString& name) {
+    name = QFile::decodeName(raw);
+    return QFile::encodeName(name) == raw;
+}
+
+QCollator& NaturalCollator() {
+    static QCollator collator = [] {
+        // The C locale compares code points only, without numbers or case: take English then.
+        QLocale locale;
+        if (locale.language() == QLocale::C) locale = QLocale(QLocale::English, QLocale::UnitedStates);
+        QCollator c(locale);
+        c.setNumericMode(true);
+        c.setCaseSensitivity(Qt::CaseInsensitive);
+        return c;
+    }();
+    return collator;
+}
+
+void SortFolders(std::vector<FolderSystem::Subfolder>& folders) {
+    QCollator& c = NaturalCollator();
+    std::sort(folders.begin(), folders.end(), [&](const FolderSystem::Subfolder& a, const FolderSystem::Subfolder& b) {
+        const int r = c.compare(a.name, b.name);
+        return r != 0 ? r < 0 : a.name < b.name;  // "a" and "A": a fixed order, never readdir's
+    });
+}
 
 // One pass over a folder: its subfolders and its other entries.
 Listing Read(const QString& path) {
@@ -37,6 +64,7 @@ Listing Read(const QString& path) {
     const int dfd = ::dirfd(d);
     struct stat self {};
     const bool haveSelf = ::fstat(dfd, &self) == 0;
+    QString name;
     while (const dirent* e = ::readdir(d)) {
         const char* n = e->d_name;
         if (n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0))) continue;
@@ -54,16 +82,20 @@ Listing Read(const QString& path) {
                 sub.known = true;
             }
         }
-        const QString name = QFile::decodeName(n);
-        if (isDir) {
+        if (!Decodes(n, name)) {
+            struct stat st {};
+            const bool file = !isDir && ::fstatat(dfd, n, &st, 0) == 0 && S_ISREG(st.st_mode);
+            out.undecodable.push_back({QByteArray(n), isDir, file});
+        } else if (isDir) {
             sub.name = name;
             out.folders.push_back(std::move(sub));
         } else {
             out.files.append(name);
-            if (e->d_type == DT_REG) out.regularFiles.append(name);
         }
     }
     ::closedir(d);
+    SortFolders(out.folders);
+    SortNaturally(out.files);
     return out;
 }
 
@@ -91,24 +123,29 @@ public:
         return !path.isEmpty() && path.count(QLatin1Char('/')) == path.size();
     }
     // A walk reads each folder once: the files seen while looking for
-    // subfolders are kept until the listing asks for them.
+    // subfolders are kept until the listing asks for them. Only names are
+    // kept; whether each is a file is asked anew.
     std::vector<Subfolder> subfolders(const QString& path) override {
         Listing l = Read(path);
         std::vector<Subfolder> folders = std::move(l.folders);
-        m_pending.insert(path, std::move(l));
+        keepUndecodable(path, l.undecodable);
+        m_pending.insert(path, std::move(l.files));
         return folders;
     }
     QStringList files(const QString& folder) override {
-        auto it = m_pending.find(folder);
-        Listing l = it != m_pending.end() ? std::move(*it) : Read(folder);
-        if (it != m_pending.end()) m_pending.erase(it);
-        m_regularFolder = folder;
-        m_regular = QSet<QString>(l.regularFiles.begin(), l.regularFiles.end());
+        if (auto it = m_pending.find(folder); it != m_pending.end()) {
+            QStringList names = std::move(*it);
+            m_pending.erase(it);
+            return names;
+        }
+        Listing l = Read(folder);
+        keepUndecodable(folder, l.undecodable);
         return l.files;
     }
+    std::vector<RawName> undecodable(const QString& folder) override { return m_undecodable.value(folder); }
     void forgetListings() override {
         m_pending.clear();
-        m_regular.clear();
+        m_undecodable.clear();
     }
     bool identity(const QString& path, FolderIdentity& id) override {
         struct stat st {};
@@ -117,19 +154,37 @@ public:
         return true;
     }
     bool fileExists(const QString& path) override {
-        if (path.startsWith(m_regularFolder) && m_regular.contains(path.mid(m_regularFolder.size()))) return true;
         struct stat st {};
         const QByteArray native = QFile::encodeName(path);
-        return !native.isEmpty() && ::stat(native.constData(), &st) == 0 && !S_ISDIR(st.st_mode);
+        return !native.isEmpty() && ::stat(native.constData(), &st) == 0 && S_ISREG(st.st_mode);
     }
 
 private:
-    QHash<QString, Listing> m_pending;
-    QString m_regularFolder;
-    QSet<QString> m_regular;
+    void keepUndecodable(const QString& folder, std::vector<RawName>& names) {
+        if (names.empty()) m_undecodable.remove(folder);
+        else m_undecodable.insert(folder, std::move(names));
+    }
+    QHash<QString, QStringList> m_pending;
+    QHash<QString, std::vector<RawName>> m_undecodable;  // only folders that have such names
 };
 
 }  // namespace
+
+void SortNaturally(QStringList& names) {
+    if (names.size() < 2) return;
+    QCollator& c = NaturalCollator();
+    std::vector<std::pair<QCollatorSortKey, qsizetype>> keys;
+    keys.reserve(size_t(names.size()));
+    for (qsizetype i = 0; i < names.size(); ++i) keys.emplace_back(c.sortKey(names[i]), i);
+    std::sort(keys.begin(), keys.end(), [&](const auto& a, const auto& b) {
+        const int r = a.first.compare(b.first);
+        return r != 0 ? r < 0 : names[a.second] < names[b.second];  // "a" and "A": a fixed order, never readdir's
+    });
+    QStringList sorted;
+    sorted.reserve(names.size());
+    for (const auto& k : keys) sorted.append(names[k.second]);
+    names = std::move(sorted);
+}
 
 FolderSystem& RealFolderSystem() {
     static PosixFolderSystem fs;

@@ -1,6 +1,6 @@
 #include "app/error_report.h"
 #include "common/location_tags.h"
-#include "tests/support/fakes.h"
+#include "tests/support/form_harness.h"
 
 #include <gtest/gtest.h>
 

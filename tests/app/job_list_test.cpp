@@ -1,6 +1,6 @@
 #include "app/form1.h"
 #include "common/location_tags.h"
-#include "tests/support/fakes.h"
+#include "tests/support/form_harness.h"
 
 #include <QMouseEvent>
 #include <QTest>

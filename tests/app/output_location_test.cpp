@@ -1,7 +1,7 @@
 #include "app/form1.h"
 #include "common/failure.h"
 #include "common/location_tags.h"
-#include "tests/support/fakes.h"
+#include "tests/support/form_harness.h"
 
 #include <QTemporaryDir>
 #include <QTest>

@@ -1,17 +1,37 @@
 #include "app/form1.h"
 #include "common/location_tags.h"
-#include "tests/support/fakes.h"
+#include "tests/support/form_harness.h"
 
 #include <QDir>
 #include <QStandardPaths>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 using namespace qv;
 using namespace qv::test;
 
 namespace {
-QString Desktop() { return QDir::homePath() + "/Desktop/"; }
+// The desktop folder when there is one, else the home folder.
+QString Desktop() {
+    const QString desktop = QDir::homePath() + "/Desktop/";
+    return QFileInfo(desktop).isDir() ? desktop : QDir::homePath() + "/";
+}
 }  // namespace
+
+TEST(Startup, OutputFolderDefaultsToTheDesktopOrElseHome) {
+    const QString desktop = QDir::homePath() + "/Desktop";
+    for (const bool haveDesktop : {true, false}) {
+        SCOPED_TRACE(haveDesktop);
+        if (haveDesktop) QDir().mkpath(desktop);
+        else QDir(desktop).removeRecursively();
+        FormHarness h;
+        Form1& f = h.make();
+        const QString expected = haveDesktop ? desktop + "/" : QDir::homePath() + "/";
+        EXPECT_EQ(f.Text1->text(), expected);
+        EXPECT_EQ(StoredSetting(keys::Text1), expected);
+    }
+    QDir(desktop).removeRecursively();
+}
 
 TEST(Startup, FirstStartWithEmptyStore) {
     FormHarness h;
@@ -175,7 +195,7 @@ TEST(Startup, HomePageVisitedOnlyWhenRIsSeven) {
     const auto reports = ReportsIn(h.dialogs);
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_EQ(reports[0].line, 106);
-    EXPECT_EQ(f.Text1->text(), QDir::homePath() + "/Desktop/");  // start-up went on
+    EXPECT_EQ(f.Text1->text(), Desktop());  // start-up went on
 }
 
 TEST(Startup, ClosingTheWindowEndsTheProgram) {

@@ -5,7 +5,7 @@
 #include "convert/parallelism.h"
 #include "convert/process_runner.h"
 #include "common/settings.h"
-#include "tests/support/fakes.h"
+#include "tests/support/form_harness.h"
 #include "tests/support/system_faults.h"
 
 #include <QDir>

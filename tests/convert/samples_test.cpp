@@ -1,6 +1,6 @@
 #include "common/location_tags.h"
 #include "convert/samples.h"
-#include "tests/support/fakes.h"
+#include "tests/support/form_harness.h"
 
 #include <QDir>
 #include <QFile>

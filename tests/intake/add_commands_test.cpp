@@ -148,3 +148,44 @@ TEST_F(AddCommands, TooManyFilesForTheDialogBuffer) {
     EXPECT_EQ(dialogs.messages[0].caption, "Quorvane");
     EXPECT_EQ(dialogs.messages[0].icon, MsgIcon::None);
 }
+
+// Names that are not valid UTF-8 cannot become rows: each route names them
+// once, after adding the others.
+TEST_F(AddCommands, UndecodableNamesAreNamedAfterTheRest) {
+    MakeTree(dir.path(), {"good.lit", "sub/other.lit"});
+    const QByteArray raw = QFile::encodeName(dir.path()) + "/caf\xE9.lit";
+    WriteRawFile(raw);
+    qsizetype rowsWhenTold = -1;
+    dialogs.onMessage = [&](const ShownMessage&) { rowsWhenTold = rows.rows.size(); };
+
+    // The file dialog hands the name back with U+FFFD for the bad byte.
+    dialogs.fileAnswers = {{at("good.lit"), QFile::decodeName(raw)}};
+    AddFilesCommand(context());
+    EXPECT_EQ(rows.rows, QStringList{at("good.lit")});
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].text, UndecodableNamesMessage({raw}));
+    EXPECT_TRUE(dialogs.messages[0].text.contains("/caf\\xE9.lit"));
+    EXPECT_EQ(dialogs.messages[0].icon, MsgIcon::Warning);
+    EXPECT_EQ(rowsWhenTold, 1);
+
+    rows.rows.clear();
+    dialogs.messages.clear();
+    dialogs.inputAnswers = {"lit"};
+    dialogs.folderAnswers = {dir.path()};
+    AddFolderCommand(context());
+    EXPECT_EQ(rows.rows, QStringList({at("good.lit"), at("sub/other.lit")}));
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].text, UndecodableNamesMessage({raw}));
+    EXPECT_EQ(rowsWhenTold, 2);
+}
+
+TEST_F(AddCommands, AListingThatFailsIsReportedAtItsLine) {
+    MakeTree(dir.path(), {"a.lit"});
+    fs.failures[dir.path() + "/"] = -1;  // neither "permission denied" nor "not found"
+    dialogs.inputAnswers = {"lit"};
+    dialogs.folderAnswers = {dir.path()};
+    AddFolderCommand(context());
+    ASSERT_EQ(reporter.reports.size(), 1u);
+    EXPECT_EQ(reporter.reports[0].line, 122);
+    EXPECT_EQ(reporter.reports[0].tag, tags::AddFolder);
+}

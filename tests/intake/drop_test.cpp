@@ -1,5 +1,6 @@
 #include "common/location_tags.h"
 #include "tests/intake/intake_fixture.h"
+#include "tests/support/form_harness.h"
 
 #include <QDropEvent>
 #include <QMimeData>
@@ -88,12 +89,33 @@ TEST_F(Drops, VanishedAndFailingItemsNeverEndTheProgram) {
     // reported and the next item still follows.
     ScriptedFolderSystem fs;
     fs.failures[at("B/")] = -1;
-    IntakeContext& c = form->intake();
-    IntakeContext scripted{c.dialogs, c.reporter, c.settings, c.rows, c.setBusy, c.shortTitle, fs};
+    MessageBoxErrorReporter reporter(h.dialogs, h.supportAddress);
+    IntakeContext scripted{h.dialogs, reporter, h.settings, *form->ListView1, [](bool) {},
+                           [] { return QStringLiteral("Quorvane"); }, fs};
     DropItems(scripted, {at("gone.lit"), at("B"), at("single.lit")});
     EXPECT_EQ(rows(), QStringList({at("gone.lit"), at("single.lit")}));
     const auto reports = ReportsIn(h.dialogs);
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_EQ(reports[0].tag, tags::DropFiles);
     EXPECT_EQ(reports[0].description, "disk on fire");
+}
+
+TEST_F(Drops, UndecodableNamesAreNamedAfterTheRest) {
+    const QByteArray raw = QFile::encodeName(dir.path()) + "/caf\xE9.lit";
+    WriteRawFile(raw);
+    auto* data = new QMimeData;
+    // What a file manager sends: the bytes of the name, percent-encoded.
+    data->setUrls({QUrl::fromLocalFile(at("single.lit")), QUrl::fromEncoded("file://" + raw.toPercentEncoding("/"))});
+    EXPECT_TRUE(drop(data));
+    delete data;
+    EXPECT_EQ(rows(), QStringList{at("single.lit")});
+    ASSERT_EQ(h.dialogs.messages.size(), 1u);
+    EXPECT_EQ(h.dialogs.messages[0].text, UndecodableNamesMessage({raw}));
+
+    // Inside a dropped folder too.
+    h.dialogs.messages.clear();
+    EXPECT_TRUE(dropPaths({dir.path()}));
+    ASSERT_EQ(h.dialogs.messages.size(), 1u);
+    EXPECT_EQ(h.dialogs.messages[0].text, UndecodableNamesMessage({raw}));
+    EXPECT_FALSE(rows().contains(QFile::decodeName(raw)));
 }

@@ -1,8 +1,14 @@
 #include "common/failure.h"
 #include "tests/intake/intake_fixture.h"
 
+#include "tests/support/system_faults.h"
+
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <cstring>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 using namespace qv;
@@ -135,4 +141,109 @@ TEST_F(FolderScan, AttributeWords) {
     EXPECT_FALSE(FileExists(at("dir")));
     EXPECT_FALSE(FileExists(at("missing")));
     EXPECT_FALSE(FileExists(""));
+}
+
+namespace {
+
+QByteArray Native(const QString& p) { return QFile::encodeName(p); }
+
+void MakeSocket(const QString& path) {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    const QByteArray n = Native(path);
+    std::memcpy(addr.sun_path, n.constData(), std::min<size_t>(size_t(n.size()), sizeof addr.sun_path - 1));
+    ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    ::close(fd);
+}
+
+}  // namespace
+
+// Only regular files (or links to them) become rows, in the order a file
+// manager shows; names that are not valid UTF-8 are kept apart to be named.
+TEST_F(FolderScan, RowsAreRealFilesInNaturalOrder) {
+    MakeTree(root(), {"a2.lit", "A10.lit", "a1.lit", "b.lit", "Book 10/x.lit", "Book 2/y.lit", "book 1/z.lit",
+                      "Book 2/Part 10.lit", "Book 2/part 9.lit"});
+    ASSERT_EQ(::mkfifo(Native(at("fifo.lit")).constData(), 0644), 0);
+    MakeSocket(at("sock.lit"));
+    ASSERT_TRUE(QFileInfo(at("sock.lit")).exists());
+    ASSERT_EQ(::symlink("a1.lit", Native(at("link.lit")).constData()), 0);
+    ASSERT_EQ(::symlink("fifo.lit", Native(at("pipelink.lit")).constData()), 0);
+    ASSERT_EQ(::symlink("missing.lit", Native(at("dangling.lit")).constData()), 0);
+    WriteRawFile(Native(root()) + "/caf\xE9.lit");  // Latin-1, as copied from Windows
+    const QByteArray badFolder = Native(root()) + "/dir\xFF";
+    ASSERT_EQ(::mkdir(badFolder.constData(), 0755), 0);
+    WriteRawFile(badFolder + "/inside.lit");
+    WriteRawFile(Native(root()) + "/caf\xE9.txt");  // not asked for: not named either
+
+    RecordingReporter rep;
+    Guard g(rep, "test");
+    std::vector<QByteArray> undecodable;
+    const QStringList rows = FilesOfTree(g, 114, root(), "*.lit", rep, RealFolderSystem(), undecodable);
+    EXPECT_EQ(rows, QStringList({at("a1.lit"), at("a2.lit"), at("A10.lit"), at("b.lit"), at("link.lit"),
+                                 at("book 1/z.lit"), at("Book 2/part 9.lit"), at("Book 2/Part 10.lit"),
+                                 at("Book 2/y.lit"), at("Book 10/x.lit")}));
+    std::sort(undecodable.begin(), undecodable.end());
+    EXPECT_EQ(undecodable, (std::vector<QByteArray>{Native(root()) + "/caf\xE9.lit", badFolder + "/"}));
+    EXPECT_TRUE(rep.reports.empty());
+
+    // The listing kept from the walk answers as a fresh listing would.
+    FolderList list{at("")};
+    GetSubDirectories2016(list, true, rep);
+    const QStringList cached = ListFolderFiles(root(), "*.*");
+    RealFolderSystem().forgetListings();
+    EXPECT_EQ(cached, ListFolderFiles(root(), "*.*"));
+    EXPECT_EQ(cached, QStringList({"a1.lit", "a2.lit", "A10.lit", "b.lit", "link.lit"}));
+}
+
+TEST_F(FolderScan, FileChecksAskTheFileSystemNow) {
+    MakeTree(root(), {"kept.lit", "deleted.lit", "replaced.lit"});
+    FolderList list{at("")};
+    GetSubDirectories2016(list, true, reporter);  // the walk keeps the folder's listing
+    QFile::remove(at("deleted.lit"));
+    QFile::remove(at("replaced.lit"));
+    ASSERT_EQ(::mkfifo(Native(at("replaced.lit")).constData(), 0644), 0);
+    EXPECT_EQ(ListFolderFiles(root(), "*.lit"), QStringList{"kept.lit"});
+    const std::pair<QString, bool> cases[] = {
+        {at("kept.lit"), true}, {at("deleted.lit"), false}, {at("replaced.lit"), false}, {root(), false}, {"", false}};
+    for (const auto& [path, exists] : cases) EXPECT_EQ(FileExists(path), exists) << path.toStdString();
+}
+
+// A folder that can be listed but not entered (r-- for its owner): its names
+// are known, but none of them can be opened, so none becomes a row.
+TEST_F(FolderScan, AFolderThatCannotBeEnteredGivesNoRows) {
+    if (!CanDropToNobody()) GTEST_SKIP() << "needs root to run a child as uid 65534";
+    ASSERT_EQ(::chown(Native(root()).constData(), 65534, 65534), 0);
+    const int rows = RunAsNobody([&] {
+        MakeTree(root(), {"open/a.lit", "closed/b.lit"});
+        ::chmod(Native(at("closed")).constData(), 0444);
+        RecordingReporter rep;
+        Guard g(rep, "test");
+        std::vector<QByteArray> undecodable;
+        const QStringList found = FilesOfTree(g, 114, root(), "*.lit", rep, RealFolderSystem(), undecodable);
+        return found == QStringList{at("open/a.lit")} ? 0 : 1 + int(found.size());
+    });
+    EXPECT_EQ(rows, 0) << "1 + the number of rows found, when not just open/a.lit";
+}
+
+TEST(UndecodableNames, ShownWithTheirBadBytes) {
+    const std::pair<QByteArray, const char*> names[] = {
+        {"/b/caf\xE9.lit", "/b/caf\\xE9.lit"},
+        {"/b/\xC5\xBDi\xC5\xBEkov \xFF.lit", "/b/\xC5\xBDi\xC5\xBEkov \\xFF.lit"},  // the valid part stays text
+        {"/b/cut\xC3", "/b/cut\\xC3"},
+        {"/b/ctl\x01.lit", "/b/ctl\\x01.lit"},
+        {"/b/\xE2\x82.x", "/b/\\xE2\\x82.x"},
+    };
+    for (const auto& [raw, shown] : names) EXPECT_EQ(ShowableName(raw), QString::fromUtf8(shown)) << shown;
+
+    EXPECT_EQ(UndecodableNamesMessage({"/b/caf\xE9.lit"}),
+              "1 file was left out because its name is not valid UTF-8:\r\n/b/caf\\xE9.lit\r\n\r\n"
+              "Rename them to UTF-8 names (for example with convmv) and add them again.");
+    std::vector<QByteArray> many;
+    for (int i = 0; i < 17; ++i) many.push_back("/b/n\xE9" + QByteArray::number(i) + ".lit");
+    many.push_back("/b/d\xE9/");
+    const QString text = UndecodableNamesMessage(many);
+    EXPECT_TRUE(text.startsWith("18 files or folders were left out because their names are not valid UTF-8:\r\n"
+                                "/b/n\\xE90.lit\r\n"));
+    EXPECT_TRUE(text.contains("\r\n/b/n\\xE914.lit\r\n...and 3 more.\r\n\r\nRename them")) << text.toStdString();
 }

@@ -31,6 +31,8 @@ public:
     }
     bool identity(const QString& p, FolderIdentity& id) override { return real().identity(p, id); }
     bool fileExists(const QString& p) override { return scriptedFiles.count(p) ? true : real().fileExists(p); }
+    std::vector<RawName> undecodable(const QString& f) override { return real().undecodable(f); }
+    void forgetListings() override { real().forgetListings(); }
 
     std::map<QString, int> failures;  // path -> error number thrown when listing it
     std::map<QString, QStringList> subfolderScript, fileScript;

@@ -6,6 +6,8 @@
 #include <QRegularExpression>
 #include <QSettings>
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace qv::test {
 
@@ -71,16 +73,11 @@ QString StoredSetting(const QString& key) {
     return v.isValid() ? v.toString() : QString();
 }
 
-FormHarness::FormHarness() { ClearSettings(); }
-FormHarness::~FormHarness() = default;
-
-Form1& FormHarness::make(bool load) {
-    form.reset();
-    form = std::make_unique<Form1>(FormServices{dialogs, shell, settings, random, clock, programDir.path(),
-                                                supportAddress, QUrl(QStringLiteral("https://home.example.test/")),
-                                                [this] { ++endProgramCalls; }, pollIntervalMs});
-    if (load) form->Form_Load();
-    return *form;
+void WriteRawFile(const QByteArray& path, const QByteArray& content) {
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0) << path.constData();
+    ASSERT_EQ(::write(fd, content.constData(), size_t(content.size())), content.size());
+    ::close(fd);
 }
 
 std::vector<Report> ReportsIn(const FakeDialogs& d) {

@@ -1,7 +1,7 @@
 #pragma once
 // Scripted fakes for the seams: they record what was shown and answer what
 // the test queued. An unscripted question fails the test and answers "cancel".
-#include "app/form1.h"
+#include "common/guard.h"
 #include "common/seams.h"
 #include "common/job_rows.h"
 #include "common/progress.h"
@@ -162,29 +162,13 @@ void StoreSetting(const QString& key, const QString& value);
 // What the settings file holds for a key (absent: a null QString).
 QString StoredSetting(const QString& key);
 
-// A main window with fakes for every seam and an empty program folder.
-struct FormHarness {
-    FormHarness();
-    ~FormHarness();
-    Form1& make(bool load = true);  // builds (and runs the start-up sequence of) a fresh window
-
-    FakeDialogs dialogs;
-    FakeShell shell;
-    CountingSettings settings;
-    FakeRandom random;
-    FakeClock clock;
-    QTemporaryDir programDir;
-    int endProgramCalls = 0;
-    int pollIntervalMs = 5;
-    std::unique_ptr<Form1> form;
-    QString supportAddress = QStringLiteral("help@example.test");
-};
-
 // Error reports shown so far, parsed from the report texts.
 std::vector<Report> ReportsIn(const FakeDialogs& d);
 
 // Creates a file (and its folders) with the given content.
 void WriteFile(const QString& path, const QByteArray& content = "x");
+// Creates a file by its raw name, which need not be valid UTF-8 (its folder must exist).
+void WriteRawFile(const QByteArray& path, const QByteArray& content = "x");
 
 }  // namespace qv::test
 

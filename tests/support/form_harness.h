@@ -1,0 +1,29 @@
+#pragma once
+// The real main window with scripted fakes for every seam.
+#include "app/form1.h"
+#include "tests/support/fakes.h"
+
+#include <QTemporaryDir>
+#include <memory>
+
+namespace qv::test {
+
+// A main window with fakes for every seam and an empty program folder.
+struct FormHarness {
+    FormHarness();
+    ~FormHarness();
+    Form1& make(bool load = true);  // builds (and runs the start-up sequence of) a fresh window
+
+    FakeDialogs dialogs;
+    FakeShell shell;
+    CountingSettings settings;
+    FakeRandom random;
+    FakeClock clock;
+    QTemporaryDir programDir;
+    int endProgramCalls = 0;
+    int pollIntervalMs = 5;
+    std::unique_ptr<Form1> form;
+    QString supportAddress = QStringLiteral("help@example.test");
+};
+
+}  // namespace qv::test
