@@ -109,10 +109,19 @@ void Walk(FolderList& list, bool recurse, ErrorReporter& reporter, FolderSystem&
 
 // Qt's wildcards with the reference platform's sense: "*" and "?" only,
 // letters without regard to case, and "*.*" for every name.
-QRegularExpression WildcardFor(const QString& pattern) {
-    QString p = pattern == QLatin1String("*.*") ? QStringLiteral("*") : pattern;
-    p.replace(QLatin1Char('['), QLatin1String("[[]"));
-    return QRegularExpression::fromWildcard(p, Qt::CaseInsensitive, QRegularExpression::DefaultWildcardConversion);
+// A walk lists thousands of folders with one pattern: it is compiled once.
+const QRegularExpression& WildcardFor(const QString& pattern) {
+    static QString last;
+    static QRegularExpression compiled;
+    static bool made = false;
+    if (!made || pattern != last) {
+        made = true;
+        QString p = pattern == QLatin1String("*.*") ? QStringLiteral("*") : pattern;
+        p.replace(QLatin1Char('['), QLatin1String("[[]"));
+        compiled = QRegularExpression::fromWildcard(p, Qt::CaseInsensitive, QRegularExpression::DefaultWildcardConversion);
+        last = pattern;
+    }
+    return compiled;
 }
 
 void Append(JobRows& rows, const QStringList& paths) {
@@ -123,6 +132,7 @@ void Append(JobRows& rows, const QStringList& paths) {
 
 void GetSubDirectories2016(FolderList& list, bool recurse, ErrorReporter& reporter, FolderSystem& fs,
                            std::vector<QByteArray>* undecodable) {
+    const FolderSession session(fs);
     fs.forgetListings();
     WalkMemory memory;
     for (const QString& seed : list) {
@@ -146,6 +156,7 @@ bool HasUnsafeChars(const QString& name) {
 QStringList ListFolderFiles(const QString& folder, const QString& pattern, FolderSystem& fs,
                             std::vector<QByteArray>* undecodable) {
     const QString dir = folder.endsWith(kSep) ? folder : folder + kSep;
+    const FolderSession session(fs);
     const QRegularExpression match = WildcardFor(pattern);
     QStringList names;
     try {
@@ -158,6 +169,7 @@ QStringList ListFolderFiles(const QString& folder, const QString& pattern, Folde
     for (const QString& name : names) {
         if (match.match(name).hasMatch() && fs.fileExists(dir + name)) out.append(name);
     }
+    SortNaturally(out);
     if (undecodable) {
         // Named to the user when they would have matched; the bad bytes read as U+FFFD here.
         for (const FolderSystem::RawName& raw : fs.undecodable(dir))
@@ -169,6 +181,7 @@ QStringList ListFolderFiles(const QString& folder, const QString& pattern, Folde
 
 QStringList FilesOfTree(Guard& g, int firstLine, const QString& folder, const QString& pattern,
                         ErrorReporter& reporter, FolderSystem& fs, std::vector<QByteArray>& undecodable) {
+    const FolderSession session(fs);  // the listing reuses the folders the walk opened
     FolderList list;
     QStringList rows;
     g.run(firstLine, [&] { list = FolderList{folder + kSep}; });
@@ -181,8 +194,9 @@ QStringList FilesOfTree(Guard& g, int firstLine, const QString& folder, const QS
             if (name.startsWith(QLatin1Char('~'))) continue;
             g.run(firstLine + 18, [&] {
                 const QString path = dir + kSep + name;
-                // Only a dot-name can have the word 34 (archive + hidden): others need no look.
-                if (fs.fileExists(path) && (!name.startsWith(QLatin1Char('.')) || fs.attributes(path) != attr::HiddenFile))
+                // The lister has just asked whether this is a file; only a dot-name
+                // can have the word 34 (archive + hidden), so only it needs a look.
+                if (!name.startsWith(QLatin1Char('.')) || fs.attributes(path) != attr::HiddenFile)
                     rows.append(NormalizeSeparators(path));
             });
         }

@@ -45,11 +45,11 @@ public:
         FolderIdentity id;
         bool known = false;  // whether id could be read
     };
-    // The immediate subfolders with their identities, in enumeration order.
+    // The immediate subfolders with their identities, in the platform's enumeration order.
     // Throws Failure 70 (permission denied) or 76 (path not found) when the
     // folder cannot be listed.
     virtual std::vector<Subfolder> subfolders(const QString& path) = 0;
-    // Names of the entries that are not folders, in enumeration order; throws likewise.
+    // Names of the entries that are not folders, in no set order; throws likewise.
     virtual QStringList files(const QString& folder) = 0;
     virtual bool identity(const QString& path, FolderIdentity& id) = 0;
     // Asks the file system now: the path is a regular file (links followed)
@@ -65,6 +65,21 @@ public:
     virtual std::vector<RawName> undecodable(const QString& /*folder*/) { return {}; }
     // Drops what a walk kept of folders' listings (a new walk starts afresh).
     virtual void forgetListings() {}
+    // While a session is open, folders may be kept open to answer for their
+    // entries by name; the outermost session's end lets them all go.
+    virtual void beginSession() {}
+    virtual void endSession() {}
+};
+
+class FolderSession {
+public:
+    explicit FolderSession(FolderSystem& fs) : m_fs(fs) { m_fs.beginSession(); }
+    ~FolderSession() { m_fs.endSession(); }
+    FolderSession(const FolderSession&) = delete;
+    FolderSession& operator=(const FolderSession&) = delete;
+
+private:
+    FolderSystem& m_fs;
 };
 
 // The real file system.

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -30,6 +31,12 @@ struct Listing {
 
 // A name that does not come back to the same bytes cannot name its file.
 bool Decodes(const char* raw, QString& name) {
+    const char* p = raw;
+    while (*p && static_cast<unsigned char>(*p) < 0x80) ++p;
+    if (!*p) {  // plain ASCII, the common case: nothing to check
+        name = QString::fromLatin1(raw, p - raw);
+        return true;
+    }
     name = QFile::decodeName(raw);
     return QFile::encodeName(name) == raw;
 }
@@ -55,11 +62,16 @@ void SortFolders(std::vector<FolderSystem::Subfolder>& folders) {
     });
 }
 
-// One pass over a folder: its subfolders and its other entries.
-Listing Read(const QString& path) {
-    const QByteArray native = QFile::encodeName(path);
-    DIR* d = ::opendir(native.isEmpty() ? "." : native.constData());
-    if (!d) ThrowListingFailure(path);
+// One pass over a folder (open at folderFd): its subfolders and its other entries.
+Listing Read(const QString& path, int folderFd) {
+    const int listFd = folderFd < 0 ? -1 : ::openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* d = listFd < 0 ? nullptr : ::fdopendir(listFd);
+    if (!d) {
+        const int e = errno;
+        if (listFd >= 0) ::close(listFd);
+        errno = e;
+        ThrowListingFailure(path);
+    }
     Listing out;
     const int dfd = ::dirfd(d);
     struct stat self {};
@@ -94,26 +106,34 @@ Listing Read(const QString& path) {
         }
     }
     ::closedir(d);
-    SortFolders(out.folders);
-    SortNaturally(out.files);
+    SortFolders(out.folders);  // files are put in order by the lister, once it has picked them
     return out;
+}
+
+// A path split into the folder that holds it and its last name.
+struct Split {
+    QString folder;  // "" for the working folder
+    QByteArray name;
+};
+Split SplitPath(QString path) {
+    while (path.size() > 1 && path.endsWith(QLatin1Char('/'))) path.chop(1);
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    if (slash < 0) return {QString(), QFile::encodeName(path)};
+    return {slash == 0 ? QStringLiteral("/") : path.left(slash), QFile::encodeName(path.mid(slash + 1))};
 }
 
 class PosixFolderSystem : public FolderSystem {
 public:
     int attributes(const QString& path) override {
-        QByteArray native = QFile::encodeName(path);
-        while (native.size() > 1 && native.endsWith('/')) native.chop(1);
+        const Use use(*this);
         struct stat st {};
         // One look when it is no link: lstat, then stat only for a link's target.
-        if (native.isEmpty() || ::lstat(native.constData(), &st) != 0) return -1;
+        if (!statAt(path, st, false)) return -1;
         const bool link = S_ISLNK(st.st_mode);
-        if (link && ::stat(native.constData(), &st) != 0) return -1;
+        if (link && !statAt(path, st, true)) return -1;
         int word = 0;
         if (!(st.st_mode & S_IWUSR)) word |= attr::ReadOnly;
-        QString name = path;
-        while (name.size() > 1 && name.endsWith(QLatin1Char('/'))) name.chop(1);
-        if (name.mid(name.lastIndexOf(QLatin1Char('/')) + 1).startsWith(QLatin1Char('.'))) word |= attr::Hidden;
+        if (SplitPath(path).name.startsWith('.')) word |= attr::Hidden;
         if (S_ISDIR(st.st_mode)) word |= attr::Directory;
         if (S_ISREG(st.st_mode)) word |= attr::Archive;
         if (link) word |= attr::ReparsePoint;
@@ -126,7 +146,8 @@ public:
     // subfolders are kept until the listing asks for them. Only names are
     // kept; whether each is a file is asked anew.
     std::vector<Subfolder> subfolders(const QString& path) override {
-        Listing l = Read(path);
+        const Use use(*this);
+        Listing l = Read(path, folderFd(path));
         std::vector<Subfolder> folders = std::move(l.folders);
         keepUndecodable(path, l.undecodable);
         m_pending.insert(path, std::move(l.files));
@@ -138,7 +159,8 @@ public:
             m_pending.erase(it);
             return names;
         }
-        Listing l = Read(folder);
+        const Use use(*this);
+        Listing l = Read(folder, folderFd(folder));
         keepUndecodable(folder, l.undecodable);
         return l.files;
     }
@@ -154,16 +176,75 @@ public:
         return true;
     }
     bool fileExists(const QString& path) override {
+        const Use use(*this);
         struct stat st {};
-        const QByteArray native = QFile::encodeName(path);
-        return !native.isEmpty() && ::stat(native.constData(), &st) == 0 && S_ISREG(st.st_mode);
+        return !path.isEmpty() && statAt(path, st, true) && S_ISREG(st.st_mode);
+    }
+    void beginSession() override { ++m_sessions; }
+    void endSession() override {
+        if (--m_sessions == 0) closeFolders();
     }
 
 private:
+    // Calls outside a session keep nothing open.
+    struct Use {
+        explicit Use(PosixFolderSystem& fs) : fs(fs) { fs.beginSession(); }
+        ~Use() { fs.endSession(); }
+        PosixFolderSystem& fs;
+    };
+    // stat (follow) or lstat of a path, by name in its folder.
+    bool statAt(const QString& path, struct stat& st, bool follow) {
+        if (path.isEmpty()) return false;
+        const Split at = SplitPath(path);
+        const int flags = follow ? 0 : AT_SYMLINK_NOFOLLOW;
+        if (at.name.isEmpty()) return ::fstatat(AT_FDCWD, QFile::encodeName(path).constData(), &st, flags) == 0;  // "/"
+        // A short path costs less to look up whole than its folder costs to open.
+        if (!isOpen(at.folder) && !isOpen(SplitPath(at.folder).folder) && at.folder.count(QLatin1Char('/')) < kShortPath)
+            return ::fstatat(AT_FDCWD, QFile::encodeName(path).constData(), &st, flags) == 0;
+        const int dir = folderFd(at.folder);
+        return (dir >= 0 || dir == AT_FDCWD) && ::fstatat(dir, at.name.constData(), &st, flags) == 0;
+    }
+    // A descriptor for a folder (links followed), -1 with errno set when it
+    // cannot be opened. A folder is opened by name from its parent when the
+    // parent is still open: a walk down a deep tree then costs the same at
+    // every level, where whole paths cost more the deeper they reach.
+    int folderFd(const QString& folderPath) {
+        QString path = folderPath;
+        while (path.size() > 1 && path.endsWith(QLatin1Char('/'))) path.chop(1);
+        if (path.isEmpty()) return AT_FDCWD;
+        for (size_t i = 0; i < m_open.size(); ++i)
+            if (m_open[i].first == path) return m_open[i].second;
+        const Split at = SplitPath(path);
+        int parent = -1;
+        for (const auto& [p, fd] : m_open)
+            if (p == at.folder) parent = fd;
+        const int fd = parent >= 0 && !at.name.isEmpty()
+                           ? ::openat(parent, at.name.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC)
+                           : ::open(QFile::encodeName(path).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0) return -1;
+        if (m_open.size() >= kOpenFolders) {
+            ::close(m_open.front().second);
+            m_open.erase(m_open.begin());
+        }
+        m_open.emplace_back(path, fd);
+        return fd;
+    }
+    bool isOpen(QString path) const {
+        while (path.size() > 1 && path.endsWith(QLatin1Char('/'))) path.chop(1);
+        return std::any_of(m_open.begin(), m_open.end(), [&](const auto& e) { return e.first == path; });
+    }
+    void closeFolders() {
+        for (const auto& [p, fd] : m_open) ::close(fd);
+        m_open.clear();
+    }
     void keepUndecodable(const QString& folder, std::vector<RawName>& names) {
         if (names.empty()) m_undecodable.remove(folder);
         else m_undecodable.insert(folder, std::move(names));
     }
+    static constexpr size_t kOpenFolders = 8;
+    static constexpr qsizetype kShortPath = 24;  // folders deep
+    std::vector<std::pair<QString, int>> m_open;  // oldest first
+    int m_sessions = 0;
     QHash<QString, QStringList> m_pending;
     QHash<QString, std::vector<RawName>> m_undecodable;  // only folders that have such names
 };

@@ -247,3 +247,38 @@ TEST(UndecodableNames, ShownWithTheirBadBytes) {
                                 "/b/n\\xE90.lit\r\n"));
     EXPECT_TRUE(text.contains("\r\n/b/n\\xE914.lit\r\n...and 3 more.\r\n\r\nRename them")) << text.toStdString();
 }
+
+// Deep folders are answered by name from their open parent: the answers must
+// be those of whole paths, on the odd cases too.
+TEST_F(FolderScan, DeepFoldersAnswerAsWholePathsDo) {
+    QString deep = root();
+    for (int i = 0; i < 40; ++i) deep += QString("/level %1").arg(i);
+    MakeTree(deep, {"book.lit", "gone.lit", "sub/inner.lit"});
+    ASSERT_EQ(::mkfifo(Native(deep + "/pipe.lit").constData(), 0644), 0);
+    ASSERT_EQ(::symlink("missing", Native(deep + "/dangling.lit").constData()), 0);
+    WriteRawFile(Native(deep) + "/caf\xE9.lit");
+    const QStringList paths = {deep + "/book.lit", deep + "/gone.lit", deep + "/pipe.lit", deep + "/dangling.lit",
+                               deep + "/sub", deep + "/sub/inner.lit", deep + "/missing.lit"};
+    FolderSystem& fs = RealFolderSystem();
+    std::vector<bool> whole;
+    std::vector<int> wholeWords;
+    for (const QString& p : paths) {  // no session: whole paths
+        whole.push_back(fs.fileExists(p));
+        wholeWords.push_back(fs.attributes(p));
+    }
+    EXPECT_EQ(whole, (std::vector<bool>{true, true, false, false, false, true, false}));
+
+    RecordingReporter rep;
+    Guard g(rep, "test");
+    std::vector<QByteArray> undecodable;
+    FolderSession session(fs);
+    const QStringList rows = FilesOfTree(g, 114, root(), "*.lit", rep, fs, undecodable);
+    EXPECT_EQ(rows, QStringList({deep + "/book.lit", deep + "/gone.lit", deep + "/sub/inner.lit"}));
+    EXPECT_EQ(undecodable, std::vector<QByteArray>{Native(deep) + "/caf\xE9.lit"});
+    QFile::remove(deep + "/gone.lit");  // vanished while the folders are held open
+    whole[1] = false;
+    for (qsizetype i = 0; i < paths.size(); ++i) EXPECT_EQ(fs.fileExists(paths[i]), whole[size_t(i)]) << paths[i].toStdString();
+    for (qsizetype i = 0; i < paths.size(); ++i)
+        if (i != 1) EXPECT_EQ(fs.attributes(paths[i]), wholeWords[size_t(i)]) << paths[i].toStdString();
+    EXPECT_EQ(fs.attributes(paths[1]), -1);
+}
