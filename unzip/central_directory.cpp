@@ -1,14 +1,16 @@
 #include "unzip/central_directory.h"
 
+#include "unzip/archive_file.h"
+
 #include <algorithm>
 #include <cstring>
 
 namespace qv::zip {
 namespace {
 
-uint16_t rd16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
-uint32_t rd32(const uint8_t* p) { return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24); }
-uint64_t rd64(const uint8_t* p) { return uint64_t(rd32(p)) | (uint64_t(rd32(p + 4)) << 32); }
+uint16_t Read16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
+uint32_t Read32(const uint8_t* p) { return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24); }
+uint64_t Read64(const uint8_t* p) { return uint64_t(Read32(p)) | (uint64_t(Read32(p + 4)) << 32); }
 
 constexpr uint32_t kEocdSig = 0x06054b50;
 constexpr uint32_t kZip64LocatorSig = 0x07064b50;
@@ -16,32 +18,74 @@ constexpr uint32_t kZip64EocdSig = 0x06064b50;
 constexpr uint32_t kCentralSig = 0x02014b50;
 constexpr uint32_t kLocalSig = 0x04034b50;
 
-CdResult fail(CdError e, std::string m) { return {e, std::move(m)}; }
+CdResult Fail(CdError e, std::string m) { return {e, std::move(m)}; }
 
-// The end-of-central-directory record: the last signature whose comment
-// length fits the file.
-std::optional<size_t> findEocd(const uint8_t* data, size_t size) {
-    if (size < 22) return std::nullopt;
-    const size_t lowest = size > 22 + 65535 ? size - 22 - 65535 : 0;
-    for (size_t pos = size - 22 + 1; pos-- > lowest;) {
-        if (rd32(data + pos) == kEocdSig && pos + 22 + rd16(data + pos + 20) <= size) return pos;
+struct EndRecord {
+    uint64_t position = 0;  // of the end record
+    uint64_t count = 0, cdSize = 0, cdOffset = 0;
+    uint64_t cdEnd = 0;  // where the directory must end: the end record, or the zip64 record
+    std::string error;   // why it cannot be used
+    bool leadsToDirectory = false;
+};
+
+// Every end-record signature in the tail whose comment fits the file, last first.
+std::vector<uint64_t> EndCandidates(const std::vector<uint8_t>& tail, uint64_t tailStart, uint64_t size) {
+    std::vector<uint64_t> found;
+    if (tail.size() < 22) return found;
+    for (size_t pos = tail.size() - 22 + 1; pos-- > 0;)
+        if (Read32(tail.data() + pos) == kEocdSig && tailStart + pos + 22 + Read16(tail.data() + pos + 20) <= size)
+            found.push_back(tailStart + pos);
+    return found;
+}
+
+EndRecord ReadEndRecord(const ArchiveFile& file, uint64_t position) {
+    EndRecord r;
+    r.position = position;
+    uint8_t e[22];
+    if (!file.read(position, e, sizeof e)) {
+        r.error = "end-of-central-directory record cannot be read";
+        return r;
     }
-    return std::nullopt;
+    if (Read16(e + 4) != 0 || Read16(e + 6) != 0) {
+        r.error = "multi-part archives are not supported";
+        return r;
+    }
+    r.count = Read16(e + 10);
+    r.cdSize = Read32(e + 12);
+    r.cdOffset = Read32(e + 16);
+    r.cdEnd = position;
+    uint8_t loc[20];
+    if (position >= 20 && file.read(position - 20, loc, sizeof loc) && Read32(loc) == kZip64LocatorSig) {
+        const uint64_t z64 = Read64(loc + 8);
+        uint8_t z[56];
+        if (z64 > file.size() || file.size() - z64 < 56 || !file.read(z64, z, sizeof z) || Read32(z) != kZip64EocdSig) {
+            r.error = "zip64 end record is damaged";
+            return r;
+        }
+        r.count = Read64(z + 32);
+        r.cdSize = Read64(z + 40);
+        r.cdOffset = Read64(z + 48);
+        r.cdEnd = z64;
+    }
+    uint8_t sig[4];
+    r.leadsToDirectory = r.cdOffset <= r.cdEnd && r.cdSize == r.cdEnd - r.cdOffset &&
+                         (r.count == 0 || (file.read(r.cdOffset, sig, 4) && Read32(sig) == kCentralSig));
+    return r;
 }
 
 // Reads the zip64 extra field values that the fixed fields mark as 0xFFFFFFFF.
-bool applyExtras(const uint8_t* extra, size_t len, RawEntry& e, bool needUnc, bool needComp, bool needOff) {
+bool ApplyExtras(const uint8_t* extra, size_t len, RawEntry& e, bool needUnc, bool needComp, bool needOff) {
     size_t pos = 0;
     while (pos + 4 <= len) {
-        const uint16_t id = rd16(extra + pos);
-        const uint16_t sz = rd16(extra + pos + 2);
+        const uint16_t id = Read16(extra + pos);
+        const uint16_t sz = Read16(extra + pos + 2);
         if (pos + 4 + sz > len) return true;  // a ragged tail is tolerated, as most tools do
         const uint8_t* f = extra + pos + 4;
         if (id == 0x0001) {
             size_t q = 0;
             auto take = [&](uint64_t& v) {
                 if (q + 8 > sz) return false;
-                v = rd64(f + q);
+                v = Read64(f + q);
                 q += 8;
                 return true;
             };
@@ -49,7 +93,7 @@ bool applyExtras(const uint8_t* extra, size_t len, RawEntry& e, bool needUnc, bo
             if (needComp && !take(e.compressedSize)) return false;
             if (needOff && !take(e.localHeaderOffset)) return false;
         } else if (id == 0x5455 && sz >= 5 && (f[0] & 1)) {
-            e.unixMtime = int64_t(int32_t(rd32(f + 1)));
+            e.unixMtime = int64_t(int32_t(Read32(f + 1)));
         }
         pos += 4 + sz;
     }
@@ -58,69 +102,79 @@ bool applyExtras(const uint8_t* extra, size_t len, RawEntry& e, bool needUnc, bo
 
 }  // namespace
 
-CdResult ReadCentralDirectory(const uint8_t* data, size_t size, CentralDirectory& out) {
+CdResult ReadCentralDirectory(const ArchiveFile& file, CentralDirectory& out) {
     out = {};
-    if (size == 0) return fail(CdError::NotZip, "zipfile is empty");
-    const auto eocd = findEocd(data, size);
-    if (!eocd) return fail(CdError::NotZip, "end-of-central-directory signature not found");
-    const uint8_t* e = data + *eocd;
-    if (rd16(e + 4) != 0 || rd16(e + 6) != 0) return fail(CdError::Damaged, "multi-part archives are not supported");
-    uint64_t count = rd16(e + 10);
-    uint64_t cdSize = rd32(e + 12);
-    uint64_t cdOffset = rd32(e + 16);
-    uint64_t cdEnd = *eocd;
-    if (*eocd >= 20 && rd32(data + *eocd - 20) == kZip64LocatorSig) {
-        const uint64_t z64 = rd64(data + *eocd - 20 + 8);
-        if (z64 > size || size - z64 < 56 || rd32(data + z64) != kZip64EocdSig)
-            return fail(CdError::Damaged, "zip64 end record is damaged");
-        count = rd64(data + z64 + 32);
-        cdSize = rd64(data + z64 + 40);
-        cdOffset = rd64(data + z64 + 48);
-        cdEnd = z64;
+    const uint64_t size = file.size();
+    if (size == 0) return Fail(CdError::NotZip, "zipfile is empty");
+    const uint64_t tailStart = size > 22 + 65535 ? size - 22 - 65535 : 0;
+    bool ok = false;
+    const std::vector<uint8_t> tail = file.readBlock(tailStart, size_t(size - tailStart), ok);
+    if (!ok) return Fail(CdError::Damaged, "the archive cannot be read");
+    const std::vector<uint64_t> candidates = EndCandidates(tail, tailStart, size);
+    if (candidates.empty()) return Fail(CdError::NotZip, "end-of-central-directory signature not found");
+    // The last record that leads to a directory; a second one makes the archive ambiguous.
+    std::optional<EndRecord> chosen;
+    for (const uint64_t pos : candidates) {
+        EndRecord r = ReadEndRecord(file, pos);
+        if (!r.error.empty() || !r.leadsToDirectory) continue;
+        if (chosen)
+            return Fail(CdError::Ambiguous, "two end-of-central-directory records lead to a directory (ambiguous archive)");
+        chosen = r;
     }
+    if (!chosen) chosen = ReadEndRecord(file, candidates.front());  // for its reason
+    if (!chosen->error.empty()) return Fail(CdError::Damaged, chosen->error);
+    const uint64_t count = chosen->count, cdSize = chosen->cdSize, cdOffset = chosen->cdOffset, cdEnd = chosen->cdEnd;
     if (cdOffset > cdEnd || cdSize > cdEnd - cdOffset)
-        return fail(CdError::Damaged, "central directory lies outside the archive (truncated?)");
-    if (count > cdSize / 46) return fail(CdError::Damaged, "central directory holds fewer entries than announced");
+        return Fail(CdError::Damaged, "central directory lies outside the archive (truncated?)");
+    if (count > cdSize / 46) return Fail(CdError::Damaged, "central directory holds fewer entries than announced");
     out.offset = cdOffset;
     out.size = cdSize;
     out.entries.reserve(size_t(count));
 
-    const uint8_t* cd = data + cdOffset;
+    const std::vector<uint8_t> directory = file.readBlock(cdOffset, size_t(cdSize), ok);
+    if (!ok) return Fail(CdError::Damaged, "central directory cannot be read");
+    const uint8_t* cd = directory.data();
     size_t pos = 0;
+    std::string misnamed;  // the first entry whose local header names another
     for (uint64_t i = 0; i < count; ++i) {
-        if (cdSize - pos < 46 || rd32(cd + pos) != kCentralSig)
-            return fail(CdError::Damaged, "central directory entry " + std::to_string(i + 1) + " is damaged");
+        if (cdSize - pos < 46 || Read32(cd + pos) != kCentralSig)
+            return Fail(CdError::Damaged, "central directory entry " + std::to_string(i + 1) + " is damaged");
         const uint8_t* h = cd + pos;
         RawEntry r;
-        r.versionMadeBy = rd16(h + 4);
-        r.flags = rd16(h + 8);
-        r.method = rd16(h + 10);
-        r.dosTime = rd16(h + 12);
-        r.dosDate = rd16(h + 14);
-        r.crc = rd32(h + 16);
-        r.compressedSize = rd32(h + 20);
-        r.uncompressedSize = rd32(h + 24);
-        const uint16_t nameLen = rd16(h + 28), extraLen = rd16(h + 30), commentLen = rd16(h + 32);
-        r.internalAttributes = rd16(h + 36);
-        r.externalAttributes = rd32(h + 38);
-        r.localHeaderOffset = rd32(h + 42);
+        r.versionMadeBy = Read16(h + 4);
+        r.flags = Read16(h + 8);
+        r.method = Read16(h + 10);
+        r.dosTime = Read16(h + 12);
+        r.dosDate = Read16(h + 14);
+        r.crc = Read32(h + 16);
+        r.compressedSize = Read32(h + 20);
+        r.uncompressedSize = Read32(h + 24);
+        const uint16_t nameLen = Read16(h + 28), extraLen = Read16(h + 30), commentLen = Read16(h + 32);
+        r.internalAttributes = Read16(h + 36);
+        r.externalAttributes = Read32(h + 38);
+        r.localHeaderOffset = Read32(h + 42);
         const uint64_t total = 46ull + nameLen + extraLen + commentLen;
         if (total > cdSize - pos)
-            return fail(CdError::Damaged, "central directory entry " + std::to_string(i + 1) + " runs past its end");
+            return Fail(CdError::Damaged, "central directory entry " + std::to_string(i + 1) + " runs past its end");
         r.rawName.assign(reinterpret_cast<const char*>(h + 46), nameLen);
-        if (!applyExtras(h + 46 + nameLen, extraLen, r, r.uncompressedSize == 0xFFFFFFFF,
+        if (!ApplyExtras(h + 46 + nameLen, extraLen, r, r.uncompressedSize == 0xFFFFFFFF,
                          r.compressedSize == 0xFFFFFFFF, r.localHeaderOffset == 0xFFFFFFFF))
-            return fail(CdError::Damaged, "zip64 extra field of " + r.rawName + " is damaged");
+            return Fail(CdError::Damaged, "zip64 extra field of " + r.rawName + " is damaged");
         pos += size_t(total);
 
-        // The local header: inside the data area, with its own lengths.
+        // The local header: inside the data area, with its own lengths, and the same name.
+        uint8_t lh[30];
         if (r.localHeaderOffset > cdOffset || cdOffset - r.localHeaderOffset < 30 ||
-            rd32(data + r.localHeaderOffset) != kLocalSig)
-            return fail(CdError::Damaged, "local header of " + r.rawName + " is missing or damaged");
-        const uint8_t* lh = data + r.localHeaderOffset;
-        const uint64_t dataOffset = r.localHeaderOffset + 30ull + rd16(lh + 26) + rd16(lh + 28);
+            !file.read(r.localHeaderOffset, lh, sizeof lh) || Read32(lh) != kLocalSig)
+            return Fail(CdError::Damaged, "local header of " + r.rawName + " is missing or damaged");
+        const uint64_t dataOffset = r.localHeaderOffset + 30ull + Read16(lh + 26) + Read16(lh + 28);
+        std::string localName(Read16(lh + 26), '\0');
+        if (misnamed.empty() &&
+            (Read16(lh + 26) != nameLen || !file.read(r.localHeaderOffset + 30, localName.data(), localName.size()) ||
+             localName != r.rawName))
+            misnamed = r.rawName;
         if (dataOffset > cdOffset || r.compressedSize > cdOffset - dataOffset)
-            return fail(CdError::Damaged, "data of " + r.rawName + " runs past the data area (truncated?)");
+            return Fail(CdError::Damaged, "data of " + r.rawName + " runs past the data area (truncated?)");
         r.dataOffset = dataOffset;
         out.entries.push_back(std::move(r));
     }
@@ -135,9 +189,10 @@ CdResult ReadCentralDirectory(const uint8_t* data, size_t size, CentralDirectory
         const RawEntry& a = *byOffset[i];
         const RawEntry& b = *byOffset[i + 1];
         if (a.dataOffset + a.compressedSize > b.localHeaderOffset)
-            return fail(CdError::Overlap, "invalid zip file with overlapped components (possible zip bomb): " +
+            return Fail(CdError::Overlap, "invalid zip file with overlapped components (possible zip bomb): " +
                                               a.rawName + " and " + b.rawName);
     }
+    if (!misnamed.empty()) return Fail(CdError::Damaged, "local header of " + misnamed + " names another entry");
     return {};
 }
 

@@ -2,7 +2,9 @@
 // Our own walk of a ZIP archive's central directory. libzip hides the local
 // header offsets and the raw names, and both are needed to refuse hostile
 // archives: entries whose data overlap (the overlapping-entries zip bomb) and
-// names holding a NUL byte (which libzip turns into a space).
+// names holding a NUL byte (which libzip turns into a space). An archive with
+// two end records that both lead to a directory is refused: two readers could
+// take different ones.
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -39,16 +41,18 @@ struct CentralDirectory {
     uint64_t size = 0;
 };
 
-enum class CdError { None, NotZip, Damaged, Overlap };
+enum class CdError { None, NotZip, Damaged, Overlap, Ambiguous };
 
 struct CdResult {
     CdError error = CdError::None;
     std::string message;
 };
 
-// Parses the archive held in memory, bounds-checking every length field,
-// reads every local header, and refuses entries whose data runs into the next
-// local header or into the central directory.
-CdResult ReadCentralDirectory(const uint8_t* data, size_t size, CentralDirectory& out);
+class ArchiveFile;
+
+// Parses the archive's directory, bounds-checking every length field, reads
+// every local header (whose name must be the directory's), and refuses
+// entries whose data runs into the next local header or into the directory.
+CdResult ReadCentralDirectory(const ArchiveFile& file, CentralDirectory& out);
 
 }  // namespace qv::zip

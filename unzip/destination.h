@@ -1,9 +1,9 @@
 #pragma once
 // Writing below the destination folder without ever following a link:
 // folders are opened relative to their parent with no-follow, files are
-// written to a fresh temporary name and renamed into place.
+// written to a fresh temporary name and renamed into place. Only a few
+// folders are held open at a time, whatever the size of the tree.
 #include <cstdint>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -16,7 +16,9 @@ public:
     // Opens the destination folder, creating it (and its parents) when missing.
     bool open(const std::string& folder, std::string& error);
     // The folder below the destination named by the components, created as
-    // needed; -1 (with a reason) when a component is not a real folder.
+    // needed; -1 (with a reason) when a component is not a real folder. The
+    // descriptor is lent until a few more folders have been asked for: dup it
+    // to keep it.
     int folder(const std::vector<std::string>& components, std::string& error);
 
     enum class Kind { Missing, File, Folder, Other };
@@ -27,15 +29,16 @@ public:
     uint32_t folderMode(uint32_t archiveMode) const;
     // Modes and times of folder entries are set last (a read-only folder
     // would refuse the files that go into it).
-    void setFolderAttributesLater(int dirFd, uint32_t mode, int64_t mtime);
+    void setFolderAttributesLater(const std::vector<std::string>& components, uint32_t mode, int64_t mtime);
     void finish();
 
 private:
+    static constexpr size_t kOpenFolders = 16;
     int m_root = -1;
     uint32_t m_umask = 022;
-    std::map<std::string, int> m_folders;  // relative path -> open folder
+    std::vector<std::pair<std::string, int>> m_open;  // relative path -> open folder, most recent last
     struct Pending {
-        int fd;
+        std::vector<std::string> components;
         uint32_t mode;
         int64_t mtime;
     };

@@ -13,7 +13,7 @@
 namespace qv::zip {
 namespace {
 
-uint32_t readUmask() {
+uint32_t ReadUmask() {
     // /proc avoids the process-wide umask(0) dance while other threads create files.
     if (FILE* f = std::fopen("/proc/self/status", "re")) {
         char line[256];
@@ -31,7 +31,7 @@ uint32_t readUmask() {
     return m;
 }
 
-void setTimes(int fd, int64_t mtime) {
+void SetTimes(int fd, int64_t mtime) {
     if (mtime <= 0) return;
     struct timespec ts[2];
     ts[0].tv_sec = time_t(mtime);
@@ -45,12 +45,12 @@ std::atomic<uint64_t> g_counter{0};
 }  // namespace
 
 Destination::~Destination() {
-    for (auto& [path, fd] : m_folders) ::close(fd);
+    for (auto& [path, fd] : m_open) ::close(fd);
     if (m_root >= 0) ::close(m_root);
 }
 
 bool Destination::open(const std::string& folder, std::string& error) {
-    m_umask = readUmask();
+    m_umask = ReadUmask();
     const std::string where = folder.empty() ? std::string(".") : folder;
     std::error_code ec;
     std::filesystem::create_directories(where, ec);  // the caller's own path: links there are the caller's choice
@@ -63,29 +63,47 @@ bool Destination::open(const std::string& folder, std::string& error) {
 }
 
 int Destination::folder(const std::vector<std::string>& components, std::string& error) {
+    // Start from the deepest folder still open on the way, else from the destination.
     int fd = m_root;
+    size_t done = 0;
     std::string rel;
-    for (const std::string& c : components) {
+    for (size_t n = components.size(); n > 0 && done == 0; --n) {
+        std::string prefix;
+        for (size_t i = 0; i < n; ++i) prefix += (i ? "/" : "") + components[i];
+        for (const auto& [path, open] : m_open)
+            if (path == prefix) {
+                fd = open, done = n, rel = prefix;
+                break;
+            }
+    }
+    int owned = -1;  // a folder opened on the way, not yet kept
+    for (size_t i = done; i < components.size(); ++i) {
+        const std::string& c = components[i];
         rel += rel.empty() ? c : "/" + c;
-        if (auto it = m_folders.find(rel); it != m_folders.end()) {
-            fd = it->second;
-            continue;
-        }
         if (::mkdirat(fd, c.c_str(), 0777) != 0 && errno != EEXIST) {
             error = "cannot create folder " + rel + ": " + std::strerror(errno);
+            if (owned >= 0) ::close(owned);
             return -1;
         }
         const int sub = ::openat(fd, c.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        const int e = errno;
+        if (owned >= 0) ::close(owned);
         if (sub < 0) {
             struct stat st {};
-            const bool link = errno == ELOOP || (::fstatat(fd, c.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode));
+            const bool link = e == ELOOP || (::fstatat(fd, c.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode));
             error = link ? "folder " + rel + " is a symbolic link; not followed"
-                    : errno == ENOTDIR ? rel + " exists and is not a folder"
-                                       : "cannot open folder " + rel + ": " + std::strerror(errno);
+                    : e == ENOTDIR ? rel + " exists and is not a folder"
+                                   : "cannot open folder " + rel + ": " + std::strerror(e);
             return -1;
         }
-        m_folders.emplace(rel, sub);
-        fd = sub;
+        fd = owned = sub;
+    }
+    if (owned >= 0) {  // keep the last one: its neighbours come next
+        if (m_open.size() >= kOpenFolders) {
+            ::close(m_open.front().second);
+            m_open.erase(m_open.begin());
+        }
+        m_open.emplace_back(rel, owned);
     }
     return fd;
 }
@@ -106,20 +124,22 @@ uint32_t Destination::fileMode(uint32_t archiveMode) const {
 
 uint32_t Destination::folderMode(uint32_t archiveMode) const {
     const uint32_t bits = (archiveMode & 0777) ? (archiveMode & 0777) : 0755;
-    return bits & ~m_umask;
+    return (bits | S_IRWXU) & ~m_umask;  // a folder its owner cannot enter is of no use
 }
 
-void Destination::setFolderAttributesLater(int dirFd, uint32_t mode, int64_t mtime) {
-    const int fd = ::dup(dirFd);
-    if (fd >= 0) m_pending.push_back({fd, mode, mtime});
+void Destination::setFolderAttributesLater(const std::vector<std::string>& components, uint32_t mode, int64_t mtime) {
+    m_pending.push_back({components, mode, mtime});
 }
 
 void Destination::finish() {
-    // Deepest first is the reverse of creation order.
+    // Deepest first is the reverse of creation order. Each folder is found
+    // again by name, never through a link.
+    std::string error;
     for (auto it = m_pending.rbegin(); it != m_pending.rend(); ++it) {
-        ::fchmod(it->fd, mode_t(it->mode));
-        setTimes(it->fd, it->mtime);
-        ::close(it->fd);
+        const int fd = folder(it->components, error);
+        if (fd < 0) continue;
+        ::fchmod(fd, mode_t(it->mode));
+        SetTimes(fd, it->mtime);
     }
     m_pending.clear();
 }
@@ -162,7 +182,7 @@ bool OutputFile::commit(const std::string& leaf, bool replace, uint32_t mode, in
         error = std::string("cannot set permissions: ") + std::strerror(errno);
         return false;
     }
-    setTimes(m_fd, mtime);
+    SetTimes(m_fd, mtime);
     if (::close(m_fd) != 0) {
         m_fd = -1;
         error = std::string("write error: ") + std::strerror(errno);

@@ -1,15 +1,20 @@
 #include "unzip/zip_library.h"
 
+#include "unzip/archive_file.h"
 #include "unzip/central_directory.h"
 #include "unzip/destination.h"
-#include "unzip/mapped_file.h"
+#include "unzip/entry_plan.h"
+#include "unzip/extraction.h"
 
 #include <zip.h>
 
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <cerrno>
 #include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 #include <ctime>
 #include <deque>
 #include <memory>
@@ -21,15 +26,6 @@ namespace qv::zip {
 namespace {
 
 std::atomic<unsigned> g_threads{0};
-
-constexpr size_t kMaxComponent = 255;
-constexpr size_t kMaxPath = 4096;
-constexpr size_t kBufferSize = 1 << 20;
-
-constexpr uint32_t kTypeMask = 0170000;
-constexpr uint32_t kTypeDir = 0040000;
-constexpr uint32_t kTypeFile = 0100000;
-constexpr uint32_t kTypeLink = 0120000;
 
 // Messages go through the print callback, filtered by the quiet level.
 class Messenger {
@@ -44,66 +40,6 @@ private:
     PrintFn m_print;
     int32_t m_quiet;
 };
-
-struct CheckedName {
-    bool ok = false;
-    bool isDir = false;
-    std::vector<std::string> parts;
-    std::string warning;
-    std::string reason;
-};
-
-// Names are checked, never silently rewritten into something else: "../"
-// components and a leading "/" are dropped (with a warning), anything else
-// that could escape, collide or mislead is refused.
-CheckedName CheckName(const std::string& raw, const std::string& name) {
-    CheckedName c;
-    if (raw.find('\0') != std::string::npos) {
-        c.reason = "name holds a NUL byte";
-        return c;
-    }
-    // Both forms: libzip maps CP437 control bytes to printable characters.
-    for (unsigned char ch : raw + name) {
-        if (ch < 0x20 || ch == 0x7f) {
-            c.reason = "name holds a control character";
-            return c;
-        }
-    }
-    c.isDir = !name.empty() && name.back() == '/';
-    size_t start = 0;
-    while (start < name.size() && name[start] == '/') ++start;
-    if (start > 0) c.warning = "warning:  stripped the leading \"/\" from " + name;
-    bool dotdot = false;
-    size_t total = 0;
-    for (size_t pos = start; pos <= name.size();) {
-        size_t end = name.find('/', pos);
-        if (end == std::string::npos) end = name.size();
-        std::string part = name.substr(pos, end - pos);
-        pos = end + 1;
-        if (part.empty() || part == ".") continue;
-        if (part == "..") {
-            dotdot = true;
-            continue;
-        }
-        if (part.size() > kMaxComponent) {
-            c.reason = "name component longer than 255 bytes";
-            return c;
-        }
-        total += part.size() + 1;
-        c.parts.push_back(std::move(part));
-    }
-    if (dotdot) c.warning = "warning:  skipped \"../\" path component(s) in " + name;
-    if (c.parts.empty()) {
-        c.reason = "empty name";
-        return c;
-    }
-    if (total > kMaxPath) {
-        c.reason = "path longer than 4096 bytes";
-        return c;
-    }
-    c.ok = true;
-    return c;
-}
 
 bool EqualNames(const std::string& a, const std::string& b, bool caseInsensitive) {
     if (!caseInsensitive) return a == b;
@@ -125,220 +61,35 @@ int64_t EntryTime(const RawEntry& e) {
     return int64_t(std::mktime(&tm));
 }
 
-// CR LF becomes LF in entries marked as text; a CR at a buffer's end waits for the next.
-class LineEndConverter {
-public:
-    size_t convert(const char* in, size_t n, char* out) {
-        size_t o = 0;
-        for (size_t i = 0; i < n; ++i) {
-            const char ch = in[i];
-            if (m_pendingCr) {
-                m_pendingCr = false;
-                if (ch != '\n') out[o++] = '\r';
-            }
-            if (ch == '\r') {
-                m_pendingCr = true;
-                continue;
-            }
-            out[o++] = ch;
-        }
-        return o;
+OnDisk ToOnDisk(Destination::Kind k) {
+    switch (k) {
+    case Destination::Kind::Missing: return OnDisk::Missing;
+    case Destination::Kind::File: return OnDisk::File;
+    case Destination::Kind::Folder: return OnDisk::Folder;
+    case Destination::Kind::Other: return OnDisk::Other;
     }
-    size_t flush(char* out) {
-        if (!m_pendingCr) return 0;
-        m_pendingCr = false;
-        out[0] = '\r';
-        return 1;
-    }
-
-private:
-    bool m_pendingCr = false;
-};
-
-struct Job {
-    uint64_t index = 0;
-    int dirFd = -1;
-    std::string leaf;
-    std::string display;
-    bool replace = false;
-    uint32_t mode = 0;
-    int64_t mtime = 0;
-    bool convertText = false;
-    bool test = false;
-    std::string password;
-    uint64_t declared = 0;
-};
-
-struct JobResult {
-    int32_t code = PK_OK;
-    std::string message;
-};
-
-// Opens libzip over the mapped archive, without copying it.
-zip_t* OpenArchive(const MappedFile& map, int flags, zip_error_t* error) {
-    zip_source_t* src = zip_source_buffer_create(map.data(), map.size(), 0, error);
-    if (!src) return nullptr;
-    zip_t* za = zip_open_from_source(src, flags, error);
-    if (!za) zip_source_free(src);
-    return za;
+    return OnDisk::Other;
 }
 
-// Reads one entry to its end (so libzip checks its CRC), stopping one byte
-// past the declared size, and writes it under a temporary name.
-JobResult RunJob(zip_t* za, const Job& job, std::vector<char>& buffer, std::vector<char>& converted) {
-    JobResult r;
-    zip_file_t* zf = job.password.empty() ? zip_fopen_index(za, job.index, 0)
-                                          : zip_fopen_index_encrypted(za, job.index, 0, job.password.c_str());
-    if (!zf) {
-        r.code = PK_ERR;
-        r.message = "  error:  " + job.display + ": " + zip_strerror(za);
-        return r;
+// libzip must see the archive exactly as our walk did: the same entries, in
+// the same order, with the same names and sizes. Anything else means two
+// readings of one archive, which is how hostile archives slip through.
+bool SameReading(zip_t* za, const CentralDirectory& cd) {
+    const zip_int64_t count = zip_get_num_entries(za, 0);
+    if (count < 0 || uint64_t(count) != cd.entries.size()) return false;
+    for (size_t i = 0; i < cd.entries.size(); ++i) {
+        zip_stat_t st;
+        const char* raw = zip_get_name(za, i, ZIP_FL_ENC_RAW);
+        if (!raw || zip_stat_index(za, i, ZIP_FL_ENC_RAW, &st) != 0) return false;
+        const RawEntry& e = cd.entries[i];
+        std::string mine = e.rawName;
+        std::replace(mine.begin(), mine.end(), '\0', ' ');  // libzip's way with a NUL in a name
+        if (std::string(raw) != mine) return false;
+        if ((st.valid & ZIP_STAT_COMP_SIZE) && st.comp_size != e.compressedSize) return false;
+        if ((st.valid & ZIP_STAT_SIZE) && st.size != e.uncompressedSize) return false;
     }
-    std::unique_ptr<zip_file_t, int (*)(zip_file_t*)> closer(zf, zip_fclose);
-    std::unique_ptr<OutputFile> out;
-    std::string err;
-    if (!job.test) {
-        out = std::make_unique<OutputFile>(job.dirFd);
-        if (!out->create(err)) {
-            r.code = PK_DISK;
-            r.message = "  error:  cannot create " + job.display + ": " + err;
-            return r;
-        }
-    }
-    LineEndConverter lec;
-    uint64_t total = 0;
-    for (;;) {
-        const uint64_t want = std::min<uint64_t>(buffer.size(), job.declared + 1 - total);
-        const zip_int64_t n = zip_fread(zf, buffer.data(), want);
-        if (n < 0) {
-            r.code = PK_ERR;
-            r.message = "  error:  " + job.display + ": " + zip_file_strerror(zf);
-            return r;
-        }
-        if (n == 0) break;
-        total += uint64_t(n);
-        if (total > job.declared) break;
-        if (out) {
-            const char* data = buffer.data();
-            size_t len = size_t(n);
-            if (job.convertText) {
-                len = lec.convert(buffer.data(), len, converted.data());
-                data = converted.data();
-            }
-            if (!out->write(data, len, err)) {
-                r.code = PK_DISK;
-                r.message = "  error:  " + job.display + ": " + err;
-                return r;
-            }
-        }
-    }
-    if (total != job.declared) {
-        r.code = PK_ERR;
-        r.message = "  error:  " + job.display + ": size mismatch: declared " + std::to_string(job.declared) +
-                    " bytes, data holds " + (total > job.declared ? "more" : std::to_string(total));
-        return r;
-    }
-    if (job.test) {
-        r.message = "    testing: " + job.display + "   OK";
-        return r;
-    }
-    if (job.convertText) {
-        const size_t tail = lec.flush(converted.data());
-        if (tail && !out->write(converted.data(), tail, err)) {
-            r.code = PK_DISK;
-            r.message = "  error:  " + job.display + ": " + err;
-            return r;
-        }
-    }
-    if (!out->commit(job.leaf, job.replace, job.mode, job.mtime, err)) {
-        r.code = PK_ERR;
-        r.message = "  error:  " + job.display + ": " + err;
-        return r;
-    }
-    return r;
+    return true;
 }
-
-// Runs jobs on worker threads, each with its own libzip handle over the same
-// map; results are handed back to the calling thread in job order.
-class Workers {
-public:
-    Workers(const MappedFile& map, unsigned count) : m_map(map) {
-        for (unsigned i = 0; i < count; ++i) m_threads.emplace_back([this] { loop(); });
-    }
-    ~Workers() {
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_stop = true;
-        }
-        m_wake.notify_all();
-        for (auto& t : m_threads) t.join();
-    }
-    void submit(Job job) {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_queue.push_back({m_submitted++, std::move(job)});
-        m_results.emplace_back();
-        m_done.push_back(false);
-        m_wake.notify_one();
-    }
-    // Hands finished results over in order; with wait, until every job is done.
-    template <class F>
-    void collect(bool wait, F&& handle) {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        for (;;) {
-            while (m_reported < m_submitted && m_done[m_reported]) {
-                JobResult res = std::move(m_results[m_reported++]);
-                lock.unlock();
-                handle(res);
-                lock.lock();
-            }
-            if (!wait || m_reported == m_submitted) return;
-            m_finished.wait(lock);
-        }
-    }
-
-private:
-    void loop() {
-        zip_error_t error;
-        zip_error_init(&error);
-        zip_t* za = OpenArchive(m_map, ZIP_RDONLY, &error);
-        zip_error_fini(&error);
-        std::vector<char> buffer(kBufferSize), converted(kBufferSize);
-        for (;;) {
-            std::pair<size_t, Job> item;
-            {
-                std::unique_lock<std::mutex> lock(m_mutex);
-                m_wake.wait(lock, [&] { return m_stop || !m_queue.empty(); });
-                if (m_queue.empty()) break;
-                item = std::move(m_queue.front());
-                m_queue.pop_front();
-            }
-            JobResult res;
-            if (za) {
-                res = RunJob(za, item.second, buffer, converted);
-            } else {
-                res.code = PK_BADERR;
-                res.message = "  error:  cannot reopen the archive";
-            }
-            {
-                std::lock_guard<std::mutex> lock(m_mutex);
-                m_results[item.first] = std::move(res);
-                m_done[item.first] = true;
-            }
-            m_finished.notify_all();
-        }
-        if (za) zip_discard(za);
-    }
-
-    const MappedFile& m_map;
-    std::vector<std::thread> m_threads;
-    std::mutex m_mutex;
-    std::condition_variable m_wake, m_finished;
-    std::deque<std::pair<size_t, Job>> m_queue;
-    std::deque<JobResult> m_results;
-    std::deque<bool> m_done;
-    size_t m_submitted = 0, m_reported = 0;
-    bool m_stop = false;
-};
 
 class Run {
 public:
@@ -351,6 +102,12 @@ private:
                   const std::vector<std::string>& exclude, std::vector<bool>& matched) const;
     bool askPassword(zip_t* za, uint64_t index, const std::string& name, std::string& password);
     void dispatch(Job job);
+    void skip(const std::string& name, const std::string& why) {
+        m_msg.warning("    skipping: " + name + "  (" + why + ")");
+        worse(PK_WARN);
+    }
+    bool decideOverwrite(const std::string& name, OverwriteStep step, bool& replace);
+    void extractFile(zip_t* za, size_t index, const RawEntry& e, const std::string& name, EntryPlan& plan);
     void report(const JobResult& r) {
         if (!r.message.empty()) (r.code == PK_OK ? m_msg.info(r.message) : m_msg.warning(r.message));
         worse(r.code);
@@ -363,7 +120,9 @@ private:
     std::string m_goodPassword;
     std::unique_ptr<Workers> m_workers;
     zip_t* m_inline = nullptr;  // single-threaded: jobs run on the calling thread
-    std::vector<char> m_buffer, m_converted;
+    std::unique_ptr<JobBuffers> m_buffers;
+    Destination m_dest;
+    OverwriteRule m_rule;
 };
 
 bool Run::selected(const std::string& name, const std::vector<std::string>& include,
@@ -415,26 +174,102 @@ void Run::dispatch(Job job) {
         m_workers->submit(std::move(job));
         m_workers->collect(false, [&](const JobResult& r) { report(r); });
     } else {
-        report(RunJob(m_inline, job, m_buffer, m_converted));
+        report(RunJob(m_inline, job, *m_buffers));
     }
 }
 
-int32_t Run::go(const std::vector<std::string>& include, const std::vector<std::string>& exclude) {
-    MappedFile map;
+// Whether to write over what is there; false when the entry is not written (said why).
+bool Run::decideOverwrite(const std::string& name, OverwriteStep step, bool& replace) {
+    replace = false;
+    switch (step) {
+    case OverwriteStep::Write: return true;
+    case OverwriteStep::Replace: replace = true; return true;
+    case OverwriteStep::FolderInTheWay:
+        m_msg.warning("  error:  " + name + ": a folder of that name exists");
+        worse(PK_ERR);
+        return false;
+    case OverwriteStep::KeepAsNewer:
+        m_msg.info("    skipping: " + name + "  (the file there is as new)");
+        return false;
+    case OverwriteStep::Keep:
+        skip(name, "already exists; not overwritten");
+        return false;
+    case OverwriteStep::Ask: break;
+    }
+    if (!m_u.replace) {
+        m_msg.info("    skipping: " + name + "  (already exists; kept)");
+        return false;
+    }
+    std::vector<char> buf(name.begin(), name.end());
+    buf.resize(std::max<size_t>(buf.size() + 1, 32802), '\0');
+    switch (m_u.replace(buf.data())) {
+    case IDM_REPLACE_YES: replace = true; break;
+    case IDM_REPLACE_ALL: replace = m_rule.overwriteAll = true; break;
+    case IDM_REPLACE_NONE: m_rule.skipAll = true; break;
+    default: break;  // no (and answers without a use here): keep the file
+    }
+    if (!replace) m_msg.info("    skipping: " + name + "  (already exists; kept)");
+    return replace;
+}
+
+void Run::extractFile(zip_t* za, size_t index, const RawEntry& e, const std::string& name, EntryPlan& plan) {
     std::string err;
-    if (!map.open(m_o.lpszZipFN, err)) {
+    const std::string leaf = plan.parts.back();
+    plan.parts.pop_back();
+    const int dirFd = m_dest.folder(plan.parts, err);
+    if (dirFd < 0) {
+        m_msg.warning("  error:  " + plan.display + ": " + err);
+        worse(PK_ERR);
+        return;
+    }
+    const int64_t entryTime = EntryTime(e);
+    int64_t thereTime = 0;
+    const OnDisk there = ToOnDisk(Destination::existing(dirFd, leaf, &thereTime));
+    bool replace = false;
+    if (!decideOverwrite(plan.display, DecideOverwrite(there, thereTime, entryTime, m_rule), replace)) return;
+    Job job;
+    job.index = index;
+    job.leaf = leaf;
+    job.display = plan.display;
+    job.replace = replace;
+    job.mode = m_dest.fileMode(e.unixMode());
+    job.mtime = entryTime;
+    job.convertText = m_o.naflag && e.isText();
+    job.declared = e.uncompressedSize;
+    if (e.encrypted() && !askPassword(za, index, name, job.password)) {
+        m_msg.warning("    skipping: " + name + "  incorrect password");
+        worse(PK_WARN);
+        return;
+    }
+    job.dirFd = ::fcntl(dirFd, F_DUPFD_CLOEXEC, 0);  // the job keeps its folder; the lent one may close
+    if (job.dirFd < 0) {
+        m_msg.warning("  error:  " + plan.display + ": " + std::strerror(errno));
+        worse(PK_DISK);
+        return;
+    }
+    m_msg.info((e.method == ZIP_CM_STORE ? " extracting: " : "  inflating: ") + plan.display);
+    dispatch(std::move(job));
+}
+
+int32_t Run::go(const std::vector<std::string>& include, const std::vector<std::string>& exclude) {
+    ArchiveFile file;
+    std::string err;
+    if (!file.open(m_o.lpszZipFN, err)) {
         m_msg.warning("cannot find or open " + m_o.lpszZipFN + ": " + err);
         return PK_NOZIP;
     }
     CentralDirectory cd;
-    const CdResult cdr = ReadCentralDirectory(map.data(), map.size(), cd);
+    const CdResult cdr = ReadCentralDirectory(file, cd);
     if (cdr.error != CdError::None) {
         m_msg.warning("error: " + m_o.lpszZipFN + ": " + cdr.message);
         return cdr.error == CdError::NotZip ? PK_NOZIP : PK_BADERR;
     }
+    // libzip's consistency check refuses everyday archives (data descriptors,
+    // as streaming writers make them); our walk checks what it checked that
+    // matters: bounds, local headers, overlaps. Both readings must agree.
     zip_error_t zerr;
     zip_error_init(&zerr);
-    zip_t* za = OpenArchive(map, ZIP_RDONLY | ZIP_CHECKCONS, &zerr);
+    zip_t* za = OpenArchive(file, ZIP_RDONLY, &zerr);
     if (!za) {
         const int code = zip_error_code_zip(&zerr);
         m_msg.warning("error: " + m_o.lpszZipFN + ": " + zip_error_strerror(&zerr));
@@ -443,9 +278,8 @@ int32_t Run::go(const std::vector<std::string>& include, const std::vector<std::
     }
     zip_error_fini(&zerr);
     std::unique_ptr<zip_t, void (*)(zip_t*)> closer(za, zip_discard);
-    const zip_int64_t count = zip_get_num_entries(za, 0);
-    if (count < 0 || uint64_t(count) != cd.entries.size()) {
-        m_msg.warning("error: " + m_o.lpszZipFN + ": central directory is inconsistent");
+    if (!SameReading(za, cd)) {
+        m_msg.warning("error: " + m_o.lpszZipFN + ": central directory is inconsistent (ambiguous archive)");
         return PK_BADERR;
     }
 
@@ -471,8 +305,7 @@ int32_t Run::go(const std::vector<std::string>& include, const std::vector<std::
     }
 
     const bool test = m_o.ntflag != 0;
-    Destination dest;
-    if (!test && !dest.open(m_o.lpszExtractDir, err)) {
+    if (!test && !m_dest.open(m_o.lpszExtractDir, err)) {
         m_msg.warning("error: " + err);
         return PK_DISK;
     }
@@ -481,18 +314,18 @@ int32_t Run::go(const std::vector<std::string>& include, const std::vector<std::
     unsigned threads = g_threads.load();
     if (threads == 0) threads = std::max(1u, std::min(8u, std::thread::hardware_concurrency()));
     if (threads > 1 && cd.entries.size() > 1) {
-        m_workers = std::make_unique<Workers>(map, threads);
+        m_workers = std::make_unique<Workers>(file, threads);
     } else {
         m_inline = za;
-        m_buffer.resize(kBufferSize);
-        m_converted.resize(kBufferSize);
+        m_buffers = std::make_unique<JobBuffers>();
     }
     auto drain = [&] {
         if (m_workers) m_workers->collect(true, [&](const JobResult& r) { report(r); });
     };
 
-    bool overwriteAll = m_o.noflag != 0, skipAll = false;
-    std::set<std::pair<int, std::string>> scheduled;
+    m_rule = {m_o.ExtractOnlyNewer != 0, m_o.noflag != 0, false, m_o.PromptToOverwrite != 0};
+    const PlanOptions planOptions{m_o.ndflag != 0, m_o.SpaceToUnderscore != 0};
+    ClaimedNames claimed;
     for (size_t i = 0; i < cd.entries.size(); ++i) {
         const RawEntry& e = cd.entries[i];
         const std::string& name = names[i];
@@ -503,38 +336,20 @@ int32_t Run::go(const std::vector<std::string>& include, const std::vector<std::
             worse(IZ_CTRLC);
             break;
         }
-        CheckedName cn = CheckName(e.rawName, name);
-        if (!cn.ok) {
-            m_msg.warning("    skipping: " + name + "  (" + cn.reason + ")");
+        EntryPlan plan = PlanEntry(e.rawName, name, e.unixMode(), planOptions);
+        if (!plan.warning.empty()) {
+            m_msg.warning(plan.warning);
             worse(PK_WARN);
+        }
+        if (plan.action == EntryPlan::Action::Skip) {
+            if (!plan.reason.empty()) skip(name, plan.reason);
             continue;
         }
-        if (!cn.warning.empty()) {
-            m_msg.warning(cn.warning);
-            worse(PK_WARN);
-        }
-        const uint32_t type = e.unixMode() & kTypeMask;
-        const bool isDir = cn.isDir || type == kTypeDir;
-        if (!isDir && type != 0 && type != kTypeFile) {
-            m_msg.warning("    skipping: " + name + "  (" + (type == kTypeLink ? "symbolic link" : "special file") +
-                          " not created)");
-            worse(PK_WARN);
-            continue;
-        }
-        if (m_o.SpaceToUnderscore)
-            for (auto& p : cn.parts) std::replace(p.begin(), p.end(), ' ', '_');
-        if (!m_o.ndflag) {  // flatten: the bare name in the destination
-            if (isDir) continue;
-            cn.parts.erase(cn.parts.begin(), cn.parts.end() - 1);
-        }
-        std::string display;
-        for (const auto& p : cn.parts) display += (display.empty() ? "" : "/") + p;
-
         if (test) {
-            if (isDir) continue;
+            if (plan.action == EntryPlan::Action::Folder) continue;
             Job job;
             job.index = i;
-            job.display = display;
+            job.display = plan.display;
             job.test = true;
             job.declared = e.uncompressedSize;
             if (e.encrypted() && !askPassword(za, i, name, job.password)) {
@@ -545,81 +360,25 @@ int32_t Run::go(const std::vector<std::string>& include, const std::vector<std::
             dispatch(std::move(job));
             continue;
         }
-
-        if (isDir) {
-            const int fd = dest.folder(cn.parts, err);
-            if (fd < 0) {
+        if (const std::string taken = claimed.claim(plan); !taken.empty()) {
+            skip(name, taken);
+            continue;
+        }
+        if (plan.action == EntryPlan::Action::Folder) {
+            if (m_dest.folder(plan.parts, err) < 0) {
                 m_msg.warning("  error:  " + err);
                 worse(PK_ERR);
                 continue;
             }
-            m_msg.info("   creating: " + display + "/");
-            dest.setFolderAttributesLater(fd, dest.folderMode(e.unixMode()), EntryTime(e));
+            m_msg.info("   creating: " + plan.display + "/");
+            m_dest.setFolderAttributesLater(plan.parts, m_dest.folderMode(e.unixMode()), EntryTime(e));
             continue;
         }
-
-        const std::string leaf = cn.parts.back();
-        cn.parts.pop_back();
-        const int dirFd = dest.folder(cn.parts, err);
-        if (dirFd < 0) {
-            m_msg.warning("  error:  " + display + ": " + err);
-            worse(PK_ERR);
-            continue;
-        }
-        if (scheduled.count({dirFd, leaf})) drain();  // a duplicate name: let the earlier one land first
-        const int64_t entryTime = EntryTime(e);
-        int64_t existingTime = 0;
-        const Destination::Kind kind = Destination::existing(dirFd, leaf, &existingTime);
-        bool replace = false;
-        if (kind == Destination::Kind::Folder) {
-            m_msg.warning("  error:  " + display + ": a folder of that name exists");
-            worse(PK_ERR);
-            continue;
-        }
-        if (kind != Destination::Kind::Missing) {
-            if (m_o.ExtractOnlyNewer) {
-                if (existingTime >= entryTime) continue;  // existing file is as new: keep it
-                replace = true;
-            } else if (overwriteAll) {
-                replace = true;
-            } else if (skipAll) {
-                continue;
-            } else if (m_o.PromptToOverwrite && m_u.replace) {
-                std::vector<char> buf(name.begin(), name.end());
-                buf.resize(std::max<size_t>(buf.size() + 1, 32802), '\0');
-                switch (m_u.replace(buf.data())) {
-                case IDM_REPLACE_YES: replace = true; break;
-                case IDM_REPLACE_ALL: replace = overwriteAll = true; break;
-                case IDM_REPLACE_NONE: skipAll = true; break;
-                default: break;  // no (and answers without a use here): keep the file
-                }
-                if (!replace) continue;
-            } else {
-                continue;  // neither overwrite nor ask: the existing file stays
-            }
-        }
-        Job job;
-        job.index = i;
-        job.dirFd = dirFd;
-        job.leaf = leaf;
-        job.display = display;
-        job.replace = replace;
-        job.mode = dest.fileMode(e.unixMode());
-        job.mtime = entryTime;
-        job.convertText = m_o.naflag && e.isText();
-        job.declared = e.uncompressedSize;
-        if (e.encrypted() && !askPassword(za, i, name, job.password)) {
-            m_msg.warning("    skipping: " + name + "  incorrect password");
-            worse(PK_WARN);
-            continue;
-        }
-        m_msg.info((e.method == ZIP_CM_STORE ? " extracting: " : "  inflating: ") + display);
-        scheduled.insert({dirFd, leaf});
-        dispatch(std::move(job));
+        extractFile(za, i, e, name, plan);
     }
     drain();
     m_workers.reset();
-    if (!test) dest.finish();
+    if (!test) m_dest.finish();
     for (size_t i = 0; i < include.size(); ++i) {
         if (!matched[i]) {
             m_msg.warning("caution: filename not matched:  " + include[i]);

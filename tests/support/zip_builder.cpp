@@ -47,6 +47,8 @@ std::string BuildZip(const std::vector<ZipEntrySpec>& entries, const ZipLayout& 
         const uint16_t dosDate = uint16_t(((e.year - 1980) << 9) | (e.month << 5) | e.day);
         const uint32_t crc = e.crc.value_or(Crc32(e.data));
         const uint32_t size = e.declaredSize.value_or(uint32_t(e.data.size()));
+        // Bit 3: a streaming writer's entry, sizes and CRC in a descriptor after the data.
+        const bool descriptor = e.flags & 8;
         offsets.push_back(uint32_t(out.size()));
         put32(out, 0x04034b50);
         put16(out, 20);
@@ -54,13 +56,19 @@ std::string BuildZip(const std::vector<ZipEntrySpec>& entries, const ZipLayout& 
         put16(out, method);
         put16(out, dosTime);
         put16(out, dosDate);
-        put32(out, crc);
-        put32(out, uint32_t(payload.size()));
-        put32(out, size);
+        put32(out, descriptor ? 0 : crc);
+        put32(out, descriptor ? 0 : uint32_t(payload.size()));
+        put32(out, descriptor ? 0 : size);
         put16(out, uint16_t(e.name.size()));
         put16(out, 0);
         out += e.name;
         out += payload;
+        if (descriptor) {
+            put32(out, 0x08074b50);
+            put32(out, crc);
+            put32(out, uint32_t(payload.size()));
+            put32(out, size);
+        }
 
         std::string c;
         put32(c, 0x02014b50);

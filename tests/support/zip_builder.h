@@ -16,7 +16,7 @@ struct ZipEntrySpec {
     uint32_t unixMode = 0100644;  // 0: made on FAT, no Unix bits
     uint16_t internalAttributes = 0;
     int year = 2021, month = 3, day = 7, hour = 14, minute = 35, second = 0;
-    uint16_t flags = 0;  // bit 11: UTF-8 name
+    uint16_t flags = 0;  // bit 11: UTF-8 name; bit 3: sizes in a data descriptor
     std::optional<uint32_t> crc;           // a wrong CRC
     std::optional<uint32_t> declaredSize;  // a wrong uncompressed size
 };

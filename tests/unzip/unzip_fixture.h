@@ -40,7 +40,7 @@ inline std::set<std::string> Tree(const fs::path& root) {
     std::set<std::string> out;
     if (!fs::exists(root)) return out;
     for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator(); ++it) {
-        std::string rel = fs::relative(it->path(), root).string();
+        std::string rel = it->path().string().substr(root.string().size() + 1);  // no canonical look-ups: deep trees stay cheap
         if (it->is_directory() && !it->is_symlink()) rel += "/";
         out.insert(rel);
     }

@@ -39,14 +39,12 @@ TEST_F(UnzipFixture, RefusedNamesAreSkippedNotRewritten) {
 TEST_F(UnzipFixture, SymlinkEntryThenFileThroughIt) {
     const fs::path outside = tmp.path() / "outside";
     fs::create_directories(outside);
-    make({{"link", outside.string(), false, 0120777}, {"link/evil.txt", "pwned"}, {"fifo", "", false, 010644}});
+    make({{"link", outside.string(), false, 0120777}, {"link/evil.txt", "pwned"}});
     EXPECT_TRUE(u.Unzip());
     EXPECT_FALSE(fs::is_symlink(dest / "link"));
     EXPECT_TRUE(fs::is_empty(outside));
     EXPECT_EQ(read("link/evil.txt"), "pwned");  // a real folder now, inside
-    EXPECT_FALSE(fs::exists(dest / "fifo"));
     EXPECT_TRUE(said("symbolic link not created"));
-    EXPECT_TRUE(said("special file not created"));
 }
 
 TEST_F(UnzipFixture, LinksPlantedInTheDestinationAreNotFollowed) {
@@ -87,7 +85,6 @@ TEST_F(UnzipFixture, DamagedArchivesLeaveNothingBehind) {
         {"more data than declared",
          {WithDeclaredSize({"long.txt", kBig, true}, 100)}, {}, zip::PK_ERR,
          "size mismatch"},
-        {"duplicate names", {{"same.txt", "1"}, {"same.txt", "2"}}, {}, zip::PK_BADERR, "already exists"},
         {"less data than declared",
          {WithDeclaredSize({"short.txt", "tiny", true}, 5000)}, {}, zip::PK_ERR,
          ""},

@@ -1,0 +1,51 @@
+#include "unzip/archive_file.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace qv::zip {
+
+ArchiveFile::~ArchiveFile() {
+    if (m_fd >= 0) ::close(m_fd);
+}
+
+bool ArchiveFile::open(const std::string& path, std::string& error) {
+    m_fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (m_fd < 0) {
+        error = std::strerror(errno);
+        return false;
+    }
+    struct stat st {};
+    if (::fstat(m_fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        error = S_ISDIR(st.st_mode) ? "is a folder" : "not a regular file";
+        ::close(m_fd);
+        m_fd = -1;
+        return false;
+    }
+    m_size = uint64_t(st.st_size);
+    ::posix_fadvise(m_fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+    return true;
+}
+
+int64_t ArchiveFile::readSome(uint64_t offset, void* out, size_t n) const {
+    size_t done = 0;
+    while (done < n) {
+        const ssize_t r = ::pread(m_fd, static_cast<char*>(out) + done, n - done, off_t(offset + done));
+        if (r < 0 && errno == EINTR) continue;
+        if (r < 0) return -1;
+        if (r == 0) break;  // the end of the file, which may have moved since it was opened
+        done += size_t(r);
+    }
+    return int64_t(done);
+}
+
+std::vector<uint8_t> ArchiveFile::readBlock(uint64_t offset, size_t n, bool& ok) const {
+    std::vector<uint8_t> block(n);
+    ok = offset <= m_size && n <= m_size - offset && read(offset, block.data(), n);
+    return block;
+}
+
+}  // namespace qv::zip

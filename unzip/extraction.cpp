@@ -1,0 +1,226 @@
+#include "unzip/extraction.h"
+
+#include "unzip/destination.h"
+#include "unzip/zip_library.h"
+
+#include <cerrno>
+#include <unistd.h>
+
+namespace qv::zip {
+namespace {
+
+constexpr size_t kBufferSize = 1 << 20;
+
+// A libzip source over the archive: its own offset, the shared descriptor.
+struct Source {
+    const ArchiveFile* file;
+    uint64_t offset = 0;
+    zip_error_t error;
+};
+
+zip_int64_t SourceCallback(void* state, void* data, zip_uint64_t length, zip_source_cmd_t command) {
+    auto* s = static_cast<Source*>(state);
+    switch (command) {
+    case ZIP_SOURCE_OPEN:
+        s->offset = 0;
+        return 0;
+    case ZIP_SOURCE_READ: {
+        const int64_t n = s->file->readSome(s->offset, data, size_t(length));
+        if (n < 0) {
+            zip_error_set(&s->error, ZIP_ER_READ, errno);
+            return -1;
+        }
+        s->offset += uint64_t(n);
+        return n;
+    }
+    case ZIP_SOURCE_CLOSE: return 0;
+    case ZIP_SOURCE_STAT: {
+        auto* st = static_cast<zip_stat_t*>(data);
+        zip_stat_init(st);
+        st->size = s->file->size();
+        st->valid |= ZIP_STAT_SIZE;
+        return sizeof(zip_stat_t);
+    }
+    case ZIP_SOURCE_ERROR: return zip_error_to_data(&s->error, data, length);
+    case ZIP_SOURCE_FREE:
+        zip_error_fini(&s->error);
+        delete s;
+        return 0;
+    case ZIP_SOURCE_SEEK: {
+        const zip_int64_t to = zip_source_seek_compute_offset(s->offset, s->file->size(), data, length, &s->error);
+        if (to < 0) return -1;
+        s->offset = uint64_t(to);
+        return 0;
+    }
+    case ZIP_SOURCE_TELL: return zip_int64_t(s->offset);
+    case ZIP_SOURCE_SUPPORTS:
+        return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
+                                              ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, ZIP_SOURCE_SEEK, ZIP_SOURCE_TELL,
+                                              ZIP_SOURCE_SUPPORTS, -1);
+    default:
+        zip_error_set(&s->error, ZIP_ER_OPNOTSUPP, 0);
+        return -1;
+    }
+}
+
+// CR LF becomes LF in entries marked as text; a CR at a buffer's end waits for the next.
+class LineEndConverter {
+public:
+    size_t convert(const char* in, size_t n, char* out) {
+        size_t o = 0;
+        for (size_t i = 0; i < n; ++i) {
+            const char ch = in[i];
+            if (m_pendingCr) {
+                m_pendingCr = false;
+                if (ch != '\n') out[o++] = '\r';
+            }
+            if (ch == '\r') {
+                m_pendingCr = true;
+                continue;
+            }
+            out[o++] = ch;
+        }
+        return o;
+    }
+    size_t flush(char* out) {
+        if (!m_pendingCr) return 0;
+        m_pendingCr = false;
+        out[0] = '\r';
+        return 1;
+    }
+
+private:
+    bool m_pendingCr = false;
+};
+
+JobResult Failed(int32_t code, const Job& job, const std::string& why) {
+    return {code, "  error:  " + job.display + ": " + why};
+}
+
+// Reads the entry to its end, stopping one byte past the declared size, into out (when writing).
+JobResult Copy(zip_file_t* zf, const Job& job, JobBuffers& b, OutputFile* out) {
+    LineEndConverter lec;
+    uint64_t total = 0;
+    std::string err;
+    for (;;) {
+        const uint64_t want = std::min<uint64_t>(b.data.size(), job.declared + 1 - total);
+        const zip_int64_t n = zip_fread(zf, b.data.data(), want);
+        if (n < 0) return Failed(PK_ERR, job, zip_file_strerror(zf));
+        if (n == 0) break;
+        total += uint64_t(n);
+        if (total > job.declared) break;
+        if (!out) continue;
+        const char* data = b.data.data();
+        size_t len = size_t(n);
+        if (job.convertText) {
+            len = lec.convert(data, len, b.converted.data());
+            data = b.converted.data();
+        }
+        if (!out->write(data, len, err)) return Failed(PK_DISK, job, err);
+    }
+    if (total != job.declared)
+        return Failed(PK_ERR, job, "size mismatch: declared " + std::to_string(job.declared) + " bytes, data holds " +
+                                       (total > job.declared ? "more" : std::to_string(total)));
+    if (out && job.convertText) {
+        const size_t tail = lec.flush(b.converted.data());
+        if (tail && !out->write(b.converted.data(), tail, err)) return Failed(PK_DISK, job, err);
+    }
+    return {};
+}
+
+}  // namespace
+
+zip_t* OpenArchive(const ArchiveFile& file, int flags, zip_error_t* error) {
+    auto* state = new Source{&file, 0, {}};
+    zip_error_init(&state->error);
+    zip_source_t* src = zip_source_function_create(SourceCallback, state, error);
+    if (!src) {
+        zip_error_fini(&state->error);
+        delete state;
+        return nullptr;
+    }
+    zip_t* za = zip_open_from_source(src, flags, error);
+    if (!za) zip_source_free(src);
+    return za;
+}
+
+JobBuffers::JobBuffers() : data(kBufferSize), converted(kBufferSize) {}
+
+JobResult RunJob(zip_t* za, Job& job, JobBuffers& buffers) {
+    struct CloseDir {
+        int& fd;
+        ~CloseDir() {
+            if (fd >= 0) ::close(fd);
+            fd = -1;
+        }
+    } closeDir{job.dirFd};
+    zip_file_t* zf = job.password.empty() ? zip_fopen_index(za, job.index, 0)
+                                          : zip_fopen_index_encrypted(za, job.index, 0, job.password.c_str());
+    if (!zf) return Failed(PK_ERR, job, zip_strerror(za));
+    std::unique_ptr<zip_file_t, int (*)(zip_file_t*)> closer(zf, zip_fclose);
+    if (job.test) {
+        JobResult r = Copy(zf, job, buffers, nullptr);
+        if (r.code == PK_OK) r.message = "    testing: " + job.display + "   OK";
+        return r;
+    }
+    OutputFile out(job.dirFd);  // removed again unless committed
+    std::string err;
+    if (!out.create(err)) return {PK_DISK, "  error:  cannot create " + job.display + ": " + err};
+    if (JobResult r = Copy(zf, job, buffers, &out); r.code != PK_OK) return r;
+    if (!out.commit(job.leaf, job.replace, job.mode, job.mtime, err)) return Failed(PK_ERR, job, err);
+    return {};
+}
+
+Workers::Workers(const ArchiveFile& file, unsigned count) : m_file(file), m_limit(2 * size_t(count)) {
+    for (unsigned i = 0; i < count; ++i) m_threads.emplace_back([this] { loop(); });
+}
+
+Workers::~Workers() {
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_stop = true;
+    }
+    m_wake.notify_all();
+    for (auto& t : m_threads) t.join();
+    for (auto& [n, job] : m_queue)
+        if (job.dirFd >= 0) ::close(job.dirFd);
+}
+
+void Workers::submit(Job job) {
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_finished.wait(lock, [&] { return m_queue.size() < m_limit; });
+    m_queue.push_back({m_submitted++, std::move(job)});
+    m_results.emplace_back();
+    m_done.push_back(false);
+    m_wake.notify_one();
+}
+
+void Workers::loop() {
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_t* za = OpenArchive(m_file, ZIP_RDONLY, &error);
+    zip_error_fini(&error);
+    JobBuffers buffers;
+    for (;;) {
+        std::pair<size_t, Job> item;
+        {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            m_wake.wait(lock, [&] { return m_stop || !m_queue.empty(); });
+            if (m_queue.empty()) break;
+            item = std::move(m_queue.front());
+            m_queue.pop_front();
+        }
+        m_finished.notify_all();  // room in the queue
+        JobResult res = za ? RunJob(za, item.second, buffers) : JobResult{PK_BADERR, "  error:  cannot reopen the archive"};
+        if (!za && item.second.dirFd >= 0) ::close(item.second.dirFd);
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_results[item.first - m_base] = std::move(res);
+            m_done[item.first - m_base] = true;
+        }
+        m_finished.notify_all();
+    }
+    if (za) zip_discard(za);
+}
+
+}  // namespace qv::zip
