@@ -28,7 +28,7 @@ int main(int argc, char** argv) {
         dialogs, shell, settings, random, clock, QCoreApplication::applicationDirPath(),
         QStringLiteral(QUORVANE_SUPPORT_ADDRESS), QUrl(QStringLiteral(QUORVANE_HOME_PAGE)),
         [] {
-            // Settings are synced on every write; end now, leaving a running converter alone.
+            // Settings are synced on every write; a running conversion was stopped before this.
             std::fflush(nullptr);
             std::_Exit(0);
         }});

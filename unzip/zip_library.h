@@ -3,6 +3,17 @@
 // through the callbacks of a table, in the shape of the classic single-entry
 // unzip interface (options record, callback table, version record), built on
 // libzip. Every safety rule for hostile archives lives here.
+//
+// Error contract: nothing an archive holds makes a call throw. Every problem
+// is said once through the print callback and counted in the result, the
+// worst one met: PK_WARN an entry was skipped (its name refused or taken by an
+// earlier entry, a link, a file kept, a password refused), PK_ERR an entry was
+// damaged or could not be written (its temporary file removed), PK_BADERR the
+// archive was refused before anything was written (damaged, overlapping or
+// ambiguous), PK_NOZIP no archive, PK_DISK the destination cannot be written,
+// PK_FIND an include name matched nothing, IZ_CTRLC stopped by the service
+// callback, PK_PARAM no archive named. Only running out of memory throws; the
+// binding (munzip) turns that into a raised error.
 #include <cstdint>
 #include <string>
 #include <vector>
