@@ -21,6 +21,10 @@ public:
     // to keep it.
     int folder(const std::vector<std::string>& components, std::string& error);
 
+    // A folder descriptor of the caller's own, for a job that outlives the loan; -1 when it cannot be had.
+    static int keep(int dirFd, std::string& error);
+    static void release(int dirFd);
+
     enum class Kind { Missing, File, Folder, Other };
     static Kind existing(int dirFd, const std::string& leaf, int64_t* mtime = nullptr);
 

@@ -108,6 +108,16 @@ int Destination::folder(const std::vector<std::string>& components, std::string&
     return fd;
 }
 
+int Destination::keep(int dirFd, std::string& error) {
+    const int fd = ::fcntl(dirFd, F_DUPFD_CLOEXEC, 0);
+    if (fd < 0) error = std::strerror(errno);
+    return fd;
+}
+
+void Destination::release(int dirFd) {
+    if (dirFd >= 0) ::close(dirFd);
+}
+
 Destination::Kind Destination::existing(int dirFd, const std::string& leaf, int64_t* mtime) {
     struct stat st {};
     if (::fstatat(dirFd, leaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return Kind::Missing;

@@ -4,7 +4,6 @@
 #include "unzip/zip_library.h"
 
 #include <cerrno>
-#include <unistd.h>
 
 namespace qv::zip {
 namespace {
@@ -147,13 +146,13 @@ zip_t* OpenArchive(const ArchiveFile& file, int flags, zip_error_t* error) {
 JobBuffers::JobBuffers() : data(kBufferSize), converted(kBufferSize) {}
 
 JobResult RunJob(zip_t* za, Job& job, JobBuffers& buffers) {
-    struct CloseDir {
+    struct ReleaseDir {
         int& fd;
-        ~CloseDir() {
-            if (fd >= 0) ::close(fd);
+        ~ReleaseDir() {
+            Destination::release(fd);
             fd = -1;
         }
-    } closeDir{job.dirFd};
+    } releaseDir{job.dirFd};
     zip_file_t* zf = job.password.empty() ? zip_fopen_index(za, job.index, 0)
                                           : zip_fopen_index_encrypted(za, job.index, 0, job.password.c_str());
     if (!zf) return Failed(PK_ERR, job, zip_strerror(za));
@@ -182,8 +181,7 @@ Workers::~Workers() {
     }
     m_wake.notify_all();
     for (auto& t : m_threads) t.join();
-    for (auto& [n, job] : m_queue)
-        if (job.dirFd >= 0) ::close(job.dirFd);
+    for (auto& [n, job] : m_queue) Destination::release(job.dirFd);
 }
 
 void Workers::submit(Job job) {
@@ -212,7 +210,7 @@ void Workers::loop() {
         }
         m_finished.notify_all();  // room in the queue
         JobResult res = za ? RunJob(za, item.second, buffers) : JobResult{PK_BADERR, "  error:  cannot reopen the archive"};
-        if (!za && item.second.dirFd >= 0) ::close(item.second.dirFd);
+        if (!za) Destination::release(item.second.dirFd);
         {
             std::lock_guard<std::mutex> lock(m_mutex);
             m_results[item.first - m_base] = std::move(res);

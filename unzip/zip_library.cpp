@@ -11,10 +11,7 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
-#include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <unistd.h>
 #include <ctime>
 #include <deque>
 #include <memory>
@@ -241,9 +238,9 @@ void Run::extractFile(zip_t* za, size_t index, const RawEntry& e, const std::str
         worse(PK_WARN);
         return;
     }
-    job.dirFd = ::fcntl(dirFd, F_DUPFD_CLOEXEC, 0);  // the job keeps its folder; the lent one may close
+    job.dirFd = Destination::keep(dirFd, err);  // the job keeps its folder; the lent one may close
     if (job.dirFd < 0) {
-        m_msg.warning("  error:  " + plan.display + ": " + std::strerror(errno));
+        m_msg.warning("  error:  " + plan.display + ": " + err);
         worse(PK_DISK);
         return;
     }
