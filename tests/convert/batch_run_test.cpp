@@ -35,7 +35,7 @@ echo "start $(basename "$1")" >> "$QV_EVENTS"
 trap 'echo "end $(basename "$1")" >> "$QV_EVENTS"' EXIT
 case "$1" in
   *hang*) echo $$ >> "$QV_PIDS"; sleep 30 & echo $! >> "$QV_PIDS"; wait; exit 1 ;;
-  *nap*) sleep 0.3 ;;
+  *nap*) sleep "${QV_NAP:-0.3}" ;;
   *fail*) echo "Converting $1"; echo "ValueError: $(basename "$1") is not a LIT book" >&2; exit 1 ;;
   *silent*) exit 0 ;;
   *slow*) sleep 0.3 ;;
@@ -523,13 +523,15 @@ TEST_F(BatchRunTest, SeveralAtOnceLargestFirstFailuresInRowOrder) {
 TEST_F(BatchRunTest, BarAndCaptionWithTwoAtOnce) {
     simultaneous = 2;
     rows.appendRows({book("nap-1.lit", 40), book("nap-2.lit", 30), book("quick.lit", 20)});
+    qputenv("QV_NAP", "1");  // 50 polls of 1 ms fit many times over, however busy the machine
     run().PushButton2_Click();
+    qunsetenv("QV_NAP");
     const auto firstIndex = [&](const QString& caption) {
         return std::find(bar.captions.begin(), bar.captions.end(), caption) - bar.captions.begin();
     };
     const auto shown = [&](const QString& caption) { return firstIndex(caption) < qsizetype(bar.captions.size()); };
     EXPECT_TRUE(shown("Processing: nap-1.lit, nap-2.lit"));
-    // 0.3 s without a finish is far more than 50 polls of 1 ms: the counter follows the names.
+    // A second without a finish is far more than 50 polls of 1 ms: the counter follows the names.
     EXPECT_TRUE(shown("Processing: nap-1.lit, nap-2.lit, Please wait.. 0"));
     EXPECT_TRUE(shown("Processing: nap-1.lit, nap-2.lit, Please wait.. 1"));
     EXPECT_LT(firstIndex("Processing: nap-1.lit, nap-2.lit"), firstIndex("Processing: nap-1.lit, nap-2.lit, Please wait.. 0"));
