@@ -44,9 +44,17 @@ TEST(EndToEnd, SampleBooksBecomePdfsAndACorruptBookIsNamed) {
     SpyProgress bar;
     FakeDialogs dialogs;
     RecordingReporter reporter;
-    BatchRun run(BatchContext{rows, bar, dialogs, reporter, [] { return false; }, [] { return true; },
-                              [] { return QString(); }, [](bool) {}, [] { return QStringLiteral("Quorvane"); },
-                              programDir.path()});
+    // The automatic number at once: the four books convert side by side.
+    BatchRun run(BatchContext{.rows = rows,
+                              .bar = bar,
+                              .dialogs = dialogs,
+                              .reporter = reporter,
+                              .option1 = [] { return false; },
+                              .option2 = [] { return true; },
+                              .folderText = [] { return QString(); },
+                              .setBusy = [](bool) {},
+                              .shortTitle = [] { return QStringLiteral("Quorvane"); },
+                              .programFolder = programDir.path()});
     run.PushButton2_Click();
     qputenv("QUORVANE_CONVERTER", savedConverter);
 
@@ -66,4 +74,5 @@ TEST(EndToEnd, SampleBooksBecomePdfsAndACorruptBookIsNamed) {
         for (const QString& w : words) EXPECT_TRUE(text.contains(w)) << pdf << ": " << w.toStdString();
     }
     EXPECT_FALSE(QFileInfo::exists(books.filePath("corrupt.pdf")));
+    EXPECT_TRUE(QDir(books.path()).entryList({".*"}, QDir::Files | QDir::Hidden).isEmpty());  // no temporary output left
 }
