@@ -17,17 +17,22 @@ namespace fs = std::filesystem;
 
 namespace {
 
+void RemoveBase();
+
 const fs::path& Base() {
     static const fs::path base = [] {
         std::string tmpl = (fs::temp_directory_path() / "qv-fuzz-XXXXXX").string();
         if (!mkdtemp(tmpl.data())) std::abort();
-        std::atexit([] {
-            std::error_code ec;
-            fs::remove_all(Base(), ec);
-        });
         return fs::path(tmpl);
     }();
+    // Registered once base is made, so it runs before base is destroyed.
+    [[maybe_unused]] static const bool cleanup = std::atexit(RemoveBase) == 0;
     return base;
+}
+
+void RemoveBase() {
+    std::error_code ec;
+    fs::remove_all(Base(), ec);
 }
 
 // The path a listed name is written to: "", "." and ".." parts dropped, as the
