@@ -62,9 +62,9 @@ void SortFolders(std::vector<FolderSystem::Subfolder>& folders) {
     });
 }
 
-// One pass over a folder (open at folderFd): its subfolders and its other entries.
-Listing Read(const QString& path, int folderFd) {
-    const int listFd = folderFd < 0 ? -1 : ::openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+// One pass over a folder (listFd, open for reading, is taken over): its
+// subfolders and its other entries.
+Listing Read(const QString& path, int listFd) {
     DIR* d = listFd < 0 ? nullptr : ::fdopendir(listFd);
     if (!d) {
         const int e = errno;
@@ -147,7 +147,7 @@ public:
     // kept; whether each is a file is asked anew.
     std::vector<Subfolder> subfolders(const QString& path) override {
         const Use use(*this);
-        Listing l = Read(path, folderFd(path));
+        Listing l = Read(path, openForReading(path));
         std::vector<Subfolder> folders = std::move(l.folders);
         keepUndecodable(path, l.undecodable);
         m_pending.insert(path, std::move(l.files));
@@ -160,7 +160,7 @@ public:
             return names;
         }
         const Use use(*this);
-        Listing l = Read(folder, folderFd(folder));
+        Listing l = Read(folder, openForReading(folder));
         keepUndecodable(folder, l.undecodable);
         return l.files;
     }
@@ -203,6 +203,15 @@ private:
             return ::fstatat(AT_FDCWD, QFile::encodeName(path).constData(), &st, flags) == 0;
         const int dir = folderFd(at.folder);
         return (dir >= 0 || dir == AT_FDCWD) && ::fstatat(dir, at.name.constData(), &st, flags) == 0;
+    }
+    // A descriptor to list a folder with. A short path with nothing on the way
+    // held open costs less to open whole than to keep.
+    int openForReading(const QString& path) {
+        const QString folder = SplitPath(path).folder;
+        if (!isOpen(path) && !isOpen(folder) && path.count(QLatin1Char('/')) < kShortPath)
+            return ::open(path.isEmpty() ? "." : QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        const int fd = folderFd(path);
+        return fd < 0 && fd != AT_FDCWD ? -1 : ::openat(fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     }
     // A descriptor for a folder (links followed), -1 with errno set when it
     // cannot be opened. A folder is opened by name from its parent when the
@@ -254,6 +263,13 @@ private:
 void SortNaturally(QStringList& names) {
     if (names.size() < 2) return;
     QCollator& c = NaturalCollator();
+    if (names.size() <= 16) {  // a few names: comparing costs less than making keys
+        std::sort(names.begin(), names.end(), [&](const QString& a, const QString& b) {
+            const int r = c.compare(a, b);
+            return r != 0 ? r < 0 : a < b;
+        });
+        return;
+    }
     std::vector<std::pair<QCollatorSortKey, qsizetype>> keys;
     keys.reserve(size_t(names.size()));
     for (qsizetype i = 0; i < names.size(); ++i) keys.emplace_back(c.sortKey(names[i]), i);

@@ -282,3 +282,21 @@ TEST_F(FolderScan, DeepFoldersAnswerAsWholePathsDo) {
         if (i != 1) EXPECT_EQ(fs.attributes(paths[i]), wholeWords[size_t(i)]) << paths[i].toStdString();
     EXPECT_EQ(fs.attributes(paths[1]), -1);
 }
+
+// Long listings are put in order by sort keys, short ones by comparing: one order either way.
+TEST_F(FolderScan, NaturalOrderForShortAndLongListings) {
+    QStringList expected;
+    for (int i = 1; i <= 40; ++i) expected << QString(i % 2 ? "Part %1.lit" : "part %1.lit").arg(i);
+    QStringList shuffled = expected;
+    std::reverse(shuffled.begin(), shuffled.end());
+    std::rotate(shuffled.begin(), shuffled.begin() + 7, shuffled.end());
+    MakeTree(root(), shuffled);
+    EXPECT_EQ(ListFolderFiles(root(), "*.lit"), expected);
+    QStringList few = shuffled.mid(0, 5);
+    SortNaturally(few);
+    QStringList fewExpected = shuffled.mid(0, 5);
+    std::sort(fewExpected.begin(), fewExpected.end(), [&](const QString& a, const QString& b) {
+        return expected.indexOf(a) < expected.indexOf(b);
+    });
+    EXPECT_EQ(few, fewExpected);
+}
