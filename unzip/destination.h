@@ -3,6 +3,8 @@
 // folders are opened relative to their parent with no-follow, files are
 // written to a fresh temporary name and renamed into place. Only a few
 // folders are held open at a time, whatever the size of the tree.
+#include "unzip/entry_plan.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -25,8 +27,7 @@ public:
     static int keep(int dirFd, std::string& error);
     static void release(int dirFd);
 
-    enum class Kind { Missing, File, Folder, Other };
-    static Kind existing(int dirFd, const std::string& leaf, int64_t* mtime = nullptr);
+    static OnDisk existing(int dirFd, const std::string& leaf, int64_t* mtime = nullptr);
 
     // The permission bits to give: the archive's rwx bits, or the default, under the umask.
     uint32_t fileMode(uint32_t archiveMode) const;

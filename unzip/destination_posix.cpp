@@ -118,13 +118,13 @@ void Destination::release(int dirFd) {
     if (dirFd >= 0) ::close(dirFd);
 }
 
-Destination::Kind Destination::existing(int dirFd, const std::string& leaf, int64_t* mtime) {
+OnDisk Destination::existing(int dirFd, const std::string& leaf, int64_t* mtime) {
     struct stat st {};
-    if (::fstatat(dirFd, leaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return Kind::Missing;
+    if (::fstatat(dirFd, leaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return OnDisk::Missing;
     if (mtime) *mtime = int64_t(st.st_mtime);
-    if (S_ISREG(st.st_mode)) return Kind::File;
-    if (S_ISDIR(st.st_mode)) return Kind::Folder;
-    return Kind::Other;
+    if (S_ISREG(st.st_mode)) return OnDisk::File;
+    if (S_ISDIR(st.st_mode)) return OnDisk::Folder;
+    return OnDisk::Other;
 }
 
 uint32_t Destination::fileMode(uint32_t archiveMode) const {

@@ -58,16 +58,6 @@ int64_t EntryTime(const RawEntry& e) {
     return int64_t(std::mktime(&tm));
 }
 
-OnDisk ToOnDisk(Destination::Kind k) {
-    switch (k) {
-    case Destination::Kind::Missing: return OnDisk::Missing;
-    case Destination::Kind::File: return OnDisk::File;
-    case Destination::Kind::Folder: return OnDisk::Folder;
-    case Destination::Kind::Other: return OnDisk::Other;
-    }
-    return OnDisk::Other;
-}
-
 // libzip must see the archive exactly as our walk did: the same entries, in
 // the same order, with the same names and sizes. Anything else means two
 // readings of one archive, which is how hostile archives slip through.
@@ -221,7 +211,7 @@ void Run::extractFile(zip_t* za, size_t index, const RawEntry& e, const std::str
     }
     const int64_t entryTime = EntryTime(e);
     int64_t thereTime = 0;
-    const OnDisk there = ToOnDisk(Destination::existing(dirFd, leaf, &thereTime));
+    const OnDisk there = Destination::existing(dirFd, leaf, &thereTime);
     bool replace = false;
     if (!decideOverwrite(plan.display, DecideOverwrite(there, thereTime, entryTime, m_rule), replace)) return;
     Job job;
