@@ -1,0 +1,55 @@
+#pragma once
+// The one thing the run's scheduler knows about converting: start a book,
+// hear its progress and its end, stop everything. Two backends implement it:
+// one converter process per book, and warm workers that convert book after
+// book. Nothing else in the run knows which one converts.
+#include <QObject>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+
+namespace qv {
+
+// What every book of one run shares.
+struct ConverterSetup {
+    QString program;           // the converter launcher inside the run folder
+    QString workingDirectory;  // else the program's current folder
+    QStringList options;       // passed after the input and output paths
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+};
+
+struct ConversionJob {
+    quint64 id = 0;     // the scheduler's name for the book
+    QString input;      // absolute
+    QString temporary;  // absolute; the converter writes the PDF here
+    QString log;        // the book's own log file (may be empty: no log)
+};
+
+// How a book ended, as the backend saw it. The scheduler judges the rest
+// (is there a PDF, is the source still there, what does the log say).
+struct ConversionEnd {
+    bool started = false;  // a converter ran for this book
+    int32_t status = 0;    // exit status (-1 crashed or killed), or a start-failure code
+    QString reason;        // a reason the converter stated itself, if any
+};
+
+class Converter : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    ~Converter() override = default;
+
+    // Begins converting; ended() follows for this id, possibly before this
+    // returns when the book cannot be started.
+    virtual void start(const ConversionJob& job) = 0;
+    // Ends every running book and its helpers at once (TERM, then KILL after
+    // a grace period) and waits for them; each running book gets ended().
+    virtual void stop() = 0;
+
+signals:
+    void progress(quint64 id, double fraction);  // 0..1, as the converter reports it
+    void ended(quint64 id, qv::ConversionEnd end);
+};
+
+}  // namespace qv
