@@ -255,9 +255,8 @@ void BatchRun::runSeveral(std::vector<Job>& jobs, int simultaneous, const QStrin
         wait.exec();
         ++pollsSinceFinish;
         if (m_stopRequested) {
-            std::vector<QProcess*> all;
-            for (const Running& r : running) all.push_back(r.process.get());
-            StopProcessGroups(all);
+            for (const Running& r : running) EndProcessGroup(r.process->processId());
+            for (const Running& r : running) r.process->waitForFinished(kStopGraceMs + 2000);
         }
         for (auto it = running.begin(); it != running.end();) {
             if (it->process->state() != QProcess::NotRunning) {

@@ -43,8 +43,9 @@ public:
     // Begins converting; ended() follows for this id, possibly before this
     // returns when the book cannot be started.
     virtual void start(const ConversionJob& job) = 0;
-    // Ends every running book and its helpers at once (TERM, then KILL after
-    // a grace period) and waits for them; each running book gets ended().
+    // Asks every running book and its helpers to end (TERM now, KILL after a
+    // grace period) and returns at once; each running book gets ended() when
+    // its converter has gone.
     virtual void stop() = 0;
 
 signals:

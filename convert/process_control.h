@@ -2,16 +2,22 @@
 // Converters start helpers of their own (renderers, workers): each converter
 // runs in its own process group, so that stopping it stops all of them.
 #include <QProcess>
-#include <vector>
+#include <QtGlobal>
 
 namespace qv {
 
-// Makes the process the leader of a new process group when it starts.
+// How long a group asked to end may take before it is killed.
+inline constexpr int kStopGraceMs = 3000;
+
+// Makes the process the leader of a new process group when it starts, and
+// has the kernel kill it (SIGKILL) when this program dies, however it dies:
+// a converter never outlives the program that waits for its PDF.
 void RunInOwnProcessGroup(QProcess& process);
 
-// Asks every group to end (SIGTERM), waits up to graceMs for the leaders
-// while the window stays alive, then kills whatever is left of the groups.
-void StopProcessGroups(const std::vector<QProcess*>& processes, int graceMs = 3000);
+// Asks a process group to end (SIGTERM) and kills whatever is left of it
+// after graceMs. Returns at once: the caller hears the leader's end from its
+// QProcess. The final kill is sent from the event loop's timer.
+void EndProcessGroup(qint64 group, int graceMs = kStopGraceMs);
 
 // Memory the system can still hand out, in bytes; 0 when unknown.
 qint64 AvailableMemoryBytes();

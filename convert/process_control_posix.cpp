@@ -2,53 +2,29 @@
 
 #include "common/paths.h"
 
-#include <QDeadlineTimer>
-#include <QEventLoop>
 #include <QFile>
 #include <QTimer>
 
 #include <csignal>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 namespace qv {
-namespace {
-
-void SignalGroups(const std::vector<QProcess*>& processes, int signal) {
-    for (QProcess* p : processes)
-        if (p && p->processId() > 0) ::kill(-pid_t(p->processId()), signal);
-}
-
-bool AllEnded(const std::vector<QProcess*>& processes) {
-    for (QProcess* p : processes)
-        if (p && p->state() != QProcess::NotRunning) return false;
-    return true;
-}
-
-}  // namespace
 
 void RunInOwnProcessGroup(QProcess& process) {
-    process.setChildProcessModifier([] { ::setpgid(0, 0); });
+    const pid_t parent = ::getpid();
+    process.setChildProcessModifier([parent] {
+        ::setpgid(0, 0);
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != parent) ::_exit(127);  // the program died before the request took hold
+    });
 }
 
-void StopProcessGroups(const std::vector<QProcess*>& processes, int graceMs) {
-    // The leaders' ids name their groups; read them before anything ends.
-    std::vector<pid_t> groups;
-    for (QProcess* p : processes)
-        if (p && p->processId() > 0) groups.push_back(pid_t(p->processId()));
-    SignalGroups(processes, SIGTERM);
-    const QDeadlineTimer deadline(graceMs);
-    QEventLoop wait;
-    QTimer tick;
-    tick.setSingleShot(true);
-    QObject::connect(&tick, &QTimer::timeout, &wait, &QEventLoop::quit);
-    while (!AllEnded(processes) && !deadline.hasExpired()) {
-        tick.start(20);
-        wait.exec();
-    }
+void EndProcessGroup(qint64 group, int graceMs) {
+    if (group <= 0) return;
+    ::kill(-pid_t(group), SIGTERM);
     // Helpers that outlived their leader, and leaders that ignored the request.
-    for (const pid_t g : groups) ::kill(-g, SIGKILL);
-    for (QProcess* p : processes)
-        if (p) p->waitForFinished(5000);
+    QTimer::singleShot(graceMs, [group] { ::kill(-pid_t(group), SIGKILL); });
 }
 
 qint64 AvailableMemoryBytes() {

@@ -78,7 +78,8 @@ int32_t RunAndWait(const QString& program, const QStringList& arguments, std::op
         if (!running) {
             status = ExitStatusOf(process);
         } else if (options.stopRequested && options.stopRequested()) {
-            StopProcessGroups({&process});
+            EndProcessGroup(process.processId());
+            process.waitForFinished(kStopGraceMs + 2000);
             status = -1;
             break;
         }
