@@ -33,15 +33,17 @@ Form1::Form1(FormServices services, QWidget* parent)
         .bar = *ProgressBar1,
         .dialogs = m_s.dialogs,
         .reporter = m_reporter,
-        .option1 = [this] { return Option1->isChecked(); },
-        .option2 = [this] { return Option2->isChecked(); },
-        .folderText = [this] { return Text1->text(); },
+        .outputChoice = [this] { return outputChoice(); },
         .setBusy = [this](bool busy) { setBusy(busy); },
         .shortTitle = [this] { return m_shortTitle; },
         .programFolder = m_s.programFolder,
-        .pollIntervalMs = m_s.pollIntervalMs,
+        .tickMs = m_s.tickMs,
         .simultaneous = [this] { return SimultaneousSetting(m_s.settings); },
-        .setButtonCaption = [this](const QString& caption) { PushButton2->setText(caption); }});
+        .setButtonCaption = [this](const QString& caption) { PushButton2->setText(caption); },
+        .shell = &m_s.shell});
+    connect(m_batch.get(), &BatchRun::finished, this, [this] {
+        if (m_quitAfterRun && m_s.endProgram) m_s.endProgram();
+    });
     m_intake = std::make_unique<IntakeContext>(IntakeContext{
         m_s.dialogs, m_reporter, m_s.settings, *ListView1, [this](bool busy) { setBusy(busy); },
         [this] { return m_shortTitle; }, m_s.folderSystem ? *m_s.folderSystem : RealFolderSystem()});
@@ -231,9 +233,22 @@ void Form1::PushButton9_Click() {
 
 void Form1::BuildSampleList() { qv::BuildSampleList(m_s.programFolder, m_s.settings); }
 void Form1::PushButton1_Click() { AddFilesCommand(*m_intake); }
-void Form1::PushButton2_Click() {
-    m_batch->PushButton2_Click();
-    if (m_quitAfterRun && !m_batch->IsConverting() && m_s.endProgram) m_s.endProgram();
+void Form1::PushButton2_Click() { m_batch->PushButton2_Click(); }
+
+OutputChoice Form1::outputChoice() const {
+    if (Option1->isChecked()) return OutputPlace{false, Text1->text()};
+    if (Option2->isChecked()) return OutputPlace{true, {}};
+    return std::nullopt;
+}
+
+void Form1::quitOnSignal() {
+    if (!m_batch->IsConverting()) {
+        if (m_s.endProgram) m_s.endProgram();
+        return;
+    }
+    // As the quit question's Yes: the run ends its converters, then the program ends.
+    m_quitAfterRun = true;
+    m_batch->RequestStop(true);
 }
 void Form1::PushButton4_Click() { AddFolderCommand(*m_intake); }
 void Form1::PushButton7_Click() {

@@ -32,7 +32,7 @@ struct FormServices {
     QString supportAddress;
     QUrl homePage;
     std::function<void()> endProgram;  // closing the window ends the program at once
-    int pollIntervalMs = 100;          // the converter wait's poll (tests shorten it)
+    int tickMs = 100;                  // the run's waiting-counter tick (tests shorten it)
     FolderSystem* folderSystem = nullptr;  // the real file system unless a test says otherwise
 };
 
@@ -70,6 +70,9 @@ public:
     void pointerOverBackground();
 
     const QString& shortTitle() const { return m_shortTitle; }
+    // SIGTERM, SIGINT or SIGHUP: stop a run as quitting does, then end.
+    void quitOnSignal();
+    BatchRun& batchRun() { return *m_batch; }
 
     JobList* ListView1;
     HoverButton* PushButton1;
@@ -99,6 +102,7 @@ private:
     void setPointer(Pointer p);
     void setOptionState(QRadioButton* option, bool selected);
     void OptionChanged();
+    OutputChoice outputChoice() const;
 
     FormServices m_s;
     MessageBoxErrorReporter m_reporter;

@@ -7,6 +7,7 @@
 #include <QDropEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPixmap>
 
 namespace qv {
@@ -58,6 +59,81 @@ quint64 JobList::rowId(int row) const {
     return item ? item->data(0, kIdRole).toULongLong() : 0;
 }
 
+namespace {
+constexpr int kStatusRole = Qt::UserRole + 2;
+
+QIcon StatusIcon(RowStatus status) {
+    const QColor colour = [&] {
+        switch (status) {
+            case RowStatus::Waiting: return QColor(0xb0, 0xb0, 0xb0);
+            case RowStatus::Converting: return QColor(0x2a, 0x7a, 0xd8);
+            case RowStatus::Converted: return QColor(0x2e, 0x9d, 0x3f);
+            case RowStatus::Failed: return QColor(0xd0, 0x2b, 0x2b);
+            case RowStatus::NotStarted: return QColor(0xe0, 0xa0, 0x20);
+            case RowStatus::None: break;
+        }
+        return QColor();
+    }();
+    if (!colour.isValid()) return {};
+    QPixmap pm(12, 12);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(colour);
+    p.drawEllipse(1, 1, 10, 10);
+    return QIcon(pm);
+}
+
+QString StatusText(RowStatus status, const QString& reason) {
+    switch (status) {
+        case RowStatus::Waiting: return QStringLiteral("Waiting");
+        case RowStatus::Converting: return QStringLiteral("Converting");
+        case RowStatus::Converted: return QStringLiteral("Converted");
+        case RowStatus::Failed: return QStringLiteral("Failed: ") + reason;
+        case RowStatus::NotStarted: return QStringLiteral("Not converted: ") + reason;
+        case RowStatus::None: break;
+    }
+    return {};
+}
+}  // namespace
+
+QTreeWidgetItem* JobList::itemOf(quint64 id) const {
+    for (int i = 0; i < topLevelItemCount(); ++i)
+        if (topLevelItem(i)->data(0, kIdRole).toULongLong() == id) return topLevelItem(i);
+    return nullptr;
+}
+
+void JobList::setRowStatus(quint64 id, RowStatus status, const QString& reason) {
+    QTreeWidgetItem* item = itemOf(id);
+    if (!item) return;
+    item->setData(0, kStatusRole, int(status));
+    item->setIcon(0, StatusIcon(status));
+    item->setToolTip(0, StatusText(status, reason));
+}
+
+void JobList::clearRowStatuses() {
+    for (int i = 0; i < topLevelItemCount(); ++i) {
+        QTreeWidgetItem* item = topLevelItem(i);
+        item->setData(0, kStatusRole, int(RowStatus::None));
+        item->setIcon(0, QIcon());
+        item->setToolTip(0, QString());
+    }
+}
+
+RowStatus JobList::rowStatus(int row) const {
+    const QTreeWidgetItem* item = topLevelItem(row - 1);
+    return item ? RowStatus(item->data(0, kStatusRole).toInt()) : RowStatus::None;
+}
+
+void JobList::swapContents(QTreeWidgetItem* a, QTreeWidgetItem* b) {
+    for (const int role : {int(Qt::DisplayRole), kIdRole, kStatusRole, int(Qt::DecorationRole), int(Qt::ToolTipRole)}) {
+        const QVariant held = a->data(0, role);
+        a->setData(0, role, b->data(0, role));
+        b->setData(0, role, held);
+    }
+}
+
 void JobList::ClearRows() {
     if (busy()) return;
     m_draggedRow = nullptr;
@@ -97,13 +173,8 @@ void JobList::ListView1_MouseMove(const QPoint& listPos, const QPoint& screenPos
     QTreeWidgetItem* under = itemAt(listPos);
     if (under && m_draggedRow && indexOfTopLevelItem(m_draggedRow) >= 0 &&
         under->text(0) != m_draggedRow->text(0)) {
-        // The texts change places, and their identities with them.
-        const QString moving = m_draggedRow->text(0);
-        const QVariant movingId = m_draggedRow->data(0, kIdRole);
-        m_draggedRow->setText(0, under->text(0));
-        m_draggedRow->setData(0, kIdRole, under->data(0, kIdRole));
-        under->setText(0, moving);
-        under->setData(0, kIdRole, movingId);
+        // The texts change places, and their identities and marks with them.
+        swapContents(m_draggedRow, under);
         setCurrentItem(under);
         under->setSelected(true);
         m_draggedRow = under;

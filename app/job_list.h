@@ -35,6 +35,9 @@ public:
     QString rowText(int row) const override;
     quint64 rowId(int row) const override;
     bool hasRowId(quint64 id) const override { return m_live.contains(id); }
+    void setRowStatus(quint64 id, RowStatus status, const QString& reason = {}) override;
+    void clearRowStatuses() override;
+    RowStatus rowStatus(int row) const;  // 1-based
 
     // Handlers named after the events they answer.
     void ClearRows();  // the one step of "Clear List"
@@ -61,6 +64,8 @@ private:
     bool busy() const { return m_isBusy && m_isBusy(); }
     void removeSelectedRow();
     QTreeWidgetItem* newItem(const QString& text);
+    QTreeWidgetItem* itemOf(quint64 id) const;
+    static void swapContents(QTreeWidgetItem* a, QTreeWidgetItem* b);
 
     std::function<bool()> m_isBusy;
     std::function<void()> m_onPointerMove;

@@ -6,6 +6,7 @@
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace qv {
 
@@ -17,12 +18,17 @@ QString ForDisplay(const QString& text) {
 }
 
 MsgAnswer QtDialogs::messageBox(const QString& text, const QString& caption, MsgIcon icon, MsgButtons buttons) {
+    const bool ok = buttons == MsgButtons::Ok || buttons == MsgButtons::OkOpenFolder;
     QMessageBox box(icon == MsgIcon::Warning ? QMessageBox::Warning : QMessageBox::NoIcon, caption,
-                    ForDisplay(text),
-                    buttons == MsgButtons::Ok ? QMessageBox::Ok : (QMessageBox::Yes | QMessageBox::No), m_owner);
+                    ForDisplay(text), ok ? QMessageBox::Ok : (QMessageBox::Yes | QMessageBox::No), m_owner);
     if (buttons == MsgButtons::YesNoDefaultNo) box.setDefaultButton(QMessageBox::No);
+    QPushButton* open = buttons == MsgButtons::OkOpenFolder
+                            ? box.addButton(QStringLiteral("Open Folder"), QMessageBox::ActionRole)
+                            : nullptr;
+    if (open) box.setDefaultButton(QMessageBox::Ok);
     const int r = box.exec();
-    if (buttons == MsgButtons::Ok) return MsgAnswer::Ok;
+    if (open && box.clickedButton() == open) return MsgAnswer::OpenFolder;
+    if (ok) return MsgAnswer::Ok;
     return r == QMessageBox::Yes ? MsgAnswer::Yes : MsgAnswer::No;
 }
 

@@ -13,6 +13,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QThread>
+#include <QTimer>
 #include <cstdio>
 
 namespace {
@@ -24,6 +25,8 @@ struct Rows : qv::JobRows {
     QString rowText(int r) const override { return rows.value(r - 1); }
     quint64 rowId(int r) const override { return quint64(r); }  // rows never change here
     bool hasRowId(quint64 id) const override { return id >= 1 && id <= quint64(rows.size()); }
+    void setRowStatus(quint64, qv::RowStatus, const QString&) override {}
+    void clearRowStatuses() override {}
 };
 struct Bar : qv::ProgressDisplay {
     QString c;
@@ -81,9 +84,7 @@ int main(int argc, char** argv) {
                                       .bar = bar,
                                       .dialogs = quiet,
                                       .reporter = quiet,
-                                      .option1 = [] { return false; },
-                                      .option2 = [] { return true; },
-                                      .folderText = [] { return QString(); },
+                                      .outputChoice = [] { return qv::OutputPlace{true, {}}; },
                                       .setBusy = [](bool) {},
                                       .shortTitle = [] { return QStringLiteral("Quorvane"); },
                                       .programFolder = QCoreApplication::applicationDirPath(),
@@ -93,7 +94,9 @@ int main(int argc, char** argv) {
     const CpuTimes before = ReadCpuTimes();
     QElapsedTimer t;
     t.start();
-    run.PushButton2_Click();
+    QObject::connect(&run, &qv::BatchRun::finished, &app, &QCoreApplication::quit);
+    QTimer::singleShot(0, &run, &qv::BatchRun::PushButton2_Click);
+    app.exec();
     const CpuTimes after = ReadCpuTimes();
     const double busy = after.total > before.total
                             ? double(after.busy - before.busy) / double(after.total - before.total) * 100.0

@@ -5,6 +5,9 @@
 
 namespace qv {
 
+// Where a row stands in the last run; shown beside the row, never in its text.
+enum class RowStatus { None, Waiting, Converting, Converted, Failed, NotStarted };
+
 class JobRows {
 public:
     virtual ~JobRows() = default;
@@ -16,6 +19,9 @@ public:
     // and is never given to another row. 0 for no row.
     virtual quint64 rowId(int row) const = 0;
     virtual bool hasRowId(quint64 id) const = 0;  // the row is still in the list
+    // Marks a row (gone rows are ignored); a failed row's reason is its tooltip.
+    virtual void setRowStatus(quint64 id, RowStatus status, const QString& reason = {}) = 0;
+    virtual void clearRowStatuses() = 0;
 };
 
 }  // namespace qv

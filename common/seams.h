@@ -10,8 +10,8 @@
 namespace qv {
 
 enum class MsgIcon { None, Warning };
-enum class MsgButtons { Ok, YesNo, YesNoDefaultNo };
-enum class MsgAnswer { Ok, Yes, No };
+enum class MsgButtons { Ok, YesNo, YesNoDefaultNo, OkOpenFolder };
+enum class MsgAnswer { Ok, Yes, No, OpenFolder };
 
 class Dialogs {
 public:

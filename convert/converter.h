@@ -11,6 +11,13 @@
 
 namespace qv {
 
+// A converter that could not be started: the error number plus this (always negative).
+inline constexpr int32_t kStartFailureBase = -2147221504;
+inline constexpr int32_t kStartFailureMissing = kStartFailureBase + 53;
+inline constexpr int32_t kStartFailureNotExecutable = kStartFailureBase + 70;
+inline constexpr int32_t kStartFailureOther = kStartFailureBase + 5;
+inline bool IsStartFailure(int32_t result) { return result >= kStartFailureBase && result < kStartFailureBase + 65536; }
+
 // What every book of one run shares.
 struct ConverterSetup {
     QString program;           // the converter launcher inside the run folder
@@ -54,3 +61,5 @@ signals:
 };
 
 }  // namespace qv
+
+Q_DECLARE_METATYPE(qv::ConversionEnd)

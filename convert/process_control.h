@@ -19,6 +19,10 @@ void RunInOwnProcessGroup(QProcess& process);
 // QProcess. The final kill is sent from the event loop's timer.
 void EndProcessGroup(qint64 group, int graceMs = kStopGraceMs);
 
+// Kills at once what is left of every group asked to end: once their
+// leaders are gone, the helpers have nothing more to finish.
+void KillEndingGroups();
+
 // Memory the system can still hand out, in bytes; 0 when unknown.
 qint64 AvailableMemoryBytes();
 

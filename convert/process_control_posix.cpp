@@ -3,6 +3,7 @@
 #include "common/paths.h"
 
 #include <QFile>
+#include <QSet>
 #include <QTimer>
 
 #include <csignal>
@@ -20,11 +21,26 @@ void RunInOwnProcessGroup(QProcess& process) {
     });
 }
 
+namespace {
+QSet<qint64>& EndingGroups() {
+    static QSet<qint64> groups;
+    return groups;
+}
+}  // namespace
+
 void EndProcessGroup(qint64 group, int graceMs) {
     if (group <= 0) return;
     ::kill(-pid_t(group), SIGTERM);
+    EndingGroups().insert(group);
     // Helpers that outlived their leader, and leaders that ignored the request.
-    QTimer::singleShot(graceMs, [group] { ::kill(-pid_t(group), SIGKILL); });
+    QTimer::singleShot(graceMs, [group] {
+        if (EndingGroups().remove(group)) ::kill(-pid_t(group), SIGKILL);
+    });
+}
+
+void KillEndingGroups() {
+    for (const qint64 group : std::as_const(EndingGroups())) ::kill(-pid_t(group), SIGKILL);
+    EndingGroups().clear();
 }
 
 qint64 AvailableMemoryBytes() {

@@ -1,21 +1,13 @@
 #include "convert/process_runner.h"
 
-#include "common/failure.h"
-#include "common/paths.h"
 #include "convert/process_control.h"
 
-#include <QEventLoop>
 #include <QFileInfo>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QTimer>
-#include <cmath>
+#include <csignal>
 
 namespace qv {
-namespace {
-
-constexpr int kPollsBeforeCounter = 50;
-constexpr int kPollsPerBarStep = 150;
 
 int32_t StartFailureCode(const QString& program) {
     const QString path = program.contains(QLatin1Char('/')) ? program : QStandardPaths::findExecutable(program);
@@ -25,88 +17,79 @@ int32_t StartFailureCode(const QString& program) {
     return kStartFailureOther;
 }
 
-}  // namespace
-
-int32_t StartProcess(QProcess& process, const QString& program, const QStringList& arguments,
-                     const RunOptions& options) {
-    process.setProgram(program);
-    process.setArguments(arguments);
-    process.setStandardInputFile(QProcess::nullDevice());
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.setStandardOutputFile(options.outputFile.isEmpty() ? QProcess::nullDevice() : options.outputFile);
-    if (!options.workingDirectory.isEmpty()) process.setWorkingDirectory(options.workingDirectory);
-    RunInOwnProcessGroup(process);
-    process.start();
-    return process.waitForStarted(-1) ? 0 : StartFailureCode(program);
-}
-
 int32_t ExitStatusOf(const QProcess& process) {
     return process.exitStatus() == QProcess::CrashExit ? -1 : process.exitCode();
 }
 
-int SettleWindowStyle(std::optional<int> windowStyle) {
-    if (!windowStyle || *windowStyle < 0 || *windowStyle > 6) return 6;
-    return *windowStyle;
+void PrepareConverterProcess(QProcess& process, const ConverterSetup& setup) {
+    process.setProgram(setup.program);
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.setProcessEnvironment(setup.environment);
+    if (!setup.workingDirectory.isEmpty()) process.setWorkingDirectory(setup.workingDirectory);
+    RunInOwnProcessGroup(process);
 }
 
-BarMovement BarMovementFor(int32_t startValue, int32_t jobCount) {
-    if (jobCount == 0) throw Failure(QStringLiteral("Division by zero"), 11);
-    // nearbyint rounds halves to the even neighbour in the default rounding mode.
-    const auto step = static_cast<int32_t>(std::nearbyint(100.0 / jobCount / 10.0));
-    const auto cap = static_cast<int32_t>(std::nearbyint(100.0 / jobCount + startValue - step));
-    return {step, cap};
-}
+ProcessConverter::ProcessConverter(ConverterSetup setup, QObject* parent)
+    : Converter(parent), m_setup(std::move(setup)) {}
 
-int32_t RunAndWait(const QString& program, const QStringList& arguments, std::optional<int> windowStyle,
-                   ProgressDisplay* bar, const QString& baseCaption, int32_t startValue, int32_t jobCount,
-                   const RunOptions& options) {
-    SettleWindowStyle(windowStyle);  // kept for its contract; Linux has no window style
-    QProcess process;
-    if (const int32_t failed = StartProcess(process, program, arguments, options)) return failed;
-
-    QEventLoop wait;
-    QTimer timer;
-    timer.setSingleShot(true);
-    timer.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&timer, &QTimer::timeout, &wait, &QEventLoop::quit);
-
-    int32_t status = 0;
-    int64_t n = 0;
-    bool running = true;
-    while (running) {
-        running = process.state() != QProcess::NotRunning;
-        if (!running) {
-            status = ExitStatusOf(process);
-        } else if (options.stopRequested && options.stopRequested()) {
-            EndProcessGroup(process.processId());
-            process.waitForFinished(kStopGraceMs + 2000);
-            status = -1;
-            break;
-        }
-        YieldToEventLoop();
-        timer.start(options.pollIntervalMs);
-        wait.exec();
-        if (bar) {
-            YieldToEventLoop();
-            ++n;
-            if (n >= kPollsBeforeCounter) {
-                YieldToEventLoop();
-                const int64_t counter = n - kPollsBeforeCounter;
-                bar->setCaption(baseCaption + (baseCaption.isEmpty() ? QString() : QStringLiteral(", ")) +
-                                QStringLiteral("Please wait.. ") + QString::number(counter));
-                if (counter % kPollsPerBarStep == 0) {
-                    const BarMovement m = BarMovementFor(startValue, jobCount);
-                    const int64_t v = counter / kPollsPerBarStep * m.step + startValue;
-                    bar->setValue(double(v >= m.cap ? m.cap : v));
-                }
-                YieldToEventLoop();
-            }
-            YieldToEventLoop();
-        }
-        YieldToEventLoop();
+ProcessConverter::~ProcessConverter() {
+    // Nothing may outlive the run: what is still running is killed outright.
+    for (auto& [id, book] : m_books) {
+        book->process.disconnect(this);
+        if (book->group > 0) ::kill(-pid_t(book->group), SIGKILL);
     }
-    if (bar) bar->setCaption(baseCaption.isEmpty() ? QStringLiteral("Progress Bar") : baseCaption);
-    return status;
+}
+
+void ProcessConverter::start(const ConversionJob& job) {
+    auto owned = std::make_unique<Book>();
+    Book& book = *owned;
+    book.job = job;
+    m_books[job.id] = std::move(owned);
+    if (!job.log.isEmpty()) {
+        book.log.setFileName(job.log);
+        book.log.open(QIODevice::WriteOnly | QIODevice::Append);
+    }
+    QProcess& p = book.process;
+    PrepareConverterProcess(p, m_setup);
+    // Absolute paths first: a name starting with "-" can never read as an option.
+    p.setArguments(QStringList{job.input, job.temporary} + m_setup.options);
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    const quint64 id = job.id;
+    connect(&p, &QProcess::started, this, [&book] { book.group = book.process.processId(); });
+    connect(&p, &QProcess::readyReadStandardOutput, this, [this, &book] { readOutput(book); });
+    connect(&p, &QProcess::errorOccurred, this, [this, id, &book](QProcess::ProcessError e) {
+        if (e == QProcess::FailedToStart) finish(id, {false, StartFailureCode(book.process.program()), {}});
+    });
+    connect(&p, &QProcess::finished, this, [this, id, &book](int, QProcess::ExitStatus) {
+        readOutput(book);
+        EndProcessGroup(book.group);  // helpers it left behind
+        finish(id, {true, ExitStatusOf(book.process), {}});
+    });
+    p.start();
+}
+
+void ProcessConverter::readOutput(Book& book) {
+    const QByteArray bytes = book.process.readAllStandardOutput();
+    if (bytes.isEmpty()) return;
+    if (book.log.isOpen()) book.log.write(bytes);
+    if (const auto percent = book.lines.feed(bytes)) emit progress(book.job.id, *percent / 100.0);
+}
+
+void ProcessConverter::finish(quint64 id, ConversionEnd end) {
+    const auto it = m_books.find(id);
+    if (it == m_books.end()) return;
+    std::unique_ptr<Book> book = std::move(it->second);
+    m_books.erase(it);
+    book->log.close();
+    book->process.disconnect(this);
+    // The process object may still be inside its own signal; it goes later.
+    m_ended.push_back(std::move(book));
+    QTimer::singleShot(0, this, [this] { m_ended.clear(); });
+    emit ended(id, end);
+}
+
+void ProcessConverter::stop() {
+    for (auto& [id, book] : m_books) EndProcessGroup(book->group);
 }
 
 }  // namespace qv

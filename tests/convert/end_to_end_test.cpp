@@ -8,6 +8,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace qv;
@@ -49,13 +50,12 @@ TEST(EndToEnd, SampleBooksBecomePdfsAndACorruptBookIsNamed) {
                               .bar = bar,
                               .dialogs = dialogs,
                               .reporter = reporter,
-                              .option1 = [] { return false; },
-                              .option2 = [] { return true; },
-                              .folderText = [] { return QString(); },
+                              .outputChoice = [] { return OutputPlace{true, {}}; },
                               .setBusy = [](bool) {},
                               .shortTitle = [] { return QStringLiteral("Quorvane"); },
                               .programFolder = programDir.path()});
     run.PushButton2_Click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !run.IsConverting(); }, 600000));
     qputenv("QUORVANE_CONVERTER", savedConverter);
 
     EXPECT_TRUE(reporter.reports.empty());

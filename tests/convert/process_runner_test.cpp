@@ -1,150 +1,135 @@
-#include "common/failure.h"
+// One converter process per book, with real child processes: exit statuses,
+// start failures, arguments, the log, progress lines, and nothing of a
+// converter's process group left once its book has ended.
+#include "convert/converter_choice.h"
 #include "convert/process_runner.h"
 #include "tests/support/fakes.h"
 
 #include <QFile>
 #include <QTemporaryDir>
-#include <QTimer>
+#include <QTest>
 #include <gtest/gtest.h>
+#include <csignal>
+#include <map>
 
 using namespace qv;
 using namespace qv::test;
 
 namespace {
-RunOptions Fast(int pollMs = 1) { return RunOptions{pollMs, {}, {}}; }
 
-// A child that runs until the test says so: it ends once the bar has seen
-// enough captions, however slow the machine (and after 30 s at the latest).
-class HeldChild {
+bool Alive(pid_t pid) {
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));  // a zombie waits only to be reaped
+    return stat.open(QIODevice::ReadOnly) && !stat.readAll().contains(") Z ");
+}
+
+// A converter script in a temporary folder, run through the backend.
+class Books {
 public:
-    HeldChild(const SpyProgress& bar, size_t captions) : m_flag(m_dir.filePath("release")) {
-        QObject::connect(&m_timer, &QTimer::timeout, [this, &bar, captions] {
-            if (bar.captions.size() >= captions) WriteFile(m_flag, "");
-        });
-        m_timer.start(1);
+    explicit Books(const QByteArray& script, QStringList options = {}) {
+        WriteFile(program(), "#!/bin/sh\n" + script);
+        QFile::setPermissions(program(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        m_converter = std::make_unique<ProcessConverter>(
+            ConverterSetup{program(), {}, options, ConverterEnvironment(m_dir.path())});
+        QObject::connect(m_converter.get(), &Converter::ended, [this](quint64 id, ConversionEnd e) { ends[id] = e; });
+        QObject::connect(m_converter.get(), &Converter::progress,
+                         [this](quint64 id, double f) { progress[id].push_back(f); });
     }
-    QStringList args() const {
-        return {"-c", "i=0; while [ ! -e \"$1\" ] && [ $i -lt 3000 ]; do sleep 0.01; i=$((i+1)); done", "sh", m_flag};
+    QString program() const { return m_dir.filePath("convert"); }
+    QString path(const QString& name) const { return m_dir.filePath(name); }
+    QString folder() const { return m_dir.path(); }
+    ConversionEnd convert(quint64 id, const QString& input = "in.lit") {
+        m_converter->start({id, path(input), path("out.pdf"), path(QStringLiteral("log-%1").arg(id))});
+        EXPECT_TRUE(QTest::qWaitFor([&] { return ends.count(id) > 0; }, 30000));
+        return ends[id];
     }
+    QByteArray log(quint64 id) const {
+        QFile f(path(QStringLiteral("log-%1").arg(id)));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    Converter& converter() { return *m_converter; }
+    std::map<quint64, ConversionEnd> ends;
+    std::map<quint64, std::vector<double>> progress;
 
 private:
     QTemporaryDir m_dir;
-    QString m_flag;
-    QTimer m_timer;
+    std::unique_ptr<ProcessConverter> m_converter;
 };
+
 }  // namespace
 
-TEST(RunAndWait, ExitStatusOfRealProcesses) {
-    const std::pair<const char*, int32_t> cases[] = {
-        {"exit 0", 0}, {"exit 3", 3}, {"exit 255", 255}, {"kill -9 $$", -1}};
-    for (const auto& [script, status] : cases)
-        EXPECT_EQ(RunAndWait("/bin/sh", {"-c", script}, 0, nullptr, {}, 0, 1, Fast()), status) << script;
-}
-
-TEST(RunAndWait, StartFailureCodes) {
-    QTemporaryDir dir;
-    WriteFile(dir.filePath("not-executable.sh"), "#!/bin/sh\nexit 0\n");
-    QFile::setPermissions(dir.filePath("not-executable.sh"), QFile::ReadOwner | QFile::WriteOwner);
-    SpyProgress bar;
-    const std::pair<QString, int32_t> cases[] = {
-        {dir.filePath("missing-program"), kStartFailureMissing},
-        {QStringLiteral("surely-no-such-program-on-path"), kStartFailureMissing},
-        {dir.filePath("not-executable.sh"), kStartFailureNotExecutable},
-        {dir.path(), kStartFailureNotExecutable},
-    };
-    for (const auto& [program, code] : cases) {
-        const int32_t r = RunAndWait(program, {}, 0, &bar, "base", 10, 1, Fast());
-        EXPECT_EQ(r, code) << program.toStdString();
-        EXPECT_TRUE(IsStartFailure(r));
-        EXPECT_LT(r, 0);
-    }
-    EXPECT_TRUE(bar.captions.empty());  // the bar is left untouched
-    EXPECT_TRUE(bar.values.empty());
-}
-
-TEST(RunAndWait, WaitingCounterAndCreepingBar) {
-    // Captions from the 50th poll on (counter 0) and at the 200th (counter 150);
-    // bar values at counter 0 and 150.
+TEST(ProcessConverter, ExitStatusesAndStartFailures) {
     struct Case {
-        const char* base;
-        int32_t start, jobs;
-        const char* atFirst;
-        const char* at150;
-        const char* atEnd;
-        double value0, value150;
+        const char* script;
+        bool started;
+        int32_t status;
     } cases[] = {
-        // 3 jobs, start 33: 33 at the 50th poll, 36 at the 200th.
-        {"Processing: Story.lit", 33, 3, "Processing: Story.lit, Please wait.. 0",
-         "Processing: Story.lit, Please wait.. 150", "Processing: Story.lit", 33, 36},
-        // An empty base: no comma, and "Progress Bar" at the end; 20 or more jobs never move the bar.
-        {"", 0, 25, "Please wait.. 0", "Please wait.. 150", "Progress Bar", 0, 0},
-        // One job from 100: values above 100 do not fail.
-        {"b", 100, 1, "b, Please wait.. 0", "b, Please wait.. 150", "b", 100, 110},
+        {"exit 0", true, 0},
+        {"exit 3", true, 3},
+        {"kill -9 $$", true, -1},
+        {"exit 259", true, 3},  // 259 is an ordinary status here (as a byte)
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.base);
-        SpyProgress bar;
-        HeldChild child(bar, 152);
-        RunAndWait("/bin/sh", child.args(), 0, &bar, c.base, c.start, c.jobs, Fast(1));
-        ASSERT_GE(bar.captions.size(), 152u);
-        EXPECT_EQ(bar.captions[0], c.atFirst);
-        EXPECT_EQ(bar.captions[150], c.at150);
-        EXPECT_EQ(bar.captions.back(), c.atEnd);
-        ASSERT_GE(bar.values.size(), 2u);
-        EXPECT_EQ(bar.values[0], c.value0);
-        EXPECT_EQ(bar.values[1], c.value150);
+        Books books(c.script);
+        const ConversionEnd end = books.convert(1);
+        EXPECT_EQ(end.started, c.started) << c.script;
+        EXPECT_EQ(end.status, c.status) << c.script;
+    }
+    Books missing("exit 0");
+    QFile::remove(missing.program());
+    EXPECT_FALSE(missing.convert(1).started);
+    EXPECT_EQ(missing.ends[1].status, kStartFailureMissing);
+    Books plain("exit 0");
+    QFile::setPermissions(plain.program(), QFile::ReadOwner | QFile::WriteOwner);
+    EXPECT_EQ(plain.convert(1).status, kStartFailureNotExecutable);
+}
+
+TEST(ProcessConverter, ArgumentsArriveIntactAndOutputGoesToTheLog) {
+    Books books("printf '%s|' \"$@\"; echo \"tmp=$TMPDIR\"; echo err >&2", {"--paper-size", "a4", "$HOME"});
+    ASSERT_EQ(books.convert(7, "-x \"quoted\" name.lit").status, 0);
+    EXPECT_EQ(books.log(7), books.path("-x \"quoted\" name.lit").toUtf8() + "|" + books.path("out.pdf").toUtf8() +
+                                "|--paper-size|a4|$HOME|tmp=" + books.folder().toUtf8() + "\nerr\n");
+}
+
+TEST(ProcessConverter, ProgressLinesBecomeFractions) {
+    Books books("echo 'Converting'; printf '10%% Reading\\n2'; sleep 0.1; printf '5%% Transforms\\r'; "
+                "printf '\\377\\001 junk\\n'; echo '50%x'; echo '90% Rendering'; echo '100% Output saved'");
+    ASSERT_EQ(books.convert(1).status, 0);
+    // Lines that arrive together count by their last; which ones do depends on the pipe.
+    const std::vector<double>& seen = books.progress[1];
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen.front(), 0.10);
+    EXPECT_EQ(seen.back(), 1.0);
+    EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+    for (const double f : seen) EXPECT_TRUE(f == 0.10 || f == 0.25 || f == 0.90 || f == 1.0) << f;  // never "50%x"
+}
+
+// A helper the converter left behind (in its group) is ended with the book.
+TEST(ProcessConverter, NothingOfTheGroupOutlivesItsBook) {
+    for (const char* how : {"exit 0", "trap '' TERM; exit 1"}) {
+        SCOPED_TRACE(how);
+        Books books(QByteArray("(trap '' HUP; sleep 30 & echo $! > \"$(dirname \"$0\")/helper\") ; ") + how);
+        books.convert(1);
+        QFile pidFile(books.path("helper"));
+        ASSERT_TRUE(pidFile.open(QIODevice::ReadOnly));
+        const pid_t helper = pid_t(pidFile.readAll().trimmed().toInt());
+        ASSERT_GT(helper, 0);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !Alive(helper); }, 10000));
     }
 }
 
-TEST(RunAndWait, ShortProcessNeverShowsTheCounter) {
-    SpyProgress bar;
-    EXPECT_EQ(RunAndWait("/bin/sh", {"-c", "exit 0"}, 0, &bar, "base", 50, 2, Fast(5)), 0);
-    EXPECT_EQ(bar.captions, std::vector<QString>{"base"});
-    EXPECT_TRUE(bar.values.empty());
-}
-
-TEST(RunAndWait, BarMovementTable) {
-    struct Case {
-        int32_t jobs, start, step, cap;
-    } cases[] = {{1, 100, 10, 190}, {2, 50, 5, 95}, {3, 33, 3, 63}, {4, 25, 2, 48},
-                 {10, 10, 1, 19},    {19, 5, 1, 9},   {20, 5, 0, 10}, {100, 1, 0, 2}};
-    for (const auto& c : cases) {
-        const BarMovement m = BarMovementFor(c.start, c.jobs);
-        EXPECT_EQ(m.step, c.step) << c.jobs;
-        EXPECT_EQ(m.cap, c.cap) << c.jobs;
+TEST(ProcessConverter, StopEndsConvertersThatIgnoreItAndTheirHelpers) {
+    Books books("trap '' TERM; echo $$ > \"$(dirname \"$0\")/pid-$(basename \"$1\")\"; sleep 30 & wait; sleep 30");
+    Converter& c = books.converter();
+    c.start({1, books.path("a.lit"), books.path("a.pdf"), {}});
+    c.start({2, books.path("b.lit"), books.path("b.pdf"), {}});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(books.path("pid-a.lit")) && QFile::exists(books.path("pid-b.lit")); }, 10000));
+    c.stop();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return books.ends.size() == 2; }, 10000));  // TERM ignored: KILL after the grace
+    for (const auto& [id, end] : books.ends) EXPECT_EQ(end.status, -1) << id;
+    for (const char* name : {"pid-a.lit", "pid-b.lit"}) {
+        QFile f(books.path(name));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const pid_t group = pid_t(f.readAll().trimmed().toInt());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return ::kill(-group, 0) != 0; }, 5000)) << name;
     }
-    EXPECT_THROW(BarMovementFor(0, 0), Failure);
-}
-
-TEST(RunAndWait, WindowStyles) {
-    for (auto [in, out] : std::vector<std::pair<std::optional<int>, int>>{
-             {std::nullopt, 6}, {9, 6}, {-1, 6}, {0, 0}, {6, 6}, {7, 6}})
-        EXPECT_EQ(SettleWindowStyle(in), out);
-    EXPECT_EQ(RunAndWait("/bin/sh", {"-c", "exit 4"}, 9, nullptr, {}, 0, 1, Fast()), 4);
-    EXPECT_EQ(RunAndWait("/bin/sh", {"-c", "exit 4"}, -1, nullptr, {}, 0, 1, Fast()), 4);
-}
-
-TEST(RunAndWait, OutputGoesToTheFileAndArgumentsArriveIntact) {
-    QTemporaryDir dir;
-    const QString log = dir.filePath("out.log");
-    const QStringList args = {"-c", "printf '%s|' \"$@\"; echo err >&2", "sh", "a \"quoted\" name", "-dash", "$HOME"};
-    EXPECT_EQ(RunAndWait("/bin/sh", args, 0, nullptr, {}, 0, 1, RunOptions{1, log, {}}), 0);
-    QFile f(log);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_EQ(f.readAll(), QByteArray("a \"quoted\" name|-dash|$HOME|err\n"));
-}
-
-TEST(RunAndWait, TheEventLoopKeepsRunningDuringTheWait) {
-    int ticks = 0;
-    QTimer timer;
-    QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
-    timer.start(10);
-    RunAndWait("/bin/sleep", {"0.3"}, 0, nullptr, {}, 0, 1, Fast(20));
-    EXPECT_GE(ticks, 5);  // a 10 ms timer over a 300 ms wait
-}
-
-TEST(RunAndWait, ZeroJobsIsAFailureOnceTheBarMoves) {
-    SpyProgress bar;
-    HeldChild child(bar, 2);
-    EXPECT_THROW(RunAndWait("/bin/sh", child.args(), 0, &bar, "b", 0, 0, Fast(1)), Failure);
 }

@@ -29,6 +29,7 @@ MsgAnswer FakeDialogs::messageBox(const QString& text, const QString& caption, M
     messages.push_back({text, caption, icon, buttons});
     if (onMessage) onMessage(messages.back());
     if (buttons == MsgButtons::Ok) return MsgAnswer::Ok;
+    if (buttons == MsgButtons::OkOpenFolder) return openFolderAnswer;
     return Next(yesNoAnswers, "question", MsgAnswer::No);
 }
 

@@ -7,6 +7,7 @@
 #include "common/progress.h"
 #include "common/settings.h"
 
+#include <QMap>
 #include <QTemporaryDir>
 #include <deque>
 #include <ostream>
@@ -53,6 +54,7 @@ public:
 
     std::vector<ShownMessage> messages;
     std::deque<MsgAnswer> yesNoAnswers;
+    MsgAnswer openFolderAnswer = MsgAnswer::Ok;  // for a message that offers "Open Folder"
     std::vector<FolderRequest> folderRequests;
     std::deque<QString> folderAnswers;
     std::vector<InputRequest> inputRequests;
@@ -136,6 +138,14 @@ public:
         const qsizetype i = ids.indexOf(id);
         return i >= 0 && i < rows.size();
     }
+    void setRowStatus(quint64 id, RowStatus status, const QString& reason = {}) override {
+        if (!hasRowId(id)) return;
+        statusOf[id] = {status, reason};
+        statusLog.push_back({id, status});
+    }
+    void clearRowStatuses() override { statusOf.clear(); }
+    RowStatus status(int row) const { return statusOf.value(rowId(row)).first; }
+    QString reason(int row) const { return statusOf.value(rowId(row)).second; }
     void removeRow(int row) {
         rowId(row);
         rows.removeAt(row - 1);
@@ -144,6 +154,8 @@ public:
     QStringList rows;
     mutable QList<quint64> ids;
     mutable quint64 lastId = 0;
+    QMap<quint64, std::pair<RowStatus, QString>> statusOf;
+    std::vector<std::pair<quint64, RowStatus>> statusLog;
 };
 
 // Error reports, recorded.

@@ -21,7 +21,7 @@ struct FormHarness {
     FakeClock clock;
     QTemporaryDir programDir;
     int endProgramCalls = 0;
-    int pollIntervalMs = 5;
+    int tickMs = 5;
     std::unique_ptr<Form1> form;
     QString supportAddress = QStringLiteral("help@example.test");
 };

@@ -1,0 +1,22 @@
+#pragma once
+// SIGTERM (a logout, kill), SIGINT (Ctrl+C) and SIGHUP (the terminal went
+// away) become one call on the event loop, where the run can end its
+// converters properly before the program ends.
+#include <QObject>
+#include <QSocketNotifier>
+#include <functional>
+#include <memory>
+
+namespace qv {
+
+class QuitSignals : public QObject {
+public:
+    explicit QuitSignals(std::function<void()> onSignal, QObject* parent = nullptr);
+    ~QuitSignals() override;
+
+private:
+    std::function<void()> m_onSignal;
+    std::unique_ptr<QSocketNotifier> m_notifier;
+};
+
+}  // namespace qv

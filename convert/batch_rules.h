@@ -1,0 +1,88 @@
+#pragma once
+// The run's decisions, free of I/O: where a row's PDF goes, which name it
+// may take, why a row failed, what the closing message and caption say, and
+// how far the bar has come.
+#include "common/paths.h"
+
+#include <QMap>
+#include <QSet>
+#include <QStringList>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace qv {
+
+// Where results go: one chosen folder, or beside each source.
+struct OutputPlace {
+    bool besideSource = false;
+    QString folder;  // used when not beside the source
+};
+
+// The output path of a source: its base name plus ".pdf", in the place's folder.
+QString OutputPathFor(const QString& source, const OutputPlace& place);
+
+// A file's identity on disk (device and inode, links followed).
+using FileIdentity = std::pair<quint64, quint64>;
+
+// Within one run, the first source to claim an output path keeps it (a rerun
+// replaces its own earlier output); a different source that maps to a claimed
+// path gets the first " (k)" name before ".pdf" that is neither claimed in this
+// run nor present on disk. The same source keeps its path. The run's own
+// inputs are claimed from the start: an output never replaces a row's file.
+class OutputNames {
+public:
+    using ExistsFn = std::function<bool(const QString&)>;
+    using IdentityFn = std::function<std::optional<FileIdentity>(const QString&)>;
+    explicit OutputNames(IdentityFn identity = {}) : m_identity(std::move(identity)) {}
+    // An input of this run: its identity, or its absolute path while it does not exist.
+    void protectInput(const QString& absolutePath);
+    QString claim(const QString& source, const QString& path, const ExistsFn& exists = PathExists);
+
+private:
+    bool isInput(const QString& path) const;
+
+    IdentityFn m_identity;
+    QMap<QString, QString> m_sourceOf;  // output path -> source
+    QSet<FileIdentity> m_inputIds;
+    QSet<QString> m_inputPaths;
+};
+
+// What happened to one row, as far as judging it goes.
+struct RowOutcome {
+    bool started = false;        // a converter ran
+    int32_t status = 0;          // its exit status (-1 when it crashed or was killed), or a start-failure code
+    bool outputWritten = false;  // the temporary output exists and is not empty
+    bool sourceExists = true;
+    QString statedReason;  // what the converter itself said went wrong
+    QString lastLine;      // the last line the converter wrote to its log
+};
+// Empty when the row converted; otherwise why it did not, at a readable length.
+QString FailureReason(const RowOutcome& outcome);
+inline constexpr int kReasonLength = 300;
+QString Shortened(const QString& text, int length = kReasonLength);
+
+struct FailedRow {
+    QString file;
+    QString reason;
+};
+
+// "Done." alone, or followed by how many of how many failed and why; a
+// stopped run starts with "Stopped." and how many books were converted.
+QString RunSummary(int total, const std::vector<FailedRow>& failed, bool stopped = false, int converted = 0);
+
+// The caption while books convert: "Processing: " and their names (with the
+// percentage when one book runs and has said it), cut to fit, then the
+// "Please wait.. " counter once nothing has moved for 50 ticks.
+inline constexpr int kTicksBeforeCounter = 50;
+QString RunCaption(const QStringList& running, std::optional<int> percent, int ticksSinceMove,
+                   const std::function<QString(const QString&, const QString&)>& fit);
+
+// A running book's share of the bar when it says nothing of its progress:
+// after 50 ticks it creeps a tenth every 150 ticks, and stops at nine tenths.
+double CreepFraction(int64_t ticksRunning);
+// The bar: (finished rows + the running books' fractions) / rows × 100.
+double BarValue(int finished, const std::vector<double>& runningFractions, int rows);
+
+}  // namespace qv

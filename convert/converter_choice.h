@@ -1,0 +1,17 @@
+#pragma once
+// Which backend converts a run's books, and the environment they run in.
+#include "convert/converter.h"
+#include "convert/run_folder.h"
+
+#include <memory>
+
+namespace qv {
+
+// The converters' own temporary files go inside the run folder, so that Stop
+// and the end of the run remove them with it.
+QProcessEnvironment ConverterEnvironment(const QString& temporaryFolder);
+
+// The backend for a deployed run folder.
+std::unique_ptr<Converter> ChooseConverter(const RunFolder& folder, const QStringList& options);
+
+}  // namespace qv

@@ -1,0 +1,81 @@
+// "Start Converting" on the real window: row marks, the closing message,
+// quitting mid-run, and the caption cut to the bar's width.
+#include "app/caption_progress.h"
+#include "tests/support/converter_fixture.h"
+#include "tests/support/form_harness.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QFontMetrics>
+#include <QTimer>
+
+using namespace qv;
+using namespace qv::test;
+
+namespace {
+using WindowRunTest = ConverterFixture;
+}  // namespace
+
+TEST(CaptionFit, LongNamesAreCutAndTheCounterKept) {
+    CaptionProgressBar bar(nullptr);
+    bar.resize(520, 20);  // as on the window
+    const QString names = "Processing: " + QString("A very long book title indeed.lit, ").repeated(5);
+    const QString text = bar.fitted(names, ", Please wait.. 12");
+    EXPECT_TRUE(text.endsWith(QString::fromUtf8("\u2026, Please wait.. 12"))) << text.toStdString();
+    EXPECT_TRUE(text.startsWith("Processing: A")) << text.toStdString();
+    EXPECT_LE(QFontMetrics(bar.font()).horizontalAdvance(text), 520);
+    EXPECT_EQ(bar.fitted("Processing: a.lit", ""), "Processing: a.lit");  // what fits stays whole
+}
+
+TEST_F(WindowRunTest, StartConvertingOnTheWindow) {
+    FormHarness h;
+    Form1& f = h.make();
+    f.Text1->setText(folderText);
+    f.ListView1->appendRows({book("Story.lit")});
+    f.PushButton2->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !f.batchRun().IsConverting(); }, 60000));
+    ASSERT_FALSE(h.dialogs.messages.empty());
+    EXPECT_EQ(h.dialogs.messages.back().text, "Done.");
+    EXPECT_EQ(h.dialogs.messages.back().caption, "Quorvane");
+    EXPECT_TRUE(QFileInfo::exists(out() + "/Story.pdf"));
+    EXPECT_EQ(f.ProgressBar1->caption(), "Progress Bar");
+    EXPECT_EQ(f.ProgressBar1->value(), 0);
+    EXPECT_FALSE(f.isBusy());
+    EXPECT_EQ(f.ListView1->rowCount(), 1);  // rows stay
+    EXPECT_EQ(f.ListView1->rowStatus(1), RowStatus::Converted);
+    EXPECT_EQ(f.PushButton2->text(), kStartCaption);
+}
+
+TEST_F(WindowRunTest, QuitMidRunAsksAndStopsTheConvertersFirst) {
+    FormHarness h;
+    Form1& f = h.make();
+    f.Text1->setText(folderText);
+    f.ListView1->appendRows({book("hang-1.lit"), book("hang-2.lit")});
+    h.dialogs.yesNoAnswers = {MsgAnswer::No, MsgAnswer::Yes};
+    int alivesAfterNo = -1;
+    bool convertingAfterNo = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (lines("pids.log").size() < 2 || h.dialogs.messages.size() >= 2) return;
+        QCloseEvent close;
+        QCoreApplication::sendEvent(&f, &close);
+        if (h.dialogs.messages.size() == 1) {  // "No": the window and the run stay
+            EXPECT_FALSE(close.isAccepted());
+            convertingAfterNo = f.PushButton2->text() == kStopCaption;
+            alivesAfterNo = stillAlive();
+        }
+    });
+    poll.start(20);
+    f.PushButton2->click();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return h.endProgramCalls > 0; }, 60000));
+    poll.stop();
+    ASSERT_EQ(h.dialogs.messages.size(), 2u);  // the two questions, and no closing message
+    EXPECT_EQ(h.dialogs.messages[0].text, kQuitQuestion);
+    EXPECT_EQ(h.dialogs.messages[0].buttons, MsgButtons::YesNoDefaultNo);
+    EXPECT_TRUE(convertingAfterNo);
+    EXPECT_GE(alivesAfterNo, 2);
+    EXPECT_EQ(h.endProgramCalls, 1);  // "Yes" stopped, then quit
+    EXPECT_EQ(stillAlive(), 0);
+    EXPECT_TRUE(HiddenEntries(out()).isEmpty());
+}
