@@ -433,5 +433,8 @@ TEST(AnchorTemporaryFolders, RelativeOnesBecomeAbsoluteAgainstTheCurrentFolder) 
     }
     QDir::setCurrent(saved);
     qputenv("TEMP", savedTemp);
-    if (hadTmpdir) qputenv("TMPDIR", savedTmpdir); else qunsetenv("TMPDIR");
+    if (hadTmpdir)
+        qputenv("TMPDIR", savedTmpdir);
+    else
+        qunsetenv("TMPDIR");
 }
