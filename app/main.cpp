@@ -4,6 +4,7 @@
 #include "app/quit_signals.h"
 #include "build_config.h"
 #include "common/settings.h"
+#include "convert/run_folder.h"
 
 #include <QApplication>
 #include <QSettings>
@@ -11,6 +12,8 @@
 #include <cstdlib>
 
 int main(int argc, char** argv) {
+    // Before anything can change the working folder: a relative TEMP means the folder we were started in.
+    qv::AnchorTemporaryFolders();
     if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
         qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         std::fprintf(stderr, "quorvane: no display found; run it on a desktop, or without one: xvfb-run %s\n", argv[0]);

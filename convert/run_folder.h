@@ -4,20 +4,37 @@
 // removes leftover folders of the same user whose lock is free.
 #include <QString>
 #include <cstdint>
+#include <vector>
 
 namespace qv {
 
-// What decides whether a folder may hold run folders: others must not be able
-// to rename or replace what we create there.
-struct BaseFolderFacts {
-    bool absolute = false;
-    bool isFolder = false;  // exists and is a folder (links followed)
+// One folder on the way from "/" down to a base, as lstat sees it.
+struct FolderFacts {
+    bool isFolder = false;  // a real folder, not a link
     uint32_t owner = 0;
     uint32_t mode = 0;  // permission bits with the sticky bit
 };
-// Owned by the user or root, and not writable by group or others unless sticky.
+// What decides whether a folder may hold run folders: nobody else may rename or
+// replace it or any folder above it (as ssh judges the path to authorized_keys),
+// and the user can create folders in it.
+struct BaseFolderFacts {
+    std::vector<FolderFacts> chain;  // "/" first, the base last; empty when the path leads nowhere
+    bool writable = false;           // the real user may create entries in the base
+};
+// Every folder on the chain belongs to the user or root and is not writable by
+// group or others unless sticky; and the base is writable.
 bool IsSafeBaseFolder(const BaseFolderFacts& facts, uint32_t user);
-BaseFolderFacts BaseFolderFactsOf(const QString& path);
+// The absolute path with every link resolved; empty when path is relative or
+// does not lead to an existing folder.
+QString ResolvedFolder(const QString& path);
+// The facts along an absolute path that has no links (ResolvedFolder's answer).
+BaseFolderFacts BaseFolderFactsOf(const QString& resolved);
+
+// Makes a relative TEMP or TMPDIR absolute against the current folder, in the
+// environment itself, so the base never moves when the working folder changes
+// and the converter inherits the same folders. Call once, first thing in main().
+// A base still relative later is not used.
+void AnchorTemporaryFolders();
 
 class RunFolder {
 public:
@@ -26,9 +43,10 @@ public:
     RunFolder(const RunFolder&) = delete;
     RunFolder& operator=(const RunFolder&) = delete;
 
-    // TEMP when set and not empty, else the system's temporary folder, made
-    // absolute; when that is not safe, XDG_RUNTIME_DIR, else a private folder
-    // in the user's cache folder. Throws when none can be had.
+    // TEMP when set and not empty, else the system's temporary folder, with its
+    // links resolved; when that is not safe, XDG_RUNTIME_DIR, else a private
+    // folder in the user's cache folder, each judged the same way. Throws when
+    // none can be had.
     static QString BaseFolder();
     // Removes this user's run folders under base whose run has ended; returns how many.
     static int RemoveStale(const QString& base);

@@ -6,7 +6,10 @@
 #include <QFile>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
@@ -35,39 +38,70 @@ const QString& RunFolder::path() const {
 }
 
 bool IsSafeBaseFolder(const BaseFolderFacts& f, uint32_t user) {
-    if (!f.absolute || !f.isFolder) return false;
-    if (f.owner != user && f.owner != 0) return false;
-    return (f.mode & (S_IWGRP | S_IWOTH)) == 0 || (f.mode & S_ISVTX) != 0;
+    if (f.chain.empty() || !f.writable) return false;
+    return std::all_of(f.chain.begin(), f.chain.end(), [user](const FolderFacts& c) {
+        if (!c.isFolder || (c.owner != user && c.owner != 0)) return false;
+        return (c.mode & (S_IWGRP | S_IWOTH)) == 0 || (c.mode & S_ISVTX) != 0;
+    });
 }
 
-BaseFolderFacts BaseFolderFactsOf(const QString& path) {
+QString ResolvedFolder(const QString& path) {
+    // Only absolute paths: a relative one would mean another folder after the working folder changes.
+    if (!QDir::isAbsolutePath(path)) return {};
+    char* real = ::realpath(QFile::encodeName(path).constData(), nullptr);
+    if (!real) return {};
+    const QString resolved = QFile::decodeName(real);
+    std::free(real);
+    return IsFolder(resolved) ? resolved : QString();
+}
+
+BaseFolderFacts BaseFolderFactsOf(const QString& resolved) {
     BaseFolderFacts f;
-    f.absolute = QDir::isAbsolutePath(path);
-    struct stat st {};
-    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &st) != 0) return f;
-    f.isFolder = S_ISDIR(st.st_mode);
-    f.owner = st.st_uid;
-    f.mode = st.st_mode & 07777;
+    if (!QDir::isAbsolutePath(resolved)) return f;
+    const QByteArray native = QFile::encodeName(resolved);
+    QList<QByteArray> prefixes{"/"};
+    for (qsizetype i = 1; i <= native.size() && native.size() > 1; ++i)
+        if (i == native.size() || native[i] == '/') prefixes.append(native.left(i));
+    for (const QByteArray& prefix : prefixes) {
+        struct stat st {};
+        // lstat: a link here was put in after resolving, and is not a folder.
+        if (::lstat(prefix.constData(), &st) != 0) return {};
+        f.chain.push_back({S_ISDIR(st.st_mode), st.st_uid, st.st_mode & 07777u});
+    }
+    f.writable = ::access(native.constData(), W_OK | X_OK) == 0;  // as the real user
     return f;
 }
 
+void AnchorTemporaryFolders() {
+    char cwd[PATH_MAX];
+    if (!::getcwd(cwd, sizeof cwd)) return;  // left relative, so not used as a base
+    const QByteArray here = QByteArray(cwd) == "/" ? QByteArray() : QByteArray(cwd);
+    for (const char* name : {"TEMP", "TMPDIR"}) {
+        const QByteArray value = qgetenv(name);  // bytes, so any name survives
+        if (!value.isEmpty() && !value.startsWith('/')) qputenv(name, here + '/' + value);
+    }
+}
+
 QString RunFolder::BaseFolder() {
-    const QString temp = qEnvironmentVariable("TEMP");
-    // Made absolute once, before anything changes the working folder.
-    const QString wanted = QDir::cleanPath(QDir::current().absoluteFilePath(temp.isEmpty() ? QDir::tempPath() : temp));
     const uint32_t me = ::getuid();
-    if (IsSafeBaseFolder(BaseFolderFactsOf(wanted), me)) return wanted;
-    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (IsSafeBaseFolder(BaseFolderFactsOf(runtime), me)) return runtime;
+    const auto safe = [me](const QString& candidate) {
+        const QString resolved = ResolvedFolder(candidate);
+        return IsSafeBaseFolder(BaseFolderFactsOf(resolved), me) ? resolved : QString();
+    };
+    const QString temp = qEnvironmentVariable("TEMP");
+    const QString wanted = temp.isEmpty() ? QDir::tempPath() : temp;
+    if (const QString base = safe(wanted); !base.isEmpty()) return base;
+    if (const QString base = safe(qEnvironmentVariable("XDG_RUNTIME_DIR")); !base.isEmpty()) return base;
     const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
     const QString own = cache + QStringLiteral("/quorvane");
     QDir().mkpath(cache);
     if (::mkdir(QFile::encodeName(own).constData(), 0700) != 0 && errno != EEXIST)
         throw Failure(QStringLiteral("Cannot create %1: %2").arg(own, ErrnoText()), err::PermissionDenied);
-    check(IsSafeBaseFolder(BaseFolderFactsOf(own), me),
+    const QString base = safe(own);
+    check(!base.isEmpty(),
           QStringLiteral("Cannot use %1 or %2: other users could change what is written there").arg(wanted, own),
           err::PermissionDenied);
-    return own;
+    return base;
 }
 
 int RunFolder::RemoveStale(const QString& base) {
