@@ -43,6 +43,11 @@ struct WorkerConverter::Worker {
     bool stopped = false;   // ended by stop(): its book's end is no surprise
 };
 
+qint64 WorkerConverter::GroupOf(const Worker& w) {
+    // Noted when it started; its output may be read before that news arrives.
+    return w.pid > 0 ? w.pid : w.process->processId();
+}
+
 WorkerConverter::WorkerConverter(ConverterSetup setup, QObject* parent)
     : Converter(parent), m_setup(std::move(setup)), m_memoryBound(kDefaultWorkerMemoryBound) {
     qRegisterMetaType<qv::ConversionEnd>();
@@ -57,7 +62,7 @@ WorkerConverter::~WorkerConverter() {
             continue;
         }
         p->closeWriteChannel();
-        const qint64 group = w->pid > 0 ? w->pid : p->processId();
+        const qint64 group = GroupOf(*w);
         if (group > 0) ::kill(-pid_t(group), SIGKILL);
         // The leader is reaped when its end reaches the event loop; with no
         // application left, QProcess's own destructor reaps the killed leader.
@@ -86,7 +91,7 @@ void WorkerConverter::stop() {
         w->retiring = true;
         w->stopped = true;
         w->process->closeWriteChannel();
-        EndProcessGroup(w->pid > 0 ? w->pid : w->process->processId());
+        EndProcessGroup(GroupOf(*w));
     }
 }
 
@@ -153,14 +158,14 @@ void WorkerConverter::finishBook(Worker* w, int32_t status, const QString& reaso
     w->job.reset();
     w->sent = false;
     // Decided before the book's end is told: the scheduler may hand out the next book from its slot.
-    if (!w->retiring && WorkerNeedsReplacing(ProcessTreeRssBytes(w->pid), m_memoryBound)) retire(w);
+    if (!w->retiring && WorkerNeedsReplacing(ProcessTreeRssBytes(GroupOf(*w)), m_memoryBound)) retire(w);
     emit ended(id, ConversionEnd{true, status, reason});
 }
 
 void WorkerConverter::retire(Worker* w) {
     w->retiring = true;
     w->process->closeWriteChannel();  // a worker exits when its input ends
-    const qint64 group = w->pid;
+    const qint64 group = GroupOf(*w);
     // Dropped with the process when the worker exits in time.
     QTimer::singleShot(kStopGraceMs, w->process, [group] { EndProcessGroup(group); });
 }

@@ -56,6 +56,7 @@ private:
     void retire(Worker* w);
     void workerGone(QProcess* process, int32_t status);
     void startFailed(QProcess* process);
+    static qint64 GroupOf(const Worker& w);
     Worker* find(const QProcess* process) const;
     std::unique_ptr<Worker> take(const QProcess* process);
 

@@ -8,6 +8,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMap>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -228,6 +229,7 @@ TEST_F(WorkerConverterTest, OneWorkerConvertsBooksInSequence) {
 TEST_F(WorkerConverterTest, TwoBooksAtOnceUseTwoWorkersThenOneIsReused) {
     WorkerConverter converter(setup());
     Recorder r(converter);
+    QSignalSpy spy(&converter, &Converter::ended);  // the end travels as a registered type
     const ConversionJob a = book(1, "good"), b = book(2, "good"), c = book(3, "good");
     converter.start(a);
     converter.start(b);
@@ -238,6 +240,9 @@ TEST_F(WorkerConverterTest, TwoBooksAtOnceUseTwoWorkersThenOneIsReused) {
     converter.start(c);
     ASSERT_TRUE(r.waitEnds(3));
     EXPECT_TRUE(pidOf(c) == pidOf(a) || pidOf(c) == pidOf(b)) << pidOf(c);
+    ASSERT_EQ(spy.size(), 3);
+    EXPECT_EQ(spy[2][0].value<quint64>(), 3u);
+    EXPECT_TRUE(spy[2][1].value<ConversionEnd>().started);
 }
 
 TEST_F(WorkerConverterTest, AWorkerPastTheMemoryBoundIsReplacedBetweenBooks) {
