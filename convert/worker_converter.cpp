@@ -1,0 +1,230 @@
+#include "convert/worker_converter.h"
+
+#include "convert/process_control.h"
+#include "convert/process_runner.h"
+#include "convert/process_tree.h"
+#include "convert/worker_protocol.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTimer>
+#include <optional>
+
+#include <csignal>
+
+namespace qv {
+namespace {
+
+// The probe looks for calibre and exits; far longer than that is a hang.
+constexpr int kProbeTimeoutMs = 30000;
+
+const QString kUnexpectedEnd = QStringLiteral("the converter stopped unexpectedly");
+
+int32_t StartFailureOf(const QString& program) {
+    const QString path = program.contains(QLatin1Char('/')) ? program : QStandardPaths::findExecutable(program);
+    const QFileInfo fi(path);
+    if (path.isEmpty() || !fi.exists()) return kStartFailureMissing;
+    if (fi.isDir() || !fi.isExecutable()) return kStartFailureNotExecutable;
+    return kStartFailureOther;
+}
+
+}  // namespace
+
+struct WorkerConverter::Worker {
+    QProcess* process = nullptr;  // a child of the converter until it has gone
+    qint64 pid = 0;               // also its process group
+    WorkerLineSplitter lines;
+    std::optional<ConversionJob> job;  // the book it holds
+    bool ready = false;     // said ready: a book sent to it is being converted
+    bool sent = false;      // the held book's line is written
+    bool retiring = false;  // gets no more books
+    bool stopped = false;   // ended by stop(): its book's end is no surprise
+};
+
+qint64 WorkerConverter::GroupOf(const Worker& w) {
+    // Noted when it started; its output may be read before that news arrives.
+    return w.pid > 0 ? w.pid : w.process->processId();
+}
+
+WorkerConverter::WorkerConverter(ConverterSetup setup, QObject* parent)
+    : Converter(parent), m_setup(std::move(setup)), m_memoryBound(kDefaultWorkerMemoryBound) {
+    qRegisterMetaType<qv::ConversionEnd>();
+}
+
+WorkerConverter::~WorkerConverter() {
+    for (const auto& w : m_workers) {
+        QProcess* p = w->process;
+        QObject::disconnect(p, nullptr, this, nullptr);
+        if (p->state() == QProcess::NotRunning) {
+            delete p;
+            continue;
+        }
+        p->closeWriteChannel();
+        const qint64 group = GroupOf(*w);
+        if (group > 0) ::kill(-pid_t(group), SIGKILL);
+        // The leader is reaped when its end reaches the event loop; with no
+        // application left, QProcess's own destructor reaps the killed leader.
+        QCoreApplication* app = QCoreApplication::instance();
+        if (!app) {
+            delete p;
+            continue;
+        }
+        p->setParent(app);
+        QObject::connect(p, &QProcess::finished, p, &QObject::deleteLater);
+    }
+}
+
+void WorkerConverter::start(const ConversionJob& job) {
+    for (const auto& w : m_workers) {
+        if (w->job || w->retiring) continue;
+        w->job = job;
+        if (w->ready) sendJob(w.get());
+        return;
+    }
+    spawnWorker(job);
+}
+
+void WorkerConverter::stop() {
+    for (const auto& w : m_workers) {
+        w->retiring = true;
+        w->stopped = true;
+        w->process->closeWriteChannel();
+        EndProcessGroup(GroupOf(*w));
+    }
+}
+
+void WorkerConverter::spawnWorker(const ConversionJob& job) {
+    auto owned = std::make_unique<Worker>();
+    owned->job = job;
+    auto* p = new QProcess(this);
+    owned->process = p;
+    p->setProgram(m_setup.program);
+    p->setProcessEnvironment(m_setup.environment);
+    if (!m_setup.workingDirectory.isEmpty()) p->setWorkingDirectory(m_setup.workingDirectory);
+    // Its stderr is no part of the protocol; the book's log is the worker's to write.
+    p->setStandardErrorFile(QProcess::nullDevice());
+    RunInOwnProcessGroup(*p);
+    // Workers are looked up again in every slot: one may have gone meanwhile.
+    connect(p, &QProcess::started, this, [this, p] {
+        if (Worker* w = find(p)) w->pid = p->processId();
+    });
+    connect(p, &QProcess::readyReadStandardOutput, this, [this, p] {
+        if (Worker* w = find(p)) readOutput(w);
+    });
+    connect(p, &QProcess::finished, this, [this, p](int code, QProcess::ExitStatus how) {
+        workerGone(p, how == QProcess::CrashExit ? -1 : code);
+    });
+    connect(p, &QProcess::errorOccurred, this, [this, p](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart) startFailed(p);
+    });
+    m_workers.push_back(std::move(owned));
+    p->start();  // a start failure may be reported, and the worker dropped, before this returns
+}
+
+void WorkerConverter::readOutput(Worker* w) {
+    QProcess* p = w->process;
+    const QList<QByteArray> lines = w->lines.feed(p->readAllStandardOutput());
+    for (const QByteArray& line : lines) {
+        Worker* still = find(p);
+        if (!still) return;
+        handleMessage(still, ParseWorkerLine(line));
+    }
+}
+
+void WorkerConverter::handleMessage(Worker* w, const WorkerMessage& m) {
+    using Kind = WorkerMessage::Kind;
+    if (m.kind == Kind::Ready) {
+        w->ready = true;
+        if (w->job && !w->sent) sendJob(w);
+        return;
+    }
+    // Only the book this worker was given; stray and stale ids are ignored.
+    if (!w->job || !w->sent || w->job->id != m.id) return;
+    if (m.kind == Kind::Progress) emit progress(m.id, m.fraction);
+    if (m.kind == Kind::Done) finishBook(w, 0, {});
+    if (m.kind == Kind::Failed) finishBook(w, 1, m.reason);
+}
+
+void WorkerConverter::sendJob(Worker* w) {
+    const ConversionJob& j = *w->job;
+    w->process->write(WorkerJobLine(j.id, j.input, j.temporary, j.log, m_setup.options));
+    w->sent = true;
+}
+
+void WorkerConverter::finishBook(Worker* w, int32_t status, const QString& reason) {
+    const quint64 id = w->job->id;
+    w->job.reset();
+    w->sent = false;
+    // Decided before the book's end is told: the scheduler may hand out the next book from its slot.
+    if (!w->retiring && WorkerNeedsReplacing(ProcessTreeRssBytes(GroupOf(*w)), m_memoryBound)) retire(w);
+    emit ended(id, ConversionEnd{true, status, reason});
+}
+
+void WorkerConverter::retire(Worker* w) {
+    w->retiring = true;
+    w->process->closeWriteChannel();  // a worker exits when its input ends
+    const qint64 group = GroupOf(*w);
+    // Dropped with the process when the worker exits in time.
+    QTimer::singleShot(kStopGraceMs, w->process, [group] { EndProcessGroup(group); });
+}
+
+void WorkerConverter::workerGone(QProcess* process, int32_t status) {
+    Worker* w = find(process);
+    if (!w) return;
+    w->retiring = true;
+    readOutput(w);  // its last lines may end its book
+    const std::unique_ptr<Worker> gone = take(process);
+    if (!gone) return;
+    EndProcessGroup(gone->pid);  // helpers it left behind
+    process->deleteLater();
+    if (!gone->job) return;
+    ConversionEnd end{gone->ready, gone->ready ? -1 : status, {}};
+    if (gone->ready && !gone->stopped) end.reason = kUnexpectedEnd;
+    emit ended(gone->job->id, end);
+}
+
+void WorkerConverter::startFailed(QProcess* process) {
+    const std::unique_ptr<Worker> gone = take(process);
+    if (!gone) return;
+    process->deleteLater();
+    if (gone->job) emit ended(gone->job->id, ConversionEnd{false, StartFailureOf(m_setup.program), {}});
+}
+
+WorkerConverter::Worker* WorkerConverter::find(const QProcess* process) const {
+    for (const auto& w : m_workers)
+        if (w->process == process) return w.get();
+    return nullptr;
+}
+
+std::unique_ptr<WorkerConverter::Worker> WorkerConverter::take(const QProcess* process) {
+    for (auto it = m_workers.begin(); it != m_workers.end(); ++it) {
+        if ((*it)->process != process) continue;
+        std::unique_ptr<Worker> w = std::move(*it);
+        m_workers.erase(it);
+        return w;
+    }
+    return nullptr;
+}
+
+bool WorkerConverter::Available(const QString& launcher, const QProcessEnvironment& environment) {
+    QProcess probe;
+    probe.setProgram(launcher);
+    probe.setArguments({QStringLiteral("--probe")});
+    probe.setProcessEnvironment(environment);
+    probe.setStandardInputFile(QProcess::nullDevice());
+    probe.setStandardOutputFile(QProcess::nullDevice());
+    probe.setStandardErrorFile(QProcess::nullDevice());
+    RunInOwnProcessGroup(probe);
+    probe.start();
+    if (!probe.waitForStarted(kProbeTimeoutMs)) return false;
+    if (!probe.waitForFinished(kProbeTimeoutMs)) {
+        ::kill(-pid_t(probe.processId()), SIGKILL);
+        probe.waitForFinished(-1);
+        return false;
+    }
+    return probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0;
+}
+
+}  // namespace qv
