@@ -1,9 +1,11 @@
 #include "convert/converter_choice.h"
 
 #include "convert/process_runner.h"
+#include "convert/worker_converter.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 namespace qv {
 
@@ -13,10 +15,22 @@ QProcessEnvironment ConverterEnvironment(const QString& temporaryFolder) {
     return env;
 }
 
+bool UsesWorkers(const QString& launcher, const QProcessEnvironment& environment) {
+    // A named stand-in worker wins; a named converter means one process per book.
+    if (environment.value(QStringLiteral("QUORVANE_WORKER")).isEmpty() &&
+        !environment.value(QStringLiteral("QUORVANE_CONVERTER")).isEmpty())
+        return false;
+    return QFileInfo(launcher).isExecutable() && WorkerConverter::Available(launcher, environment);
+}
+
 std::unique_ptr<Converter> ChooseConverter(const RunFolder& folder, const QStringList& options) {
     const QString temporary = folder.path() + QStringLiteral("/tmp");
     QDir().mkdir(temporary, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     ConverterSetup setup{folder.converterProgram(), {}, options, ConverterEnvironment(temporary)};
+    if (UsesWorkers(folder.converterFolder() + QStringLiteral("/convert-worker"), setup.environment)) {
+        setup.program = folder.converterFolder() + QStringLiteral("/convert-worker");
+        return std::make_unique<WorkerConverter>(std::move(setup));
+    }
     return std::make_unique<ProcessConverter>(std::move(setup));
 }
 

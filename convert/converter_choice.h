@@ -11,6 +11,10 @@ namespace qv {
 // and the end of the run remove them with it.
 QProcessEnvironment ConverterEnvironment(const QString& temporaryFolder);
 
+// Warm workers unless a converter is named (QUORVANE_CONVERTER) without a
+// worker (QUORVANE_WORKER), or no worker can start here.
+bool UsesWorkers(const QString& launcher, const QProcessEnvironment& environment);
+
 // The backend for a deployed run folder.
 std::unique_ptr<Converter> ChooseConverter(const RunFolder& folder, const QStringList& options);
 

@@ -22,14 +22,6 @@ constexpr int kProbeTimeoutMs = 30000;
 
 const QString kUnexpectedEnd = QStringLiteral("the converter stopped unexpectedly");
 
-int32_t StartFailureOf(const QString& program) {
-    const QString path = program.contains(QLatin1Char('/')) ? program : QStandardPaths::findExecutable(program);
-    const QFileInfo fi(path);
-    if (path.isEmpty() || !fi.exists()) return kStartFailureMissing;
-    if (fi.isDir() || !fi.isExecutable()) return kStartFailureNotExecutable;
-    return kStartFailureOther;
-}
-
 }  // namespace
 
 struct WorkerConverter::Worker {
@@ -189,7 +181,7 @@ void WorkerConverter::startFailed(QProcess* process) {
     const std::unique_ptr<Worker> gone = take(process);
     if (!gone) return;
     process->deleteLater();
-    if (gone->job) emit ended(gone->job->id, ConversionEnd{false, StartFailureOf(m_setup.program), {}});
+    if (gone->job) emit ended(gone->job->id, ConversionEnd{false, StartFailureCode(m_setup.program), {}});
 }
 
 WorkerConverter::Worker* WorkerConverter::find(const QProcess* process) const {
