@@ -125,7 +125,7 @@ def write_sources(out, books):
         lit = os.path.join(out, folder, stem + '.lit')
         if os.path.exists(lit):
             continue
-        src = os.path.join(out, 'src', stem)
+        src = os.path.join(out, 'src', folder, stem)  # sets may share a stem
         os.makedirs(src, exist_ok=True)
         os.makedirs(os.path.dirname(lit), exist_ok=True)
         with open(os.path.join(src, 'book.html'), 'w', encoding='utf-8') as f:
