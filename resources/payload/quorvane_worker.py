@@ -1,0 +1,395 @@
+"""Quorvane's conversion worker, run inside calibre's interpreter
+(calibre-debug -e quorvane_worker.py).
+
+Converts books one after another in one process through calibre's own
+command-line entry (the code behind ebook-convert), so a book costs no
+interpreter and renderer start-up. Jobs arrive as JSON lines on stdin;
+answers leave as JSON lines on a copy of the original stdout, while
+everything calibre prints goes to the job's log file.
+"""
+
+import gc
+import json
+import os
+import sys
+import traceback
+from contextlib import contextmanager
+
+DRM_REASON = 'the book is protected by DRM; it cannot be converted'
+REASON_LIMIT = 300
+# Pages are polled this often (ms) until they are loaded and their fonts ready.
+READY_POLL_MS = 5
+# Forces style and layout, so every font the page needs is requested, then
+# answers whether the document and those fonts have finished loading.
+READY_JS = '''
+(function() {
+  if (!window.__quorvane_fonts_ready) {
+    window.__quorvane_fonts_ready = {done: false};
+    if (document.body) document.body.getBoundingClientRect();
+    document.fonts.ready.then(function() { window.__quorvane_fonts_ready.done = true; });
+  }
+  return document.readyState === 'complete' && window.__quorvane_fonts_ready.done
+    && document.fonts.status === 'loaded';
+})()
+'''
+
+
+# Protocol {{{
+
+class Channel:
+    """Writes protocol lines to a descriptor nothing else writes to."""
+
+    def __init__(self, fd):
+        self.fd = fd
+
+    def send(self, obj):
+        data = (json.dumps(obj, ensure_ascii=False) + '\n').encode('utf-8')
+        while data:
+            data = data[os.write(self.fd, data):]
+
+
+def parse_job(line):
+    """A job from one input line: (job, None), (None, id-or-None, why).
+
+    Returns (job, None, None) for a good job; (None, id, why) when the line is
+    unusable, with the job's id when it had a usable one so it can be failed.
+    """
+    try:
+        obj = json.loads(line)
+    except ValueError:
+        return None, None, 'not JSON'
+    if not isinstance(obj, dict):
+        return None, None, 'not a JSON object'
+    job_id = obj.get('id')
+    if not isinstance(job_id, int) or isinstance(job_id, bool):
+        return None, None, 'no integer id'
+    for key in ('input', 'output', 'log'):
+        if not isinstance(obj.get(key), str) or not obj[key]:
+            return None, job_id, f'no {key} path'
+    options = obj.get('options', [])
+    if not isinstance(options, list) or not all(isinstance(o, str) for o in options):
+        return None, job_id, 'options are not a list of strings'
+    return {'id': job_id, 'input': obj['input'], 'output': obj['output'],
+            'log': obj['log'], 'options': options}, None, None
+
+
+class Progress:
+    """Turns calibre's progress fractions into protocol lines: clamped to
+    [0, 1], never going back, and only on a visible step."""
+
+    STEP = 0.01
+
+    def __init__(self, job_id, send):
+        self.job_id = job_id
+        self.send = send
+        self.sent = None
+
+    def __call__(self, frac):
+        try:
+            frac = min(1.0, max(0.0, float(frac)))
+        except (TypeError, ValueError):
+            return
+        if self.sent is not None and (frac <= self.sent or (frac < 1.0 and frac - self.sent < self.STEP)):
+            return
+        self.sent = frac
+        self.send({'id': self.job_id, 'progress': round(frac, 4)})
+
+# }}}
+
+
+# Failure reasons {{{
+
+def shorten(text):
+    text = ' '.join(str(text).split())
+    if len(text) > REASON_LIMIT:
+        text = text[:REASON_LIMIT - 1] + '\u2026'
+    return text
+
+
+def is_progress_line(line):
+    head, _, rest = line.partition('% ')
+    return head.isdigit() and bool(rest)
+
+
+def last_meaningful_line(text):
+    """The last line of a log worth showing a user: not empty, not a
+    progress line, not a traceback frame."""
+    for line in reversed(text.splitlines()):
+        line = line.strip()
+        if line and not is_progress_line(line) and not line.startswith(('File "', 'Traceback (')):
+            return line
+    return ''
+
+
+def exception_reason(exc):
+    from calibre.ebooks import DRMError
+    if isinstance(exc, DRMError):
+        return DRM_REASON
+    message = shorten(exc)
+    return message if message else type(exc).__name__
+
+
+def log_reason(log_path):
+    try:
+        with open(log_path, 'rb') as f:
+            f.seek(max(0, os.fstat(f.fileno()).st_size - 65536))
+            tail = f.read().decode('utf-8', 'replace')
+    except OSError:
+        tail = ''
+    return shorten(last_meaningful_line(tail)) or 'the conversion failed'
+
+# }}}
+
+
+# No fixed render wait {{{
+
+def internals_problem(hw):
+    """Why calibre's PDF renderer is not what the fast print wraps, or ''.
+
+    Looks at names and code objects only, so it also holds for a calibre
+    that ships compiled modules without their source."""
+    import inspect
+    renderer, manager = getattr(hw, 'Renderer', None), getattr(hw, 'RenderManager', None)
+    if not inspect.isclass(renderer) or not inspect.isclass(manager):
+        return 'no Renderer or RenderManager in calibre.ebooks.pdf.html_writer'
+    expected = (
+        (renderer, 'load_finished', ('self', 'ok'), ('settle_time', 'print_to_pdf', 'wait_for_title', 'singleShot')),
+        (renderer, 'print_to_pdf', ('self',), ()),
+        (renderer, 'convert_html_file', ('self', 'path', 'page_layout', 'settle_time', 'wait_for_title'), ('settle_time',)),
+        (manager, 'create_worker', ('self',), ('Renderer', 'work_done', 'workers')),
+        (manager, 'assign_work', ('self',), ('has_maths', 'convert_html_file')),
+        (hw, 'convert', None, ('RenderManager',)),
+    )
+    for owner, name, params, names in expected:
+        problem = code_problem(owner, name, params, names)
+        if problem:
+            return problem
+    if 'mathjax-load-complete' not in manager.assign_work.__code__.co_consts:
+        return 'RenderManager.assign_work no longer waits for MathJax by title'
+    return ''
+
+
+def code_problem(owner, name, params, names):
+    import inspect
+    func = getattr(owner, name, None)
+    code = getattr(func, '__code__', None)
+    label = f'{getattr(owner, "__name__", owner)}.{name}'
+    if code is None:
+        return f'{label} is missing'
+    if params is not None and tuple(inspect.signature(func).parameters) != params:
+        return f'{label} takes other arguments'
+    missing = [n for n in names if n not in code.co_names]
+    return f'{label} no longer uses {", ".join(missing)}' if missing else ''
+
+
+def fast_render_manager(hw):
+    """calibre's render manager whose pages print once loaded with their
+    fonts ready, instead of after the fixed settle time. Pages with maths
+    (calibre waits for MathJax's title) keep calibre's own wait."""
+    from qt.core import QTimer
+    from calibre.utils.monotonic import monotonic
+
+    class FastRenderer(hw.Renderer):
+
+        def load_finished(self, ok):
+            if not ok or self.wait_for_title or not self.settle_time:
+                return hw.Renderer.load_finished(self, ok)
+            self.load_complete = True
+            self.load_hang_check_timer.stop()
+            # Never later than calibre itself would print.
+            self.print_deadline = monotonic() + self.settle_time
+            self.poll_ready()
+
+        def poll_ready(self):
+            self.runJavaScript(READY_JS, self.ready_answer)
+
+        def ready_answer(self, ready):
+            if ready is True or monotonic() >= self.print_deadline:
+                self.print_to_pdf()
+            else:
+                QTimer.singleShot(READY_POLL_MS, self.poll_ready)
+
+    class FastRenderManager(hw.RenderManager):
+
+        def create_worker(self):
+            worker = FastRenderer(self.opts, self, self.log)
+            worker.work_done.connect(self.work_done)
+            self.workers.append(worker)
+
+    return FastRenderManager
+
+
+def lift_render_wait():
+    """Installs the fast render manager; returns '' or why it was not."""
+    try:
+        from calibre.ebooks.pdf import html_writer as hw
+        problem = internals_problem(hw)
+        if not problem:
+            hw.RenderManager = fast_render_manager(hw)
+        return problem
+    except Exception as exc:
+        return f'{type(exc).__name__}: {exc}'
+
+# }}}
+
+
+# One book {{{
+
+@contextmanager
+def output_into(log_path):
+    """Points descriptors 1 and 2 (Python, C code and child processes alike)
+    at the log file for the duration."""
+    fd = os.open(log_path, os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o644)
+    sys.stdout.flush(), sys.stderr.flush()
+    saved = os.dup(1), os.dup(2)
+    os.dup2(fd, 1), os.dup2(fd, 2)
+    os.close(fd)
+    try:
+        yield
+    finally:
+        sys.stdout.flush(), sys.stderr.flush()
+        os.dup2(saved[0], 1), os.dup2(saved[1], 2)
+        os.close(saved[0]), os.close(saved[1])
+
+
+@contextmanager
+def reporting_progress(progress):
+    """ebook-convert's progress bar, also sending each fraction."""
+    from calibre.ebooks.conversion import cli
+    original = cli.ProgressBar
+
+    class Reporting(original):
+        def __call__(self, frac, msg=''):
+            original.__call__(self, frac, msg)
+            progress(frac)
+
+    cli.ProgressBar = Reporting
+    try:
+        yield
+    finally:
+        cli.ProgressBar = original
+
+
+def run_ebook_convert(job, progress):
+    """Runs ebook-convert's entry; returns None when it succeeded, else the reason."""
+    from calibre.ebooks.conversion import cli
+    args = ['ebook-convert', job['input'], job['output']] + job['options']
+    try:
+        with reporting_progress(progress):
+            status = cli.main(args)
+    except SystemExit as exc:
+        status = exc.code
+    except Exception as exc:
+        traceback.print_exc()
+        return exception_reason(exc)
+    if isinstance(status, str):
+        return shorten(status)
+    if status:
+        sys.stdout.flush(), sys.stderr.flush()
+        return log_reason(job['log'])
+    try:
+        if os.path.getsize(job['output']) > 0:
+            return None
+    except OSError:
+        pass
+    return 'the converter wrote no PDF'
+
+
+class JobState:
+    """What calibre leaves behind per conversion in a long-lived process:
+    temporary folders it removes only at exit, and web profiles it parents
+    to the application."""
+
+    def __init__(self):
+        self.temp = set(self.temp_entries())
+        self.profiles = set(map(id, self.web_profiles()))
+
+    @staticmethod
+    def temp_entries():
+        from calibre.ptempfile import base_dir
+        return os.listdir(base_dir())
+
+    @staticmethod
+    def web_profiles():
+        from qt.core import QApplication
+        app = QApplication.instance()
+        if app is None:
+            return []
+        from qt.webengine import QWebEngineProfile
+        return app.findChildren(QWebEngineProfile)
+
+    def forget(self):
+        from calibre.ptempfile import base_dir
+        import shutil
+        gc.collect()
+        for name in set(self.temp_entries()) - self.temp:
+            path = os.path.join(base_dir(), name)
+            shutil.rmtree(path, ignore_errors=True) if os.path.isdir(path) else os.remove(path)
+        for profile in self.web_profiles():
+            if id(profile) not in self.profiles:
+                profile.deleteLater()
+        from qt.core import QApplication, QEvent
+        if QApplication.instance() is not None:
+            QApplication.sendPostedEvents(None, QEvent.Type.DeferredDelete.value)
+
+
+def convert_book(job, channel, notice):
+    """Converts one job and sends its end; any failure is this book's only."""
+    job_id = job['id']
+    try:
+        with output_into(job['log']):
+            if notice:
+                print(notice, flush=True)
+            state = JobState()
+            try:
+                reason = run_ebook_convert(job, Progress(job_id, channel.send))
+            finally:
+                state.forget()
+    except OSError as exc:
+        reason = shorten(f'the log file could not be written: {exc.strerror or exc}')
+    channel.send({'id': job_id, 'done': True} if reason is None else {'id': job_id, 'failed': reason})
+
+# }}}
+
+
+def take_descriptors():
+    """Keeps stdin and stdout for the protocol only: calibre and its child
+    processes get /dev/null as input and the worker's stderr as output."""
+    channel = Channel(os.dup(1))
+    jobs = os.fdopen(os.dup(0), 'rb')
+    null = os.open(os.devnull, os.O_RDONLY)
+    os.dup2(null, 0)
+    os.close(null)
+    sys.stdout.flush()
+    os.dup2(2, 1)
+    return channel, jobs
+
+
+def say(text):
+    print('quorvane-worker:', text, file=sys.stderr, flush=True)
+
+
+def main():
+    channel, jobs = take_descriptors()
+    problem = lift_render_wait()
+    notice = ''
+    if problem:
+        notice = f"quorvane-worker: calibre's fixed render wait is kept ({problem})"
+        say(notice)
+    channel.send({'ready': True, 'fast': not problem})
+    for line in jobs:
+        if not line.strip():
+            continue
+        job, job_id, why = parse_job(line.decode('utf-8', 'replace'))
+        if job is not None:
+            convert_book(job, channel, notice)
+            notice = ''  # said once
+        elif job_id is not None:
+            channel.send({'id': job_id, 'failed': f'the worker received an unusable job ({why})'})
+        else:
+            say(f'skipped an input line: {why}')
+    return 0
+
+
+if __name__ == '__main__':
+    sys.exit(main())

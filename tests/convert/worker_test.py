@@ -1,0 +1,256 @@
+"""The real conversion worker over its line protocol, driven as the host
+drives it, against plain ebook-convert. Runs inside calibre's interpreter
+(for its PDF outline reader):
+
+calibre-debug -e tests/convert/worker_test.py -- SOURCE_DIR
+"""
+
+import json
+import os
+import selectors
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+
+SOURCE = os.path.abspath(sys.argv.pop(1) if len(sys.argv) > 1 else '.')
+PAYLOAD = os.path.join(SOURCE, 'resources', 'payload')
+LAUNCHER = os.path.join(PAYLOAD, 'convert-worker')
+SAMPLES = os.path.join(SOURCE, 'resources', 'samples')
+ANSWER_WAIT = 600  # seconds; only to end a hung worker, never a speed check
+sys.path.insert(0, os.path.join(SOURCE, 'bench'))
+import make_books  # noqa: E402
+
+
+class Worker:
+    """One worker process spoken to over its protocol."""
+
+    def __init__(self, env, command=(LAUNCHER,)):
+        self.stderr = tempfile.TemporaryFile()
+        self.proc = subprocess.Popen(list(command), env=env, stdin=subprocess.PIPE,
+                                     stdout=subprocess.PIPE, stderr=self.stderr)
+        self.selector = selectors.DefaultSelector()
+        self.selector.register(self.proc.stdout, selectors.EVENT_READ)
+        self.lines = []  # every line read, to check the stream stays clean
+        self.ready = self.read()
+
+    def read(self):
+        if not self.selector.select(ANSWER_WAIT):
+            self.proc.kill()
+            raise AssertionError('the worker did not answer')
+        line = self.proc.stdout.readline()
+        if not line:
+            raise AssertionError(f'the worker ended (status {self.proc.wait()})')
+        self.lines.append(line)
+        return json.loads(line)
+
+    def send(self, text):
+        self.proc.stdin.write(text.encode('utf-8') + b'\n')
+        self.proc.stdin.flush()
+
+    def convert(self, job):
+        """Sends a job; returns its progress fractions and its end line."""
+        self.send(json.dumps(job))
+        progress = []
+        while True:
+            answer = self.read()
+            if answer.get('id') != job['id']:
+                raise AssertionError(f'answer for another job: {answer}')
+            if 'progress' in answer:
+                progress.append(answer['progress'])
+            else:
+                return progress, answer
+
+    def close(self):
+        """Ends the input; returns the exit status and what remained on stdout."""
+        self.proc.stdin.close()
+        rest = self.proc.stdout.read()
+        status = self.proc.wait(ANSWER_WAIT)
+        self.stderr.seek(0)
+        return status, rest, self.stderr.read().decode('utf-8', 'replace')
+
+
+def test_env(home):
+    env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=os.path.join(home, '.config'),
+               QTWEBENGINE_DISABLE_SANDBOX='1')
+    env.pop('QUORVANE_WORKER', None)
+    return env
+
+
+def pdf_facts(path):
+    """Title, page count, page size and outline of a PDF."""
+    from calibre.utils.podofo import get_podofo
+    info = subprocess.run(['pdfinfo', path], capture_output=True, text=True, check=True).stdout
+    fields = dict(line.split(':', 1) for line in info.splitlines() if ':' in line)
+    doc = get_podofo().PDFDoc()
+    doc.open(path)
+    return {'title': fields['Title'].strip(), 'pages': int(fields['Pages']),
+            'size': fields['Page size'].strip(), 'outline': doc.get_outline()}
+
+
+def page_images(pdf, folder):
+    os.makedirs(folder)
+    subprocess.run(['pdftoppm', '-r', '60', pdf, os.path.join(folder, 'p')], check=True)
+    names = sorted(os.listdir(folder))
+    images = []
+    for name in names:
+        with open(os.path.join(folder, name), 'rb') as f:
+            images.append(f.read())
+    return images
+
+
+class WorkerCase(unittest.TestCase):
+
+    def setUp(self):
+        self.tmp = tempfile.mkdtemp(prefix='quorvane-worker-test-')
+        self.addCleanup(shutil.rmtree, self.tmp, True)
+        self.env = test_env(os.path.join(self.tmp, 'home'))
+        os.makedirs(os.path.join(self.tmp, 'home'))
+
+    def path(self, *parts):
+        return os.path.join(self.tmp, *parts)
+
+    def job(self, job_id, source, options=()):
+        return {'id': job_id, 'input': source, 'output': self.path(f'.book-{job_id}.pdf.quorvane-x.pdf'),
+                'log': self.path(f'converter-{job_id}.log'), 'options': list(options)}
+
+    def chaptered_book(self):
+        """A LIT book with chapters, so outlines have something to compare."""
+        title, text, _ = make_books.novel(1, make_books.source_words(), chapters=4, paras=4)
+        with open(self.path('chapters.html'), 'w', encoding='utf-8') as f:
+            f.write(text)
+        subprocess.run(['ebook-convert', self.path('chapters.html'), self.path('chapters.lit'), '--title', title],
+                       env=self.env, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        return self.path('chapters.lit')
+
+    def plain(self, job):
+        out = self.path(f'plain-{job["id"]}.pdf')
+        run = subprocess.run(['ebook-convert', job['input'], out] + job['options'], env=self.env,
+                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.assertEqual(run.returncode, 0, job['input'])
+        return out
+
+    def assert_same_pdf(self, got, expected, label):
+        facts = pdf_facts(got)
+        self.assertEqual(facts, pdf_facts(expected), label)
+        got_pages = page_images(got, self.path(f'pages-{label}-worker'))
+        expected_pages = page_images(expected, self.path(f'pages-{label}-plain'))
+        self.assertEqual(len(got_pages), facts['pages'], label)
+        for number, (a, b) in enumerate(zip(got_pages, expected_pages), 1):
+            self.assertTrue(a == b, f'{label}: page {number} differs from plain ebook-convert')
+        return facts
+
+    def assert_progress(self, progress, label):
+        self.assertTrue(progress, f'{label}: no progress lines')
+        self.assertEqual(progress, sorted(progress), label)
+        self.assertTrue(all(0 <= p <= 1 for p in progress), label)
+        self.assertEqual(progress[-1], 1.0, label)
+
+
+class QualityGate(WorkerCase):
+
+    def test_same_pages_title_and_outline_as_ebook_convert(self):
+        books = [(os.path.join(SAMPLES, n), []) for n in sorted(os.listdir(SAMPLES)) if n.endswith('.lit')]
+        self.assertEqual(len(books), 3)
+        books.append((self.chaptered_book(), ['--paper-size', 'a4']))
+        worker = Worker(self.env)
+        self.assertEqual(worker.ready, {'ready': True, 'fast': True})
+        results = []
+        for job_id, (source, options) in enumerate(books, 1):
+            job = self.job(job_id, source, options)
+            progress, end = worker.convert(job)
+            self.assertEqual(end, {'id': job_id, 'done': True}, source)
+            self.assert_progress(progress, source)
+            with open(job['log'], encoding='utf-8') as f:
+                self.assertIn('Output saved to', f.read())
+            results.append(job)
+        status, rest, _ = worker.close()
+        self.assertEqual((status, rest), (0, b''))
+        for job in results:
+            facts = self.assert_same_pdf(job['output'], self.plain(job), os.path.basename(job['input']))
+            self.assertNotEqual(facts['title'], '')
+        self.assertTrue(pdf_facts(results[-1]['output'])['outline']['children'], 'the chaptered book has an outline')
+
+
+class BrokenBooks(WorkerCase):
+
+    def test_failures_are_the_books_own_and_the_worker_goes_on(self):
+        sample = os.path.join(SAMPLES, 'The Lamp Keeper.lit')
+        with open(sample, 'rb') as f:
+            data = f.read()
+        with open(self.path('truncated.lit'), 'wb') as f:
+            f.write(data[:len(data) // 3])
+        with open(self.path('text.lit'), 'w') as f:
+            f.write('This is a letter, not an e-book.\n' * 40)
+        worker = Worker(self.env)
+        pid = worker.proc.pid
+        table = [
+            ('truncated LIT', self.path('truncated.lit')),
+            ('text file named .lit', self.path('text.lit')),
+            ('missing file', self.path('nowhere.lit')),
+        ]
+        for job_id, (label, source) in enumerate(table, 1):
+            with self.subTest(label):
+                _, end = worker.convert(self.job(job_id, source))
+                self.assertEqual(set(end), {'id', 'failed'}, label)
+                self.assertTrue(end['failed'].strip() and len(end['failed']) <= 300, end)
+                self.assertIsNone(worker.proc.poll(), f'{label}: the worker ended')
+        good = self.job(9, sample)
+        progress, end = worker.convert(good)
+        self.assertEqual(end, {'id': 9, 'done': True})
+        self.assertEqual(worker.proc.pid, pid)
+        self.assertGreater(os.path.getsize(good['output']), 0)
+        self.assertEqual(worker.close()[0], 0)
+
+
+class Protocol(WorkerCase):
+
+    def test_unusable_lines_are_skipped_and_end_of_input_ends_it(self):
+        worker = Worker(self.env)
+        for line in ('garbage', '[1, 2]', '{"id": "7"}', '{"id": 3, "input": '):
+            worker.send(line)
+        worker.send('{"id": 4, "input": 5}')
+        self.assertEqual(worker.read(), {'id': 4, 'failed': 'the worker received an unusable job (no input path)'})
+        _, end = worker.convert(self.job(5, os.path.join(SAMPLES, 'The Lamp Keeper.lit')))
+        self.assertEqual(end, {'id': 5, 'done': True})
+        status, rest, stderr = worker.close()
+        self.assertEqual((status, rest), (0, b''))
+        self.assertEqual(stderr.count('skipped an input line'), 4, stderr)
+        for line in worker.lines:
+            self.assertIsInstance(json.loads(line), dict)
+
+    def test_another_calibre_keeps_its_wait_and_still_converts(self):
+        # A stand-in for a calibre whose renderer differs: the manager's work
+        # assignment moved into another method, working as before.
+        shim = self.path('other_calibre.py')
+        with open(shim, 'w') as f:
+            f.write('import sys\nsys.path.insert(0, %r)\n'
+                    'from calibre.ebooks.pdf import html_writer as hw\n'
+                    'import quorvane_worker\n'
+                    'base = hw.RenderManager\n'
+                    'class RenderManager(base):\n'
+                    '    def assign_work(self):\n'
+                    '        return base.assign_work(self)\n'
+                    'hw.RenderManager = RenderManager\n'
+                    'sys.exit(quorvane_worker.main())\n' % PAYLOAD)
+        worker = Worker(self.env, ('calibre-debug', '-e', shim))
+        self.assertEqual(worker.ready, {'ready': True, 'fast': False})
+        first, second = (self.job(n, os.path.join(SAMPLES, 'The Lamp Keeper.lit')) for n in (1, 2))
+        for job in (first, second):
+            self.assertEqual(worker.convert(job)[1], {'id': job['id'], 'done': True})
+        notices = []
+        for job in (first, second):
+            with open(job['log'], encoding='utf-8') as f:
+                notices.append(f.read().count("calibre's fixed render wait is kept"))
+        self.assertEqual(notices, [1, 0])
+        status, _, stderr = worker.close()
+        self.assertEqual(status, 0)
+        self.assertIn("calibre's fixed render wait is kept (RenderManager.assign_work", stderr)
+
+
+if __name__ == '__main__':
+    # calibre-debug runs this file in its own namespace, so the cases are named.
+    suite = unittest.TestSuite(unittest.defaultTestLoader.loadTestsFromTestCase(case)
+                               for case in (QualityGate, BrokenBooks, Protocol))
+    sys.exit(not unittest.TextTestRunner(verbosity=2).run(suite).wasSuccessful())
