@@ -4,6 +4,7 @@
 #include "common/guard.h"
 #include "common/location_tags.h"
 #include "common/paths.h"
+#include "convert/converter_options.h"
 #include "convert/samples.h"
 #include "intake/folder_picker.h"
 
@@ -41,7 +42,8 @@ Form1::Form1(FormServices services, QWidget* parent)
         .programFolder = m_s.programFolder,
         .pollIntervalMs = m_s.pollIntervalMs,
         .simultaneous = [this] { return SimultaneousSetting(m_s.settings); },
-        .setButtonCaption = [this](const QString& caption) { PushButton2->setText(caption); }});
+        .setButtonCaption = [this](const QString& caption) { PushButton2->setText(caption); },
+        .converterOptions = [this] { return ConverterOptions(m_s.settings); }});
     m_intake = std::make_unique<IntakeContext>(IntakeContext{
         m_s.dialogs, m_reporter, m_s.settings, *ListView1, [this](bool busy) { setBusy(busy); },
         [this] { return m_shortTitle; }, m_s.folderSystem ? *m_s.folderSystem : RealFolderSystem()});

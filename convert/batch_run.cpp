@@ -197,8 +197,8 @@ void BatchRun::runOneAtATime(Guard& g, std::vector<Job>& jobs, const QString& pr
         // Absolute paths: a name starting with "-" can never read as an option.
         const QString input = QFileInfo(source).absoluteFilePath();
         g.run(160, [&] {
-            job.outcome.status = RunAndWait(program, {input, job.temporary}, 0, &m_c.bar, m_c.bar.caption(),
-                                            static_cast<int32_t>(std::nearbyint(m_c.bar.value())), n,
+            job.outcome.status = RunAndWait(program, QStringList{input, job.temporary} + m_options, 0, &m_c.bar,
+                                            m_c.bar.caption(), static_cast<int32_t>(std::nearbyint(m_c.bar.value())), n,
                                             RunOptions{m_c.pollIntervalMs, job.log, {}, [this] { return m_stopRequested; }});
             job.outcome.started = !IsStartFailure(job.outcome.status);
         });
@@ -234,7 +234,8 @@ void BatchRun::runSeveral(std::vector<Job>& jobs, int simultaneous, const QStrin
             }
             if (!beginJob(job, program, logFolder)) continue;
             auto process = std::make_unique<QProcess>();
-            job.outcome.status = StartProcess(*process, program, {QFileInfo(job.source).absoluteFilePath(), job.temporary},
+            job.outcome.status = StartProcess(*process, program,
+                                              QStringList{QFileInfo(job.source).absoluteFilePath(), job.temporary} + m_options,
                                               RunOptions{m_c.pollIntervalMs, job.log, {}, {}});
             job.outcome.started = job.outcome.status == 0;
             if (!job.outcome.started) {
@@ -323,6 +324,7 @@ void BatchRun::PushButton2_Click() {
     // Without a deployed converter every row reports that it could not be started.
     const QString program = deployed ? folder.converterProgram() : QString();
     const QString logFolder = folder.exists() ? folder.path() : QString();
+    m_options = m_c.converterOptions();
     const int waiting = int(std::count_if(jobs.begin(), jobs.end(), [](const Job& j) { return j.state == Job::State::Waiting; }));
     const int simultaneous =
         SimultaneousConversions(m_c.simultaneous(), QThread::idealThreadCount(), waiting, AvailableMemoryBytes());

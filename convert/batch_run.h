@@ -29,6 +29,7 @@ struct BatchContext {
     int pollIntervalMs = 100;
     std::function<int()> simultaneous = [] { return 0; };  // the user's fixed number; 0 is automatic
     std::function<void(const QString&)> setButtonCaption = [](const QString&) {};
+    std::function<QStringList()> converterOptions = [] { return QStringList(); };  // after the two paths, read once per run
 };
 
 inline const QString kStartCaption = QStringLiteral("Start Converting");
@@ -111,6 +112,7 @@ private:
     bool m_isConverting = false;
     bool m_stopRequested = false;
     bool m_quiet = false;
+    QStringList m_options;  // the converter options of the current run
 };
 
 }  // namespace qv

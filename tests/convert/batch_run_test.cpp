@@ -113,7 +113,8 @@ protected:
                                                         .programFolder = programDir.path(),
                                                         .pollIntervalMs = pollMs,
                                                         .simultaneous = [this] { return simultaneous; },
-                                                        .setButtonCaption = [this](const QString& c) { buttonCaptions << c; }});
+                                                        .setButtonCaption = [this](const QString& c) { buttonCaptions << c; },
+                                                        .converterOptions = [this] { return options; }});
         return *batch;
     }
     QStringList argsSeen() const {
@@ -137,6 +138,7 @@ protected:
     std::vector<bool> busyCalls;
     QStringList buttonCaptions;
     int simultaneous = 1;  // one at a time unless a test says otherwise
+    QStringList options;   // the converter options after the two paths
     int pollMs = 1;
     std::unique_ptr<BatchRun> batch;
 };
@@ -244,6 +246,21 @@ TEST_F(BatchRunTest, ConvertsEveryRowWithExactArguments) {
     EXPECT_EQ(busyCalls.front(), true);
     EXPECT_EQ(busyCalls.back(), false);
     EXPECT_TRUE(tempEntries().isEmpty()) << tempEntries().join(",").toStdString();  // the tree is gone
+}
+
+TEST_F(BatchRunTest, ConverterOptionsFollowTheTwoPathsAsSeparateArguments) {
+    options = {"--paper-size", "legal", "--preserve-cover-aspect-ratio"};
+    const QStringList sources = {book("Story.lit"), book("-x name.lit")};
+    rows.appendRows(sources);
+    run().PushButton2_Click();
+    EXPECT_EQ(lastMessage(), "Done.");
+    const QStringList args = argsSeen();
+    ASSERT_EQ(args.size(), 10) << args.join('|').toStdString();
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(args[5 * i], sources[i]);
+        EXPECT_TRUE(args[5 * i + 1].startsWith(out() + "/.") && args[5 * i + 1].endsWith(".pdf"));
+        EXPECT_EQ(args.mid(5 * i + 2, 3), options);
+    }
 }
 
 TEST_F(BatchRunTest, FailuresAreNamedWithTheirReasons) {
