@@ -4,6 +4,7 @@
 #include "common/guard.h"
 #include "common/location_tags.h"
 #include "common/paths.h"
+#include "convert/converter_options.h"
 #include "convert/samples.h"
 #include "intake/folder_picker.h"
 
@@ -40,6 +41,7 @@ Form1::Form1(FormServices services, QWidget* parent)
         .tickMs = m_s.tickMs,
         .simultaneous = [this] { return SimultaneousSetting(m_s.settings); },
         .setButtonCaption = [this](const QString& caption) { PushButton2->setText(caption); },
+        .converterOptions = [this] { return ConverterOptions(m_s.settings); },
         .shell = &m_s.shell});
     connect(m_batch.get(), &BatchRun::finished, this, [this] {
         if (m_quitAfterRun && m_s.endProgram) m_s.endProgram();

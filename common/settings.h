@@ -18,6 +18,7 @@ inline const QString Extension = QStringLiteral("Extension");
 inline const QString LastFolder = QStringLiteral("LastFolder");
 inline const QString Snapshot = QStringLiteral("Snapshot");
 inline const QString Simultaneous = QStringLiteral("Simultaneous");  // conversions at once; 0 is automatic
+inline const QString PaperSize = QStringLiteral("PaperSize");        // calibre's page size name; empty: the locale's
 }  // namespace keys
 
 // Defaults named by the reads ("Text1" has a computed default, the desktop folder).

@@ -89,6 +89,21 @@ TEST_F(BatchRunTest, ConvertsEveryRowWithExactArguments) {
     EXPECT_TRUE(tempEntries().isEmpty()) << tempEntries().join(",").toStdString();  // the tree is gone
 }
 
+TEST_F(BatchRunTest, ConverterOptionsFollowTheTwoPathsAsSeparateArguments) {
+    options = {"--paper-size", "legal", "--preserve-cover-aspect-ratio"};
+    const QStringList sources = {book("Story.lit"), book("-x name.lit")};
+    rows.appendRows(sources);
+    convert();
+    EXPECT_EQ(lastMessage(), "Done.");
+    const QStringList args = argsSeen();
+    ASSERT_EQ(args.size(), 10) << args.join('|').toStdString();
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(args[5 * i], sources[i]);
+        EXPECT_TRUE(args[5 * i + 1].startsWith(out() + "/.") && args[5 * i + 1].endsWith(".pdf"));
+        EXPECT_EQ(args.mid(5 * i + 2, 3), options);
+    }
+}
+
 TEST_F(BatchRunTest, FailuresAreNamedWithTheirReasons) {
     const QString missing = books.filePath("missing.lit");
     rows.appendRows({book("good.lit"), book("fail.lit"), missing, book("silent.lit")});

@@ -62,6 +62,19 @@ void ClearSettings() {
     TestSettings().sync();
 }
 
+ScopedEnvironment::~ScopedEnvironment() {
+    for (auto it = m_saved.crbegin(); it != m_saved.crend(); ++it) {  // the earliest value wins
+        if (it->second.isNull()) qunsetenv(it->first.constData());
+        else qputenv(it->first.constData(), it->second);
+    }
+}
+
+void ScopedEnvironment::set(const char* name, const QByteArray& value) {
+    m_saved.emplace_back(name, qEnvironmentVariableIsSet(name) ? qgetenv(name) : QByteArray());
+    if (value.isNull()) qunsetenv(name);
+    else qputenv(name, value);
+}
+
 void StoreSetting(const QString& key, const QString& value) {
     TestSettings().sync();
     TestSettings().setValue(QStringLiteral("Quorvane/") + key, value);

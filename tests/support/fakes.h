@@ -177,6 +177,20 @@ QString StoredSetting(const QString& key);
 // Error reports shown so far, parsed from the report texts.
 std::vector<Report> ReportsIn(const FakeDialogs& d);
 
+// Sets environment variables for a scope (a null value unsets one) and puts
+// back what was there before.
+class ScopedEnvironment {
+public:
+    ScopedEnvironment() = default;
+    ScopedEnvironment(const ScopedEnvironment&) = delete;
+    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+    ~ScopedEnvironment();
+    void set(const char* name, const QByteArray& value);
+
+private:
+    std::vector<std::pair<QByteArray, QByteArray>> m_saved;  // name, earlier value (null: unset)
+};
+
 // Creates a file (and its folders) with the given content.
 void WriteFile(const QString& path, const QByteArray& content = "x");
 // Creates a file by its raw name, which need not be valid UTF-8 (its folder must exist).

@@ -1,0 +1,41 @@
+#pragma once
+// The options every book of a run is converted with: the page size (the
+// user's "PaperSize", else the paper of the user's locale) and covers that
+// keep their shape. calibre would otherwise make every page US Letter and
+// stretch the cover to fill the first one.
+#include "common/settings.h"
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace qv {
+
+struct PaperMm {
+    int width = 0;
+    int height = 0;
+};
+
+inline const QString kDefaultPaperSize = QStringLiteral("a4");
+
+// calibre's name for a paper of these dimensions in whole millimetres (either
+// orientation, a millimetre either way for rounding), or empty when calibre has none.
+QString CalibrePaperName(PaperMm paper);
+
+// The name the setting asks for when it is one of calibre's (any case,
+// spaces around ignored), else empty: empty and unknown values defer to the locale.
+QString PaperSizeFromSetting(const QString& setting);
+
+// The size to pass: the setting's when it names one of calibre's sizes, else
+// calibre's size of the locale's paper, else "a4".
+QString ChoosePaperSize(const QString& setting, std::optional<PaperMm> localePaper);
+
+// The paper of the user's locale as the C library resolves it from the
+// environment (LC_ALL, LC_PAPER, LANG); nothing when that locale is not installed.
+std::optional<PaperMm> LocalePaper();
+
+// "--paper-size NAME --preserve-cover-aspect-ratio", as separate arguments,
+// read afresh from the settings and the environment.
+QStringList ConverterOptions(SettingsStore& settings);
+
+}  // namespace qv
