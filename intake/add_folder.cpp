@@ -64,8 +64,10 @@ FolderList NextLevel(FolderList& list, ErrorReporter& reporter, FolderSystem& fs
             for (const FolderSystem::Subfolder& sub : fs.subfolders(current)) {  // 118
                 memory.yield();                                                  // 120
                 const QString& name = sub.name;
-                if (name.size() >= kNameBound || HasUnsafeChars(name) || name.contains(QLatin1Char('?')) ||
-                    name == QLatin1String(".") || name == QLatin1String(".."))
+                // Any character is taken ("Why?", "a*b", a tab): the path is only ever used
+                // literally. Names that are not valid UTF-8 never get here; the file system
+                // keeps them apart, to be named (below).
+                if (name.size() >= kNameBound || name == QLatin1String(".") || name == QLatin1String(".."))
                     continue;  // 124-130
                 const QString path = current + name;  // 132
                 if (sub.known && !memory.seen.insert(sub.id).second) continue;  // entered already
@@ -144,14 +146,6 @@ void GetSubDirectories2016(FolderList& list, bool recurse, ErrorReporter& report
 }
 
 bool FileExists(const QString& path, FolderSystem& fs) { return fs.fileExists(path); }
-
-bool HasUnsafeChars(const QString& name) {
-    for (const QChar ch : name) {
-        const char16_t u = ch.unicode();
-        if (u < 0x20 || (u >= 0x7f && u <= 0x9f) || u == u'?' || u == 0xfffd) return true;
-    }
-    return false;
-}
 
 QStringList ListFolderFiles(const QString& folder, const QString& pattern, FolderSystem& fs,
                             std::vector<QByteArray>* undecodable) {

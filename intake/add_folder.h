@@ -33,7 +33,6 @@ QStringList ListFolderFiles(const QString& folder, const QString& pattern, Folde
                             std::vector<QByteArray>* undecodable = nullptr);
 // The path is a regular file (or a link to one) that can be reached now.
 bool FileExists(const QString& path, FolderSystem& fs = RealFolderSystem());
-bool HasUnsafeChars(const QString& name);
 
 // Every file of the tree below folder matching the pattern, in walk order, as
 // rows: "~" names and writable dot-files (attribute word exactly 34) left out.

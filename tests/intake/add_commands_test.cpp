@@ -87,6 +87,17 @@ TEST_F(AddCommands, AddFolderListsTheTreeInWalkOrder) {
     EXPECT_FALSE(rows.rows.contains(at(".writable.lit")));
 }
 
+// As reported: books below "Why?" and a folder with a tab in its name were left out without a word.
+TEST_F(AddCommands, AddFolderTakesFoldersWithAnyName) {
+    MakeTree(dir.path(), {"a.lit", "Why?/a.lit", "tab\tname/a.lit"});
+    dialogs.inputAnswers = {"lit"};
+    dialogs.folderAnswers = {dir.path()};
+    AddFolderCommand(context());
+    EXPECT_EQ(rows.rows, QStringList({at("a.lit"), at("tab\tname/a.lit"), at("Why?/a.lit")}));
+    EXPECT_TRUE(dialogs.messages.empty());
+    EXPECT_TRUE(reporter.reports.empty());
+}
+
 TEST_F(AddCommands, RootFolderRowsHaveSingleSeparators) {
     // The root is simulated: its listing is scripted, its subfolder is a real one.
     const QString sub = QFileInfo(dir.path()).fileName();

@@ -47,23 +47,43 @@ TEST_F(FolderScan, BreadthFirstByDepth) {
     EXPECT_EQ(Sorted(oneLevel), Sorted({at(""), at("A/"), at("B/")}));
 }
 
-TEST_F(FolderScan, HiddenFoldersAreEnteredUnsafeNamesAreNot) {
+// Hidden folders and names with control characters or "?" are entered; only
+// names that are not valid UTF-8 are kept out, to be named.
+TEST_F(FolderScan, HiddenFoldersAreEnteredUndecodableNamesAreNot) {
     MakeTree(root(), {".hidden/inner/", "ok/"});
-    for (const QByteArray& bad : {QByteArray("ctl\x01"), QByteArray("del\x7f"), QByteArray("q?mark"),
-                                  QByteArray("c1\xc2\x85"), QByteArray("notutf8\xff")})
-        ASSERT_EQ(::mkdir((QFile::encodeName(root()) + "/" + bad).constData(), 0755), 0);
+    for (const QByteArray& name : {QByteArray("ctl\x01"), QByteArray("del\x7f"), QByteArray("q?mark"),
+                                   QByteArray("c1\xc2\x85"), QByteArray("notutf8\xff")})
+        ASSERT_EQ(::mkdir((QFile::encodeName(root()) + "/" + name).constData(), 0755), 0);
     FolderList list{at("")};
-    GetSubDirectories2016(list, true, reporter);
-    EXPECT_EQ(Sorted(list), Sorted({at(""), at(".hidden/"), at("ok/"), at(".hidden/inner/")}));
+    std::vector<QByteArray> undecodable;
+    GetSubDirectories2016(list, true, reporter, RealFolderSystem(), &undecodable);
+    EXPECT_EQ(Sorted(list), Sorted({at(""), at(".hidden/"), at("ok/"), at(".hidden/inner/"), at("ctl\x01/"),
+                                    at("del\x7f/"), at("q?mark/"), at("c1\xc2\x85/")}));
+    EXPECT_EQ(undecodable, std::vector<QByteArray>{QFile::encodeName(root()) + "/notutf8\xff/"});
 }
 
-TEST(FolderNames, UnsafeCharacters) {
-    const std::pair<QString, bool> cases[] = {
-        {"", false}, {"Books", false}, {QString::fromUtf8("Bücher Ž"), false}, {"a\x1f", true},
-        {QString(QChar(0x7f)), true}, {QString(QChar(0x9f)), true}, {QString(QChar(0xa0)), false},
-        {"what?", true}, {QString(QChar(0xfffd)), true},
-    };
-    for (const auto& [name, unsafe] : cases) EXPECT_EQ(HasUnsafeChars(name), unsafe) << name.toStdString();
+// Folder names are names, never patterns: each book is found once, near the
+// top (folders listed by whole path) and deep down (by name from their parent).
+// "Whyx", "aZZb" and "x" are what the patterns would have matched instead.
+TEST_F(FolderScan, FoldersWithAnyValidNameAreScanned) {
+    const QStringList names = {"Why?", "a*b", "[x]", "tab\there", "Who Moved My Cheese?", "back\\slash", "ctl\x01",
+                               "c1\xc2\x85", QString(QChar(0xfffd)) + "mark", "Whyx", "aZZb", "x"};
+    QString deep = root() + "/deep";
+    for (int i = 0; i < 30; ++i) deep += "/d";
+    for (const QString& base : {root(), deep}) {
+        QStringList books = {"Why?/[x]/inner.lit", "a*b/?.lit"};
+        for (const QString& name : names) books << name + "/book.lit";
+        MakeTree(base, books);
+        RecordingReporter rep;
+        Guard g(rep, "test");
+        std::vector<QByteArray> undecodable;
+        const QStringList rows = FilesOfTree(g, 114, base, "*.lit", rep, RealFolderSystem(), undecodable);
+        QStringList expected;
+        for (const QString& book : books) expected << base + "/" + book;
+        EXPECT_EQ(Sorted(rows), Sorted(expected)) << base.size();
+        EXPECT_TRUE(undecodable.empty());
+        EXPECT_TRUE(rep.reports.empty());
+    }
 }
 
 TEST_F(FolderScan, LinkLoopsEndAtOnce) {
