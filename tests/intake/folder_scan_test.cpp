@@ -253,31 +253,16 @@ TEST_F(FolderScan, FileChecksAskTheFileSystemNow) {
     for (const auto& [path, exists] : cases) EXPECT_EQ(FileExists(path), exists) << path.toStdString();
 }
 
-// A folder that can be listed but not entered (r-- for its owner): its names
-// are known, but none of them can be opened, so none becomes a row.
-TEST_F(FolderScan, AFolderThatCannotBeEnteredGivesNoRows) {
-    if (!CanDropToNobody()) GTEST_SKIP() << "needs root to run a child as uid 65534";
-    ASSERT_EQ(::chown(Native(root()).constData(), 65534, 65534), 0);
-    const int rows = RunAsNobody([&] {
-        MakeTree(root(), {"open/a.lit", "closed/b.lit"});
-        ::chmod(Native(at("closed")).constData(), 0444);
-        RecordingReporter rep;
-        Guard g(rep, "test");
-        LeftOut left;
-        const QStringList found = FilesOfTree(g, 114, root(), "*.lit", rep, RealFolderSystem(), left);
-        return found == QStringList{at("open/a.lit")} ? 0 : 1 + int(found.size());
-    });
-    EXPECT_EQ(rows, 0) << "1 + the number of rows found, when not just open/a.lit";
-}
-
-// Folders that deny listing (no read permission), met as an ordinary user
-// meets them: no rows come from them and each is named, the chosen folder too.
+// Folders closed to us, met as an ordinary user meets them: ones that deny
+// listing (0000, -wx) and one whose names can be read but not opened (r--).
+// No rows come from them and each is named, the chosen folder too.
 TEST_F(FolderScan, FoldersThatCannotBeReadAreNamed) {
     if (!CanDropToNobody()) GTEST_SKIP() << "needs root to run a child as uid 65534";
     ASSERT_EQ(::chown(Native(root()).constData(), 65534, 65534), 0);
     const QString seen = AsNobody([&] {
-        MakeTree(root(), {"open/a.lit", "open/inner/b.lit", "none/c.lit", "none/sub/", "wx/d.lit", "open/tab\tx/e.lit"});
-        for (const auto& [folder, mode] : {std::pair{"none", 0000}, {"wx", 0300}, {"open/tab\tx", 0000}})
+        MakeTree(root(), {"open/a.lit", "open/inner/b.lit", "none/c.lit", "none/sub/", "wx/d.lit", "open/tab\tx/e.lit",
+                          "ro/f.lit", "ro/sub/g.lit"});
+        for (const auto& [folder, mode] : {std::pair{"none", 0000}, {"wx", 0300}, {"open/tab\tx", 0000}, {"ro", 0444}})
             ::chmod(Native(at(folder)).constData(), mode_t(mode));
         QStringList lines;
         for (const QString& seed : {root(), at("none")}) {
@@ -291,7 +276,7 @@ TEST_F(FolderScan, FoldersThatCannotBeReadAreNamed) {
         return lines.join('\n');
     });
     EXPECT_EQ(seen, QStringList({at("open/a.lit"), at("open/inner/b.lit"), "unreadable " + at("none/"),
-                                 "unreadable " + at("wx/"), "unreadable " + at("open/tab\\x09x/"),
+                                 "unreadable " + at("ro/"), "unreadable " + at("wx/"), "unreadable " + at("open/tab\\x09x/"),
                                  "undecodable 0, reports 0",
                                  "unreadable " + at("none/"), "undecodable 0, reports 0"})
                         .join('\n'));
