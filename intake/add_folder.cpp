@@ -29,7 +29,7 @@ struct WalkMemory {
         if (it == words.end()) it = words.insert(path, fs.attributes(path));
         return *it;
     }
-    std::vector<QByteArray> undecodable;  // folders left out: their names are not valid UTF-8
+    LeftOut leftOut;
     bool isFolder(FolderSystem& fs, const QString& path) {
         const int w = word(fs, path);
         return w >= 0 && (w & attr::Directory);
@@ -64,16 +64,21 @@ FolderList NextLevel(FolderList& list, ErrorReporter& reporter, FolderSystem& fs
             for (const FolderSystem::Subfolder& sub : fs.subfolders(current)) {  // 118
                 memory.yield();                                                  // 120
                 const QString& name = sub.name;
-                if (name.size() >= kNameBound || HasUnsafeChars(name) || name.contains(QLatin1Char('?')) ||
-                    name == QLatin1String(".") || name == QLatin1String(".."))
+                // Any character is taken ("Why?", "a*b", a tab): the path is only ever used
+                // literally. Names that are not valid UTF-8 never get here; the file system
+                // keeps them apart, to be named (below).
+                if (name.size() >= kNameBound || name == QLatin1String(".") || name == QLatin1String(".."))
                     continue;  // 124-130
                 const QString path = current + name;  // 132
                 if (sub.known && !memory.seen.insert(sub.id).second) continue;  // entered already
                 fresh.append(path + kSep);  // 134
             }
             for (const FolderSystem::RawName& raw : fs.undecodable(current))
-                if (raw.folder) memory.undecodable.push_back(QFile::encodeName(current) + raw.name + '/');
+                if (raw.folder) memory.leftOut.undecodable.push_back(QFile::encodeName(current) + raw.name + '/');
         } catch (const Failure& f) {  // 138
+            // A folder that is gone needs no word; one that is there but closed to us does.
+            if (f.number() == err::PermissionDenied)
+                memory.leftOut.unreadable.push_back(QFile::encodeName(NormalizeSeparators(current)));
             if (f.number() == err::PermissionDenied || f.number() == err::PathNotFound) {
                 const qsizetype at = list.indexOf(current);  // 142-146
                 if (at >= 0) list.removeAt(at);              // 148
@@ -128,10 +133,19 @@ void Append(JobRows& rows, const QStringList& paths) {
     if (!paths.isEmpty()) rows.appendRows(paths);
 }
 
+// The paths of a left-out message, one a line; a long list is cut.
+QString ListedPaths(const std::vector<QByteArray>& rawPaths) {
+    constexpr size_t kListed = 15;
+    QString text;
+    for (size_t i = 0; i < std::min(rawPaths.size(), kListed); ++i) text += QStringLiteral("\r\n") + ShowableName(rawPaths[i]);
+    if (rawPaths.size() > kListed) text += QStringLiteral("\r\n...and %1 more.").arg(rawPaths.size() - kListed);
+    return text;
+}
+
 }  // namespace
 
 void GetSubDirectories2016(FolderList& list, bool recurse, ErrorReporter& reporter, FolderSystem& fs,
-                           std::vector<QByteArray>* undecodable) {
+                           LeftOut* leftOut) {
     const FolderSession session(fs);
     fs.forgetListings();
     WalkMemory memory;
@@ -140,18 +154,16 @@ void GetSubDirectories2016(FolderList& list, bool recurse, ErrorReporter& report
         if (fs.identity(seed, id)) memory.seen.insert(id);
     }
     Walk(list, recurse, reporter, fs, memory);
-    if (undecodable) undecodable->insert(undecodable->end(), memory.undecodable.begin(), memory.undecodable.end());
+    if (leftOut) {
+        auto add = [](std::vector<QByteArray>& to, const std::vector<QByteArray>& from) {
+            to.insert(to.end(), from.begin(), from.end());
+        };
+        add(leftOut->undecodable, memory.leftOut.undecodable);
+        add(leftOut->unreadable, memory.leftOut.unreadable);
+    }
 }
 
 bool FileExists(const QString& path, FolderSystem& fs) { return fs.fileExists(path); }
-
-bool HasUnsafeChars(const QString& name) {
-    for (const QChar ch : name) {
-        const char16_t u = ch.unicode();
-        if (u < 0x20 || (u >= 0x7f && u <= 0x9f) || u == u'?' || u == 0xfffd) return true;
-    }
-    return false;
-}
 
 QStringList ListFolderFiles(const QString& folder, const QString& pattern, FolderSystem& fs,
                             std::vector<QByteArray>* undecodable) {
@@ -180,16 +192,16 @@ QStringList ListFolderFiles(const QString& folder, const QString& pattern, Folde
 }
 
 QStringList FilesOfTree(Guard& g, int firstLine, const QString& folder, const QString& pattern,
-                        ErrorReporter& reporter, FolderSystem& fs, std::vector<QByteArray>& undecodable) {
+                        ErrorReporter& reporter, FolderSystem& fs, LeftOut& leftOut) {
     const FolderSession session(fs);  // the listing reuses the folders the walk opened
     FolderList list;
     QStringList rows;
     g.run(firstLine, [&] { list = FolderList{folder + kSep}; });
-    g.run(firstLine + 2, [&] { GetSubDirectories2016(list, true, reporter, fs, &undecodable); });
+    g.run(firstLine + 2, [&] { GetSubDirectories2016(list, true, reporter, fs, &leftOut); });
     for (const QString& entry : list) {
         const QString dir = entry.left(entry.size() - 1);  // firstLine + 6
         QStringList names;
-        g.run(firstLine + 8, [&] { names = ListFolderFiles(dir, pattern, fs, &undecodable); });
+        g.run(firstLine + 8, [&] { names = ListFolderFiles(dir, pattern, fs, &leftOut.undecodable); });
         for (const QString& name : names) {
             if (name.startsWith(QLatin1Char('~'))) continue;
             g.run(firstLine + 18, [&] {
@@ -235,7 +247,6 @@ QString ShowableName(const QByteArray& raw) {
 }
 
 QString UndecodableNamesMessage(const std::vector<QByteArray>& rawPaths) {
-    constexpr size_t kListed = 15;
     const bool folders = std::any_of(rawPaths.begin(), rawPaths.end(), [](const QByteArray& p) { return p.endsWith('/'); });
     QString text = rawPaths.size() == 1
                        ? QStringLiteral("1 %1 was left out because its name is not valid UTF-8:")
@@ -243,17 +254,32 @@ QString UndecodableNamesMessage(const std::vector<QByteArray>& rawPaths) {
                        : QStringLiteral("%1 %2 were left out because their names are not valid UTF-8:")
                              .arg(rawPaths.size())
                              .arg(folders ? QStringLiteral("files or folders") : QStringLiteral("files"));
-    for (size_t i = 0; i < std::min(rawPaths.size(), kListed); ++i) text += QStringLiteral("\r\n") + ShowableName(rawPaths[i]);
-    if (rawPaths.size() > kListed) text += QStringLiteral("\r\n...and %1 more.").arg(rawPaths.size() - kListed);
+    text += ListedPaths(rawPaths);
     text += QStringLiteral("\r\n\r\nRename them to UTF-8 names (for example with convmv) and add them again.");
     return text;
 }
 
+QString UnreadableFoldersMessage(const std::vector<QByteArray>& rawPaths) {
+    QString text = rawPaths.size() == 1
+                       ? QStringLiteral("1 folder was left out because it cannot be read:")
+                       : QStringLiteral("%1 folders were left out because they cannot be read:").arg(rawPaths.size());
+    text += ListedPaths(rawPaths);
+    text += QStringLiteral("\r\n\r\nMake them readable (for example with chmod) and add them again.");
+    return text;
+}
+
+QString LeftOutMessage(const LeftOut& leftOut) {
+    QStringList parts;
+    if (!leftOut.undecodable.empty()) parts << UndecodableNamesMessage(leftOut.undecodable);
+    if (!leftOut.unreadable.empty()) parts << UnreadableFoldersMessage(leftOut.unreadable);
+    return parts.join(QStringLiteral("\r\n\r\n"));
+}
+
 namespace {
 
-void SayUndecodable(IntakeContext& c, const std::vector<QByteArray>& rawPaths) {
-    if (!rawPaths.empty())
-        c.dialogs.messageBox(UndecodableNamesMessage(rawPaths), c.shortTitle(), MsgIcon::Warning, MsgButtons::Ok);
+void SayLeftOut(IntakeContext& c, const LeftOut& leftOut) {
+    const QString text = LeftOutMessage(leftOut);
+    if (!text.isEmpty()) c.dialogs.messageBox(text, c.shortTitle(), MsgIcon::Warning, MsgButtons::Ok);
 }
 
 // The file dialog hands back names that are not valid UTF-8 with U+FFFD in
@@ -286,11 +312,11 @@ void AddFilesCommand(IntakeContext& c) {
         c.dialogs.messageBox(kTooManyFilesMessage, c.shortTitle(), MsgIcon::None, MsgButtons::Ok);
         return;
     }
-    std::vector<QByteArray> undecodable;
+    LeftOut leftOut;
     c.fs.forgetListings();
     for (const QString& path : chosen)
-        if (IsLossyPath(path)) undecodable.push_back(RawPathFor(path, c.fs));
-    if (!undecodable.empty()) chosen.removeIf(IsLossyPath);
+        if (IsLossyPath(path)) leftOut.undecodable.push_back(RawPathFor(path, c.fs));
+    if (!leftOut.undecodable.empty()) chosen.removeIf(IsLossyPath);
     if (chosen.size() == 1) {  // 118-122: one field, appended unchanged
         g.run(122, [&] { c.rows.appendRow(chosen.first()); });
     } else if (!chosen.isEmpty()) {
@@ -306,7 +332,7 @@ void AddFilesCommand(IntakeContext& c) {
         }
         g.run(140, [&] { Append(c.rows, rows); });
     }
-    SayUndecodable(c, undecodable);
+    SayLeftOut(c, leftOut);
 }
 
 void AddFolderCommand(IntakeContext& c) {
@@ -325,26 +351,26 @@ void AddFolderCommand(IntakeContext& c) {
     if (g.jumpIf(106, [&] { return folder.isEmpty(); })) return;
     g.run(334, [&] { c.settings.write(keys::LastFolder, folder); });
     g.run(112, [&] { c.setBusy(true); });
-    std::vector<QByteArray> undecodable;
-    const QStringList rows = FilesOfTree(g, 114, folder, QStringLiteral("*.") + answer, c.reporter, c.fs, undecodable);
+    LeftOut leftOut;
+    const QStringList rows = FilesOfTree(g, 114, folder, QStringLiteral("*.") + answer, c.reporter, c.fs, leftOut);
     g.run(132, [&] { Append(c.rows, rows); });
     g.run(136, [&] { c.setBusy(false); });
-    SayUndecodable(c, undecodable);
+    SayLeftOut(c, leftOut);
 }
 
 void DropItems(IntakeContext& c, const QStringList& paths, const std::vector<QByteArray>& undecodableDrops) {
     // Nothing here may end the program: every failure is reported and the next item follows.
     Guard g(c.reporter, tags::DropFiles);
-    std::vector<QByteArray> undecodable = undecodableDrops;
+    LeftOut leftOut{undecodableDrops, {}};
     for (const QString& item : paths) {
         if (g.when(100, [&] { return IsFolder(item); })) {
-            const QStringList rows = FilesOfTree(g, 102, item, QStringLiteral("*.*"), c.reporter, c.fs, undecodable);
+            const QStringList rows = FilesOfTree(g, 102, item, QStringLiteral("*.*"), c.reporter, c.fs, leftOut);
             g.run(122, [&] { Append(c.rows, rows); });
         } else {
             g.run(124, [&] { c.rows.appendRow(item); });
         }
     }
-    SayUndecodable(c, undecodable);
+    SayLeftOut(c, leftOut);
 }
 
 }  // namespace qv

@@ -17,13 +17,20 @@ namespace qv {
 // A folder list: folder paths, each ending in "/".
 using FolderList = QStringList;
 
+// What a scan left out, to be named to the user after the rest is added (raw
+// paths; a folder's ends in "/").
+struct LeftOut {
+    std::vector<QByteArray> undecodable;  // names that are not valid UTF-8
+    std::vector<QByteArray> unreadable;   // folders that could not be read
+};
+
 // Appends the folders below the list's entries, breadth-first by depth (one
 // level when recurse is false); removes entries that cannot be listed. A
 // folder already entered (same device and inode) is never entered again.
-// Folders left out because their names are not valid UTF-8 are added to
-// undecodable (raw paths ending in "/") when it is given.
+// When leftOut is given, folders whose names are not valid UTF-8 and folders
+// that could not be read (permission denied) are added to it.
 void GetSubDirectories2016(FolderList& list, bool recurse, ErrorReporter& reporter,
-                           FolderSystem& fs = RealFolderSystem(), std::vector<QByteArray>* undecodable = nullptr);
+                           FolderSystem& fs = RealFolderSystem(), LeftOut* leftOut = nullptr);
 
 // Bare names of the regular files of one folder matching a wildcard pattern,
 // case-insensitively ("*.*" matches every name), in natural name order.
@@ -33,19 +40,22 @@ QStringList ListFolderFiles(const QString& folder, const QString& pattern, Folde
                             std::vector<QByteArray>* undecodable = nullptr);
 // The path is a regular file (or a link to one) that can be reached now.
 bool FileExists(const QString& path, FolderSystem& fs = RealFolderSystem());
-bool HasUnsafeChars(const QString& name);
 
 // Every file of the tree below folder matching the pattern, in walk order, as
 // rows: "~" names and writable dot-files (attribute word exactly 34) left out.
-// Names that are not valid UTF-8 go to undecodable instead.
+// Names that are not valid UTF-8 and folders that cannot be read go to leftOut.
 QStringList FilesOfTree(Guard& g, int firstLine, const QString& folder, const QString& pattern,
-                        ErrorReporter& reporter, FolderSystem& fs, std::vector<QByteArray>& undecodable);
+                        ErrorReporter& reporter, FolderSystem& fs, LeftOut& leftOut);
 
 // A raw path for showing: bytes that are not valid UTF-8 as "\xE9".
 QString ShowableName(const QByteArray& raw);
 // What a command says after it added the rest, when names were left out
 // because they are not valid UTF-8 (raw paths; a folder's ends in "/").
 QString UndecodableNamesMessage(const std::vector<QByteArray>& rawPaths);
+// The same for folders that could not be read (raw paths ending in "/").
+QString UnreadableFoldersMessage(const std::vector<QByteArray>& rawPaths);
+// A command's closing message for what it left out; empty when nothing was.
+QString LeftOutMessage(const LeftOut& leftOut);
 
 struct IntakeContext {
     Dialogs& dialogs;

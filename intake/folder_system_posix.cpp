@@ -62,6 +62,14 @@ void SortFolders(std::vector<FolderSystem::Subfolder>& folders) {
     });
 }
 
+// A folder whose names can be read but that cannot be entered (r--) gives
+// nothing that can be opened: it counts as one that cannot be read. Asked only
+// when an execute bit is missing, which ordinary trees never make us do.
+bool CanEnter(int dfd, const struct stat& self) {
+    if ((self.st_mode & 0111) == 0111) return true;
+    return ::faccessat(dfd, ".", X_OK, AT_EACCESS) == 0 || errno != EACCES;
+}
+
 // One pass over a folder (listFd, open for reading, is taken over): its
 // subfolders and its other entries.
 Listing Read(const QString& path, int listFd) {
@@ -76,6 +84,11 @@ Listing Read(const QString& path, int listFd) {
     const int dfd = ::dirfd(d);
     struct stat self {};
     const bool haveSelf = ::fstat(dfd, &self) == 0;
+    if (haveSelf && !CanEnter(dfd, self)) {
+        ::closedir(d);
+        errno = EACCES;
+        ThrowListingFailure(path);
+    }
     QString name;
     while (const dirent* e = ::readdir(d)) {
         const char* n = e->d_name;

@@ -87,6 +87,17 @@ TEST_F(AddCommands, AddFolderListsTheTreeInWalkOrder) {
     EXPECT_FALSE(rows.rows.contains(at(".writable.lit")));
 }
 
+// As reported: books below "Why?" and a folder with a tab in its name were left out without a word.
+TEST_F(AddCommands, AddFolderTakesFoldersWithAnyName) {
+    MakeTree(dir.path(), {"a.lit", "Why?/a.lit", "tab\tname/a.lit"});
+    dialogs.inputAnswers = {"lit"};
+    dialogs.folderAnswers = {dir.path()};
+    AddFolderCommand(context());
+    EXPECT_EQ(rows.rows, QStringList({at("a.lit"), at("tab\tname/a.lit"), at("Why?/a.lit")}));
+    EXPECT_TRUE(dialogs.messages.empty());
+    EXPECT_TRUE(reporter.reports.empty());
+}
+
 TEST_F(AddCommands, RootFolderRowsHaveSingleSeparators) {
     // The root is simulated: its listing is scripted, its subfolder is a real one.
     const QString sub = QFileInfo(dir.path()).fileName();
@@ -177,6 +188,30 @@ TEST_F(AddCommands, UndecodableNamesAreNamedAfterTheRest) {
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_EQ(dialogs.messages[0].text, UndecodableNamesMessage({raw}));
     EXPECT_EQ(rowsWhenTold, 2);
+}
+
+// A folder closed to us (here through the seam; as uid 65534 in the scan's
+// tests) is named in the same closing message, after the rows are added.
+TEST_F(AddCommands, UnreadableFoldersAreNamedAfterTheRest) {
+    MakeTree(dir.path(), {"good.lit", "locked/x.lit", "sub/other.lit", "sub/shut/y.lit"});
+    const QByteArray raw = QFile::encodeName(dir.path()) + "/caf\xE9.lit";
+    WriteRawFile(raw);
+    fs.failures[at("locked/")] = err::PermissionDenied;
+    fs.failures[at("sub/shut/")] = err::PermissionDenied;
+    qsizetype rowsWhenTold = -1;
+    dialogs.onMessage = [&](const ShownMessage&) { rowsWhenTold = rows.rows.size(); };
+    dialogs.inputAnswers = {"lit"};
+    dialogs.folderAnswers = {dir.path()};
+    AddFolderCommand(context());
+    EXPECT_EQ(rows.rows, QStringList({at("good.lit"), at("sub/other.lit")}));
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].text,
+              LeftOutMessage({{raw}, {QFile::encodeName(at("locked/")), QFile::encodeName(at("sub/shut/"))}}));
+    EXPECT_TRUE(dialogs.messages[0].text.contains("2 folders were left out because they cannot be read:\r\n" +
+                                                  at("locked/") + "\r\n" + at("sub/shut/") + "\r\n"));
+    EXPECT_EQ(dialogs.messages[0].icon, MsgIcon::Warning);
+    EXPECT_EQ(rowsWhenTold, 2);
+    EXPECT_TRUE(reporter.reports.empty());
 }
 
 TEST_F(AddCommands, AListingThatFailsIsReportedAtItsLine) {

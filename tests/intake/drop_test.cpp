@@ -119,3 +119,18 @@ TEST_F(Drops, UndecodableNamesAreNamedAfterTheRest) {
     EXPECT_EQ(h.dialogs.messages[0].text, UndecodableNamesMessage({raw}));
     EXPECT_FALSE(rows().contains(QFile::decodeName(raw)));
 }
+
+TEST_F(Drops, UnreadableFoldersAreNamedAfterTheRest) {
+    // Closed through the seam here; the scan's tests close real folders as uid 65534.
+    ScriptedFolderSystem fs;
+    fs.failures[at("A/sub/")] = err::PermissionDenied;
+    fs.failures[at("B/")] = err::PermissionDenied;
+    MessageBoxErrorReporter reporter(h.dialogs, h.supportAddress);
+    IntakeContext scripted{h.dialogs, reporter, h.settings, *form->ListView1, [](bool) {},
+                           [] { return QStringLiteral("Quorvane"); }, fs};
+    DropItems(scripted, {at("A"), at("B"), at("single.lit")});
+    EXPECT_EQ(rows(), QStringList({at("A/a1.lit"), at("A/a2.txt"), at("single.lit")}));
+    ASSERT_EQ(h.dialogs.messages.size(), 1u);
+    EXPECT_EQ(h.dialogs.messages[0].text,
+              UnreadableFoldersMessage({QFile::encodeName(at("A/sub/")), QFile::encodeName(at("B/"))}));
+}

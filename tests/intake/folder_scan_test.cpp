@@ -30,6 +30,26 @@ QStringList Sorted(QStringList l) {
     return l;
 }
 
+QByteArray Native(const QString& p) { return QFile::encodeName(p); }
+
+// What body returns, computed as uid 65534 in a child (root reads every
+// folder); "child ended with N" when it did not finish.
+QString AsNobody(const std::function<QString()>& body) {
+    int fds[2];
+    if (::pipe(fds) != 0) return QStringLiteral("no pipe");
+    const int status = RunAsNobody([&] {
+        ::close(fds[0]);
+        const QByteArray out = body().toUtf8();
+        return ::write(fds[1], out.constData(), size_t(out.size())) == out.size() ? 0 : 124;
+    });
+    ::close(fds[1]);
+    QByteArray got;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;) got.append(buffer, n);
+    ::close(fds[0]);
+    return status == 0 ? QString::fromUtf8(got) : QStringLiteral("child ended with %1").arg(status);
+}
+
 }  // namespace
 
 TEST_F(FolderScan, BreadthFirstByDepth) {
@@ -47,23 +67,45 @@ TEST_F(FolderScan, BreadthFirstByDepth) {
     EXPECT_EQ(Sorted(oneLevel), Sorted({at(""), at("A/"), at("B/")}));
 }
 
-TEST_F(FolderScan, HiddenFoldersAreEnteredUnsafeNamesAreNot) {
+// Hidden folders and names with control characters or "?" are entered; only
+// names that are not valid UTF-8 are kept out, to be named.
+TEST_F(FolderScan, HiddenFoldersAreEnteredUndecodableNamesAreNot) {
     MakeTree(root(), {".hidden/inner/", "ok/"});
-    for (const QByteArray& bad : {QByteArray("ctl\x01"), QByteArray("del\x7f"), QByteArray("q?mark"),
-                                  QByteArray("c1\xc2\x85"), QByteArray("notutf8\xff")})
-        ASSERT_EQ(::mkdir((QFile::encodeName(root()) + "/" + bad).constData(), 0755), 0);
+    for (const QByteArray& name : {QByteArray("ctl\x01"), QByteArray("del\x7f"), QByteArray("q?mark"),
+                                   QByteArray("c1\xc2\x85"), QByteArray("notutf8\xff")})
+        ASSERT_EQ(::mkdir((QFile::encodeName(root()) + "/" + name).constData(), 0755), 0);
     FolderList list{at("")};
-    GetSubDirectories2016(list, true, reporter);
-    EXPECT_EQ(Sorted(list), Sorted({at(""), at(".hidden/"), at("ok/"), at(".hidden/inner/")}));
+    LeftOut left;
+    GetSubDirectories2016(list, true, reporter, RealFolderSystem(), &left);
+    EXPECT_EQ(Sorted(list), Sorted({at(""), at(".hidden/"), at("ok/"), at(".hidden/inner/"), at("ctl\x01/"),
+                                    at("del\x7f/"), at("q?mark/"), at("c1\xc2\x85/")}));
+    EXPECT_EQ(left.undecodable, std::vector<QByteArray>{QFile::encodeName(root()) + "/notutf8\xff/"});
+    EXPECT_TRUE(left.unreadable.empty());
 }
 
-TEST(FolderNames, UnsafeCharacters) {
-    const std::pair<QString, bool> cases[] = {
-        {"", false}, {"Books", false}, {QString::fromUtf8("Bücher Ž"), false}, {"a\x1f", true},
-        {QString(QChar(0x7f)), true}, {QString(QChar(0x9f)), true}, {QString(QChar(0xa0)), false},
-        {"what?", true}, {QString(QChar(0xfffd)), true},
-    };
-    for (const auto& [name, unsafe] : cases) EXPECT_EQ(HasUnsafeChars(name), unsafe) << name.toStdString();
+// Folder names are names, never patterns: each book is found once, near the
+// top (folders listed by whole path) and deep down (by name from their parent).
+// "Whyx", "aZZb" and "x" are what the patterns would have matched instead.
+TEST_F(FolderScan, FoldersWithAnyValidNameAreScanned) {
+    const QStringList names = {"Why?", "a*b", "[x]", "tab\there", "Who Moved My Cheese?", "back\\slash", "ctl\x01",
+                               "c1\xc2\x85", QString(QChar(0xfffd)) + "mark", "Whyx", "aZZb", "x"};
+    QString deep = root() + "/deep";
+    for (int i = 0; i < 30; ++i) deep += "/d";
+    for (const QString& base : {root(), deep}) {
+        QStringList books = {"Why?/[x]/inner.lit", "a*b/?.lit"};
+        for (const QString& name : names) books << name + "/book.lit";
+        MakeTree(base, books);
+        RecordingReporter rep;
+        Guard g(rep, "test");
+        LeftOut left;
+        const QStringList rows = FilesOfTree(g, 114, base, "*.lit", rep, RealFolderSystem(), left);
+        QStringList expected;
+        for (const QString& book : books) expected << base + "/" + book;
+        EXPECT_EQ(Sorted(rows), Sorted(expected)) << base.size();
+        EXPECT_TRUE(left.undecodable.empty());
+        EXPECT_TRUE(left.unreadable.empty());
+        EXPECT_TRUE(rep.reports.empty());
+    }
 }
 
 TEST_F(FolderScan, LinkLoopsEndAtOnce) {
@@ -83,9 +125,12 @@ TEST_F(FolderScan, FoldersThatCannotBeListedAreRemoved) {
     fs.failures[at("three/c/")] = err::PathNotFound;
     fs.failures[at("two/")] = -1;  // any other failure: the folder keeps its place
     FolderList list{at("one/"), at("two/"), at("three/")};
-    GetSubDirectories2016(list, true, reporter, fs);
+    LeftOut left;
+    GetSubDirectories2016(list, true, reporter, fs, &left);
     EXPECT_EQ(Sorted(list), Sorted({at("two/"), at("three/"), at("three/d/")}));
     EXPECT_TRUE(reporter.reports.empty());  // handled per folder, never reported
+    // Only the folder closed to us is named; a vanished one needs no word.
+    EXPECT_EQ(left.unreadable, std::vector<QByteArray>{Native(at("one/"))});
 }
 
 TEST_F(FolderScan, RealPermissionDenied) {
@@ -145,8 +190,6 @@ TEST_F(FolderScan, AttributeWords) {
 
 namespace {
 
-QByteArray Native(const QString& p) { return QFile::encodeName(p); }
-
 void MakeSocket(const QString& path) {
     const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
     sockaddr_un addr{};
@@ -178,13 +221,14 @@ TEST_F(FolderScan, RowsAreRealFilesInNaturalOrder) {
 
     RecordingReporter rep;
     Guard g(rep, "test");
-    std::vector<QByteArray> undecodable;
-    const QStringList rows = FilesOfTree(g, 114, root(), "*.lit", rep, RealFolderSystem(), undecodable);
+    LeftOut left;
+    const QStringList rows = FilesOfTree(g, 114, root(), "*.lit", rep, RealFolderSystem(), left);
     EXPECT_EQ(rows, QStringList({at("a1.lit"), at("a2.lit"), at("A10.lit"), at("b.lit"), at("link.lit"),
                                  at("book 1/z.lit"), at("Book 2/part 9.lit"), at("Book 2/Part 10.lit"),
                                  at("Book 2/y.lit"), at("Book 10/x.lit")}));
-    std::sort(undecodable.begin(), undecodable.end());
-    EXPECT_EQ(undecodable, (std::vector<QByteArray>{Native(root()) + "/caf\xE9.lit", badFolder + "/"}));
+    std::sort(left.undecodable.begin(), left.undecodable.end());
+    EXPECT_EQ(left.undecodable, (std::vector<QByteArray>{Native(root()) + "/caf\xE9.lit", badFolder + "/"}));
+    EXPECT_TRUE(left.unreadable.empty());
     EXPECT_TRUE(rep.reports.empty());
 
     // The listing kept from the walk answers as a fresh listing would.
@@ -209,21 +253,51 @@ TEST_F(FolderScan, FileChecksAskTheFileSystemNow) {
     for (const auto& [path, exists] : cases) EXPECT_EQ(FileExists(path), exists) << path.toStdString();
 }
 
-// A folder that can be listed but not entered (r-- for its owner): its names
-// are known, but none of them can be opened, so none becomes a row.
-TEST_F(FolderScan, AFolderThatCannotBeEnteredGivesNoRows) {
+// Folders closed to us, met as an ordinary user meets them: ones that deny
+// listing (0000, -wx) and one whose names can be read but not opened (r--).
+// No rows come from them and each is named, the chosen folder too.
+TEST_F(FolderScan, FoldersThatCannotBeReadAreNamed) {
     if (!CanDropToNobody()) GTEST_SKIP() << "needs root to run a child as uid 65534";
     ASSERT_EQ(::chown(Native(root()).constData(), 65534, 65534), 0);
-    const int rows = RunAsNobody([&] {
-        MakeTree(root(), {"open/a.lit", "closed/b.lit"});
-        ::chmod(Native(at("closed")).constData(), 0444);
-        RecordingReporter rep;
-        Guard g(rep, "test");
-        std::vector<QByteArray> undecodable;
-        const QStringList found = FilesOfTree(g, 114, root(), "*.lit", rep, RealFolderSystem(), undecodable);
-        return found == QStringList{at("open/a.lit")} ? 0 : 1 + int(found.size());
+    const QString seen = AsNobody([&] {
+        MakeTree(root(), {"open/a.lit", "open/inner/b.lit", "none/c.lit", "none/sub/", "wx/d.lit", "open/tab\tx/e.lit",
+                          "ro/f.lit", "ro/sub/g.lit"});
+        for (const auto& [folder, mode] : {std::pair{"none", 0000}, {"wx", 0300}, {"open/tab\tx", 0000}, {"ro", 0444}})
+            ::chmod(Native(at(folder)).constData(), mode_t(mode));
+        QStringList lines;
+        for (const QString& seed : {root(), at("none")}) {
+            RecordingReporter rep;
+            Guard g(rep, "test");
+            LeftOut left;
+            lines << FilesOfTree(g, 114, seed, "*.lit", rep, RealFolderSystem(), left);
+            for (const QByteArray& raw : left.unreadable) lines << "unreadable " + ShowableName(raw);
+            lines << QString("undecodable %1, reports %2").arg(left.undecodable.size()).arg(rep.reports.size());
+        }
+        return lines.join('\n');
     });
-    EXPECT_EQ(rows, 0) << "1 + the number of rows found, when not just open/a.lit";
+    EXPECT_EQ(seen, QStringList({at("open/a.lit"), at("open/inner/b.lit"), "unreadable " + at("none/"),
+                                 "unreadable " + at("ro/"), "unreadable " + at("wx/"), "unreadable " + at("open/tab\\x09x/"),
+                                 "undecodable 0, reports 0",
+                                 "unreadable " + at("none/"), "undecodable 0, reports 0"})
+                        .join('\n'));
+}
+
+TEST(UnreadableFolders, NamedAfterTheUndecodableNames) {
+    EXPECT_EQ(UnreadableFoldersMessage({"/b/locked/"}),
+              "1 folder was left out because it cannot be read:\r\n/b/locked/\r\n\r\n"
+              "Make them readable (for example with chmod) and add them again.");
+    std::vector<QByteArray> many = {"/b/tab\tx/"};
+    for (int i = 0; i < 16; ++i) many.push_back("/b/closed " + QByteArray::number(i) + "/");
+    const QString text = UnreadableFoldersMessage(many);
+    EXPECT_TRUE(text.startsWith("17 folders were left out because they cannot be read:\r\n/b/tab\\x09x/\r\n"));
+    EXPECT_TRUE(text.contains("\r\n/b/closed 13/\r\n...and 2 more.\r\n\r\nMake them")) << text.toStdString();
+
+    EXPECT_EQ(LeftOutMessage({}), QString());
+    const QByteArray bad = "/b/caf\xE9.lit";
+    EXPECT_EQ(LeftOutMessage({{bad}, {}}), UndecodableNamesMessage({bad}));
+    EXPECT_EQ(LeftOutMessage({{}, {"/b/locked/"}}), UnreadableFoldersMessage({"/b/locked/"}));
+    EXPECT_EQ(LeftOutMessage({{bad}, {"/b/locked/"}}),
+              UndecodableNamesMessage({bad}) + "\r\n\r\n" + UnreadableFoldersMessage({"/b/locked/"}));
 }
 
 TEST(UndecodableNames, ShownWithTheirBadBytes) {
@@ -270,11 +344,11 @@ TEST_F(FolderScan, DeepFoldersAnswerAsWholePathsDo) {
 
     RecordingReporter rep;
     Guard g(rep, "test");
-    std::vector<QByteArray> undecodable;
+    LeftOut left;
     FolderSession session(fs);
-    const QStringList rows = FilesOfTree(g, 114, root(), "*.lit", rep, fs, undecodable);
+    const QStringList rows = FilesOfTree(g, 114, root(), "*.lit", rep, fs, left);
     EXPECT_EQ(rows, QStringList({deep + "/book.lit", deep + "/gone.lit", deep + "/sub/inner.lit"}));
-    EXPECT_EQ(undecodable, std::vector<QByteArray>{Native(deep) + "/caf\xE9.lit"});
+    EXPECT_EQ(left.undecodable, std::vector<QByteArray>{Native(deep) + "/caf\xE9.lit"});
     QFile::remove(deep + "/gone.lit");  // vanished while the folders are held open
     whole[1] = false;
     for (qsizetype i = 0; i < paths.size(); ++i) EXPECT_EQ(fs.fileExists(paths[i]), whole[size_t(i)]) << paths[i].toStdString();
