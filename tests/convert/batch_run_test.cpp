@@ -80,9 +80,9 @@ TEST_F(BatchRunTest, ConvertsEveryRowWithExactArguments) {
     EXPECT_EQ(bar.captions.back(), "Progress Bar");
     // The bar shows the finished share (no progress lines from this converter) and never goes back.
     const std::vector<double> during(bar.values.begin(), bar.values.end() - 1);
-    EXPECT_TRUE(std::is_sorted(during.begin(), during.end()));
+    EXPECT_TRUE(std::is_sorted(during.begin(), during.end())) << ::testing::PrintToString(during);
     for (const double share : {0.0, 100.0 / 3, 200.0 / 3})
-        EXPECT_NE(std::find(during.begin(), during.end(), share), during.end()) << share;
+        EXPECT_TRUE(std::any_of(during.begin(), during.end(), [&](double v) { return std::abs(v - share) < 1e-9; })) << share;
     EXPECT_EQ(bar.values.back(), 0);
     EXPECT_EQ(busyCalls.front(), true);
     EXPECT_EQ(busyCalls.back(), false);

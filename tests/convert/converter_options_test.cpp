@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace qv;
@@ -135,6 +136,7 @@ TEST(ConverterOptionList, TheWindowPassesThemAfterThePaths) {
             f.ListView1->appendRows({books.filePath(n)});
         }
         f.PushButton2->click();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !f.batchRun().IsConverting(); }, 60000));
         ASSERT_FALSE(h.dialogs.messages.empty());
         EXPECT_EQ(h.dialogs.messages.back().text, "Done.");
         for (const QString& n : names) {
