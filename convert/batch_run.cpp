@@ -212,6 +212,7 @@ bool BatchRun::beginJob(Job& job) {
         job.reason = Shortened(f.description());  // the output folder takes no new file
         return false;
     }
+    m_folder->recordTemporary(job.temporary);
     job.state = Job::State::Running;
     m_c.rows.setRowStatus(job.id, RowStatus::Converting);
     if (!g.run(160, [&] { m_converter->start({job.id, job.source, job.temporary, job.log}); })) {

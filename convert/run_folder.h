@@ -60,6 +60,9 @@ public:
     QString archivePath() const { return path() + QStringLiteral("/calibre.zip"); }
     QString converterFolder() const { return path() + QStringLiteral("/calibre"); }
     QString converterProgram() const { return converterFolder() + QStringLiteral("/ebook-convert"); }
+    // Notes a temporary output written outside the folder, so that the run
+    // that finds this folder stale (this one was killed) removes it too.
+    void recordTemporary(const QString& path);
     // Deletes the folder with everything in it and lets the lock go.
     void remove();
 

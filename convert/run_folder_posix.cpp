@@ -104,6 +104,38 @@ QString RunFolder::BaseFolder() {
     return base;
 }
 
+namespace {
+constexpr char kTemporariesName[] = "temporaries";
+
+// Only names this program gives its temporary outputs are ever removed.
+bool IsTemporaryOutputName(const QString& name) {
+    return name.startsWith(QLatin1Char('.')) && name.contains(QLatin1String(".quorvane-")) &&
+           name.endsWith(QLatin1String(".pdf"));
+}
+
+void RemoveRecordedTemporaries(const QString& dir) {
+    const QByteArray list = QFile::encodeName(dir + QLatin1Char('/') + QLatin1String(kTemporariesName));
+    const int fd = ::open(list.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return;
+    QFile f;
+    if (!f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return;
+    }
+    for (const QByteArray& path : f.readAll().split('\0'))
+        if (!path.isEmpty() && IsTemporaryOutputName(FileNamePart(QFile::decodeName(path)))) ::unlink(path.constData());
+}
+}  // namespace
+
+void RunFolder::recordTemporary(const QString& path) {
+    const QByteArray list = QFile::encodeName(this->path() + QLatin1Char('/') + QLatin1String(kTemporariesName));
+    const int fd = ::open(list.constData(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) return;
+    const QByteArray entry = QFile::encodeName(path) + '\0';
+    [[maybe_unused]] const ssize_t n = ::write(fd, entry.constData(), size_t(entry.size()));
+    ::close(fd);
+}
+
 int RunFolder::RemoveStale(const QString& base) {
     int removed = 0;
     const QStringList names = QDir(base).entryList({QString::fromLatin1(kPrefix) + QLatin1Char('*')},
@@ -124,6 +156,7 @@ int RunFolder::RemoveStale(const QString& base) {
             stale = std::time(nullptr) - st.st_mtime > kUnlockedGraceSeconds;
         }
         if (!stale) continue;
+        RemoveRecordedTemporaries(dir);
         try {
             DeleteFolderTree(dir);
             ++removed;
