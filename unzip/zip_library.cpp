@@ -300,6 +300,7 @@ int32_t Run::go(const std::vector<std::string>& include, const std::vector<std::
 
     unsigned threads = g_threads.load();
     if (threads == 0) threads = std::max(1u, std::min(8u, std::thread::hardware_concurrency()));
+    threads = WorkersWithinDescriptors(threads, DescriptorLimit(), OpenDescriptors());
     if (threads > 1 && cd.entries.size() > 1) {
         m_workers = std::make_unique<Workers>(file, threads);
     } else {

@@ -110,7 +110,8 @@ void UzpVersion2(UZPVER& version);
 int32_t CompressionFactor(uint64_t uncompressed, uint64_t compressed);  // percent, signed, as unzip -v shows it
 std::string MethodName(uint16_t method, uint16_t flags);                 // "Stored", "Defl:N", ...
 
-// The number of worker threads the extraction uses (0: one per core).
+// The number of worker threads the extraction uses (0: one per core, at most
+// eight); fewer when the descriptor limit leaves no room for them.
 void SetExtractionThreads(unsigned count);
 
 }  // namespace qv::zip

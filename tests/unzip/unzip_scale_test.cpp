@@ -2,6 +2,7 @@
 // reading of the archive, the same outcome for every thread count, named skips.
 #include "tests/unzip/unzip_fixture.h"
 #include "unzip/entry_plan.h"
+#include "unzip/extraction.h"
 
 #include <functional>
 #include <sys/resource.h>
@@ -263,6 +264,9 @@ TEST(EntryPlanTable, NamesKindsAndClaims) {
     const std::pair<const char*, const char*> claims[] = {
         {"x/y.txt", ""}, {"x/", ""}, {"x/y.txt", "an earlier entry has the same name"},
         {"x/y.txt/z", "x/y.txt is a file of an earlier entry"}, {"x", "a folder of an earlier entry has that name"},
+        // Names that sort between a file and what would lie below it.
+        {"f", ""}, {"f-g/h", ""}, {"f!", ""}, {"f/h", "f is a file of an earlier entry"}, {"f-g/h/i", "f-g/h is a file of an earlier entry"},
+        {"p/q/r", ""}, {"p/q", "a folder of an earlier entry has that name"}, {"p/q/", ""}, {"p/", ""}, {"p/q/r/", "an earlier entry has the same name"},
     };
     for (const auto& [name, why] : claims)
         EXPECT_EQ(claimed.claim(zip::PlanEntry(name, name, 0, {})), std::string(why)) << name;
@@ -336,4 +340,53 @@ TEST_F(UnzipFixture, MemoryStaysLinearInTheNamesLength) {
         std::printf("[   info   ] %s: grew by %ld MB\n", c.label, run.growthKb / 1024);
     }
     EXPECT_TRUE(fs::is_directory(dest / Chain(3999)));
+}
+
+// A user's thread count meets a low descriptor limit: fewer workers, every entry written.
+TEST_F(UnzipFixture, ThreadsNeverExhaustDescriptors) {
+    std::vector<ZipEntrySpec> entries;
+    std::set<std::string> expected;
+    for (int i = 0; i < 3000; ++i) {
+        const std::string folder = "d" + std::to_string(i % 40);
+        entries.push_back({folder + "/f" + std::to_string(i) + ".txt", "entry " + std::to_string(i), i % 2 == 0});
+        expected.insert(folder + "/");
+        expected.insert(entries.back().name);
+    }
+    make(entries);
+    u.MessageLevel(2);
+    const ChildRun run = RunInChild(rlim_t(1) << 30, [&] {
+        const rlimit few{64, 64};
+        if (::setrlimit(RLIMIT_NOFILE, &few) != 0) return 125;
+        zip::SetExtractionThreads(64);
+        try {
+            u.Unzip();
+            return int(u.LastResult());
+        } catch (const UnzipError& e) {
+            return 100 + e.number();
+        }
+    });
+    EXPECT_EQ(run.status, zip::PK_OK);
+    const std::set<std::string> tree = Tree(dest);
+    EXPECT_EQ(tree.size(), expected.size());
+    EXPECT_TRUE(tree == expected);
+    for (const ZipEntrySpec& e : entries) ASSERT_EQ(read(e.name), e.data) << e.name;
+}
+
+TEST(WorkerCountTable, CappedByTheDescriptorsLeft) {
+    struct Case {
+        unsigned wanted;
+        uint64_t limit, open;
+        unsigned workers;
+    } cases[] = {
+        {8, 1024, 5, 8},      // room for all
+        {64, 64, 5, 6},       // 64 - 5 open - 32 reserved leaves 27: six workers of four
+        {64, 64, 40, 1},      // nothing left: one, on the calling thread
+        {20, 64, 60, 1},
+        {3, 0, 1000, 3},      // no limit
+        {0, 0, 0, 1},
+        {300, 1056, 0, 256},  // exactly 1,024 left
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(zip::WorkersWithinDescriptors(c.wanted, c.limit, c.open), c.workers)
+            << c.wanted << " wanted, limit " << c.limit << ", " << c.open << " open";
 }
