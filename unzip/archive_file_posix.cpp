@@ -13,7 +13,9 @@ ArchiveFile::~ArchiveFile() {
 }
 
 bool ArchiveFile::open(const std::string& path, std::string& error) {
-    m_fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking, so that a named pipe without a writer (or a device) is
+    // refused by its type instead of hanging here; nothing is read before that.
+    m_fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (m_fd < 0) {
         error = std::strerror(errno);
         return false;
@@ -25,6 +27,7 @@ bool ArchiveFile::open(const std::string& path, std::string& error) {
         m_fd = -1;
         return false;
     }
+    ::fcntl(m_fd, F_SETFL, ::fcntl(m_fd, F_GETFL) & ~O_NONBLOCK);
     m_size = uint64_t(st.st_size);
     ::posix_fadvise(m_fd, 0, 0, POSIX_FADV_SEQUENTIAL);
     return true;

@@ -49,7 +49,26 @@ bool cUnzip::Unzip() {
     std::vector<std::string> include;
     for (const Entry& e : m_entries)
         if (e.selected) include.push_back(ArchivePath(e.folder, e.fileName));
+    if (!m_entries.empty() && include.empty()) return nothingToExtract();  // never "all"
     if (include.size() == m_entries.size()) include.clear();  // every entry selected: no names means all
+    return run(include);
+}
+
+bool cUnzip::unzipNamed(const std::vector<std::string>& names) {
+    if (m_zipFile.empty()) return false;
+    if (names.empty()) return nothingToExtract();
+    return run(names);
+}
+
+bool cUnzip::nothingToExtract() {
+    m_lastResult = zip::PK_FIND;
+    return true;
+}
+
+bool cUnzip::run(const std::vector<std::string>& include) {
+    // The library's count is 32 bits wide: the one bound on the names.
+    if (include.size() > size_t(std::numeric_limits<int32_t>::max()))
+        throw UnzipError(9, "Subscript out of range", mUnzip::ErrorSource());
     m_dcl.lpszZipFN = m_zipFile;
     m_dcl.nvflag = 0;
     m_dcl.lpszExtractDir = m_folder;

@@ -67,7 +67,14 @@ public:
     void FileSelected(int32_t lIndex, bool bState) { at(lIndex).selected = bState; }
 
     void Directory();
+    // Extracts the selected entries; every entry when there is no listing or
+    // all are selected, none when a listing has none selected (the result is
+    // then PK_FIND, as for names that match nothing).
     bool Unzip();
+    // Extracts the entries with these archive paths ("a/b.txt"), whatever the
+    // listing holds; each name that matches nothing is named in a warning and
+    // makes the result PK_FIND. No names extract nothing.
+    bool unzipNamed(const std::vector<std::string>& names);
     void UnzipFolder(const std::string& sFolder) { m_folder = sFolder; }
     const std::string& UnzipFolder() const { return m_folder; }
     const std::string& ZipFile() const { return m_zipFile; }
@@ -99,6 +106,8 @@ private:
         bool encrypted = false;
         bool selected = true;
     };
+    bool run(const std::vector<std::string>& include);
+    bool nothingToExtract();
     const Entry& at(int32_t lIndex) const;
     Entry& at(int32_t lIndex);
 

@@ -43,7 +43,7 @@ private:
     uint32_t m_umask = 022;
     std::vector<std::pair<std::string, int>> m_open;  // relative path -> open folder, most recent last
     struct Pending {
-        std::vector<std::string> components;
+        std::string path;  // the components joined with "/"
         uint32_t mode;
         int64_t mtime;
     };

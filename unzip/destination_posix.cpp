@@ -1,5 +1,6 @@
 #include "unzip/destination.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -64,17 +65,19 @@ bool Destination::open(const std::string& folder, std::string& error) {
 
 int Destination::folder(const std::vector<std::string>& components, std::string& error) {
     // Start from the deepest folder still open on the way, else from the destination.
+    // The path is joined once: deep names cost their length, not its square.
+    std::string whole;
+    for (const std::string& c : components) whole += (whole.empty() ? "" : "/") + c;
     int fd = m_root;
     size_t done = 0;
     std::string rel;
-    for (size_t n = components.size(); n > 0 && done == 0; --n) {
-        std::string prefix;
-        for (size_t i = 0; i < n; ++i) prefix += (i ? "/" : "") + components[i];
-        for (const auto& [path, open] : m_open)
-            if (path == prefix) {
-                fd = open, done = n, rel = prefix;
-                break;
-            }
+    for (const auto& [path, open] : m_open) {
+        const bool onTheWay = path.size() <= whole.size() && whole.compare(0, path.size(), path) == 0 &&
+                              (path.size() == whole.size() || whole[path.size()] == '/');
+        if (onTheWay && path.size() > rel.size()) {
+            fd = open, rel = path;
+            done = size_t(std::count(path.begin(), path.end(), '/')) + 1;
+        }
     }
     int owned = -1;  // a folder opened on the way, not yet kept
     for (size_t i = done; i < components.size(); ++i) {
@@ -138,7 +141,9 @@ uint32_t Destination::folderMode(uint32_t archiveMode) const {
 }
 
 void Destination::setFolderAttributesLater(const std::vector<std::string>& components, uint32_t mode, int64_t mtime) {
-    m_pending.push_back({components, mode, mtime});
+    std::string path;  // one string, not a vector of small ones: a deep folder costs its length
+    for (const std::string& c : components) path += (path.empty() ? "" : "/") + c;
+    m_pending.push_back({std::move(path), mode, mtime});
 }
 
 void Destination::finish() {
@@ -146,7 +151,13 @@ void Destination::finish() {
     // again by name, never through a link.
     std::string error;
     for (auto it = m_pending.rbegin(); it != m_pending.rend(); ++it) {
-        const int fd = folder(it->components, error);
+        std::vector<std::string> components;
+        for (size_t pos = 0; pos <= it->path.size();) {
+            const size_t end = std::min(it->path.find('/', pos), it->path.size());
+            components.push_back(it->path.substr(pos, end - pos));
+            pos = end + 1;
+        }
+        const int fd = folder(components, error);
         if (fd < 0) continue;
         ::fchmod(fd, mode_t(it->mode));
         SetTimes(fd, it->mtime);

@@ -94,17 +94,31 @@ EntryPlan PlanEntry(const std::string& rawName, const std::string& name, uint32_
     return plan;
 }
 
+bool ClaimedNames::ComponentOrder::operator()(const std::string& a, const std::string& b) const {
+    const auto rank = [](char c) { return c == '/' ? 0 : int(static_cast<unsigned char>(c)) + 1; };
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
+                                        [&](char x, char y) { return rank(x) < rank(y); });
+}
+
 std::string ClaimedNames::claim(const EntryPlan& plan) {
     const bool folder = plan.action == EntryPlan::Action::Folder;
-    for (size_t n = 1; n < plan.parts.size(); ++n) {
-        const auto it = m_isFolder.find(Joined(plan.parts, n));
-        if (it != m_isFolder.end() && !it->second) return Joined(plan.parts, n) + " is a file of an earlier entry";
+    const std::string& path = plan.display;
+    const auto below = [&](const std::string& parent, const std::string& child) {
+        return child.size() > parent.size() && child[parent.size()] == '/' && child.compare(0, parent.size(), parent) == 0;
+    };
+    const auto at = m_isFolder.lower_bound(path);
+    // Nothing is ever taken below a file, so a file above this path is its nearest predecessor.
+    if (at != m_isFolder.begin()) {
+        const auto before = std::prev(at);
+        if (!before->second && below(before->first, path)) return before->first + " is a file of an earlier entry";
     }
-    const auto it = m_isFolder.find(plan.display);
-    if (it != m_isFolder.end() && !(folder && it->second))
-        return it->second ? "a folder of an earlier entry has that name" : "an earlier entry has the same name";
-    for (size_t n = 1; n < plan.parts.size(); ++n) m_isFolder.emplace(Joined(plan.parts, n), true);
-    m_isFolder.emplace(plan.display, folder);
+    if (at != m_isFolder.end() && at->first == path) {
+        if (!at->second) return "an earlier entry has the same name";
+        return folder ? std::string() : "a folder of an earlier entry has that name";
+    }
+    if (at != m_isFolder.end() && below(path, at->first))  // a folder only by what lies below it
+        return folder ? std::string() : "a folder of an earlier entry has that name";
+    m_isFolder.emplace_hint(at, path, folder);
     return {};
 }
 

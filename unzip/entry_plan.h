@@ -29,13 +29,22 @@ EntryPlan PlanEntry(const std::string& rawName, const std::string& name, uint32_
 
 // Names taken by earlier entries of one extraction: the first entry in
 // archive order wins, whatever the number of threads that write them.
+// Only the entries' own paths are kept, never their parent folders, so memory
+// stays linear in the names' length however deep they go. Paths are ordered
+// component by component ("/" before any other byte): everything below a path
+// then sorts right after it, which answers "is a parent a file?" and "is this
+// a folder of an earlier entry?" from the neighbours of one look-up.
 class ClaimedNames {
 public:
     // Empty when the entry may go ahead (and its name is now taken); otherwise why not.
     std::string claim(const EntryPlan& plan);
 
+    struct ComponentOrder {
+        bool operator()(const std::string& a, const std::string& b) const;
+    };
+
 private:
-    std::map<std::string, bool> m_isFolder;  // path -> taken as a folder (true) or a file
+    std::map<std::string, bool, ComponentOrder> m_isFolder;  // entry path -> taken as a folder (true) or a file
 };
 
 // What is at an entry's name on disk already, and what to do about it.

@@ -3,12 +3,18 @@
 #include "unzip/destination.h"
 #include "unzip/zip_library.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <fcntl.h>
+#include <filesystem>
+#include <sys/resource.h>
 
 namespace qv::zip {
 namespace {
 
 constexpr size_t kBufferSize = 1 << 20;
+constexpr uint64_t kDescriptorsPerWorker = 4;
+constexpr uint64_t kDescriptorsReserved = 32;  // 16 open folders, a walk, the root, the caller's own
 
 // A libzip source over the archive: its own offset, the shared descriptor.
 struct Source {
@@ -141,6 +147,31 @@ zip_t* OpenArchive(const ArchiveFile& file, int flags, zip_error_t* error) {
     zip_t* za = zip_open_from_source(src, flags, error);
     if (!za) zip_source_free(src);
     return za;
+}
+
+unsigned WorkersWithinDescriptors(unsigned wanted, uint64_t limit, uint64_t open) {
+    if (limit == 0) return std::max(1u, wanted);
+    const uint64_t used = open + kDescriptorsReserved;
+    const uint64_t room = limit > used ? (limit - used) / kDescriptorsPerWorker : 0;
+    return unsigned(std::clamp<uint64_t>(room, 1, std::max(1u, wanted)));
+}
+
+uint64_t DescriptorLimit() {
+    rlimit r{};
+    if (::getrlimit(RLIMIT_NOFILE, &r) != 0 || r.rlim_cur == RLIM_INFINITY) return 0;
+    return uint64_t(r.rlim_cur);
+}
+
+uint64_t OpenDescriptors() {
+    std::error_code ec;
+    uint64_t count = 0;
+    for (std::filesystem::directory_iterator it("/proc/self/fd", ec), end; !ec && it != end; it.increment(ec)) ++count;
+    if (!ec && count > 0) return count;  // one of them is the listing's own: a margin
+    // No /proc: ask the low descriptors one by one.
+    count = 0;
+    for (int fd = 0; fd < 1024; ++fd)
+        if (::fcntl(fd, F_GETFD) != -1) ++count;
+    return count;
 }
 
 JobBuffers::JobBuffers() : data(kBufferSize), converted(kBufferSize) {}

@@ -48,6 +48,15 @@ struct JobBuffers {
 
 JobResult RunJob(zip_t* za, Job& job, JobBuffers& buffers);
 
+// How many workers the descriptors left allow, at least one: each costs four
+// (its job's folder and output file while it runs, the folders of the two
+// jobs queued for it), after a reserve for the destination's open folders, a
+// folder walk and the caller. limit 0 means no limit.
+unsigned WorkersWithinDescriptors(unsigned wanted, uint64_t limit, uint64_t open);
+// The soft limit on open descriptors (0: none) and how many are open now.
+uint64_t DescriptorLimit();
+uint64_t OpenDescriptors();
+
 class Workers {
 public:
     Workers(const ArchiveFile& file, unsigned count);

@@ -9,7 +9,6 @@ namespace qv::mUnzip {
 namespace {
 
 constexpr char kSeparator = '/';  // the platform's folder separator
-constexpr size_t kMaxNames = 1023;
 
 // One call at a time per thread.
 thread_local cUnzip* g_current = nullptr;
@@ -76,9 +75,10 @@ int32_t RunUnzipLibrary(cUnzip& unzip, zip::DCL& options, int32_t includeCount,
         callbacks.password = OnPassword;
         callbacks.SendApplicationMessage = OnListEntry;
         callbacks.ServCallBk = OnService;
+        // Any number of names fits; a count beyond the names given cannot be read.
         auto table = [](int32_t count, const std::vector<std::string>& names) {
-            const size_t n = size_t(std::max<int32_t>(0, std::min<int32_t>(count, int32_t(names.size()))));
-            if (n > kMaxNames) throw UnzipError(9, "Subscript out of range", "");
+            const size_t n = size_t(std::max<int32_t>(0, count));
+            if (n > names.size()) throw UnzipError(9, "Subscript out of range", "");
             return std::vector<std::string>(names.begin(), names.begin() + std::ptrdiff_t(n));
         };
         const std::vector<std::string> include = table(includeCount, includeNames);
@@ -99,7 +99,7 @@ int32_t RunUnzipLibrary(cUnzip& unzip, zip::DCL& options, int32_t includeCount,
 
 int OnPrint(const char* text, unsigned long size) {
     try {
-        if (g_current && text && size > 1 && size < 1024) {
+        if (g_current && text && size > 1) {  // a lone byte is a classic library's line end
             std::string msg(text, size);
             SlashesToBackslashes(msg);
             g_current->RaiseProgress(msg);
@@ -145,7 +145,7 @@ void OnListEntry(uint64_t /*uncompressedSize*/, uint64_t compressedSize, int32_t
                  uint32_t crc, char encryption) {
     try {
         if (!g_current) return;
-        std::string fileName = UpToNul(name, 256);
+        std::string fileName = name ? std::string(name) : std::string();  // whole, so that it can be selected
         std::string folder;
         SplitArchiveName(fileName, folder);
         if (year < 100) year += year < 30 ? 2000 : 1900;

@@ -13,7 +13,8 @@ class cUnzip;
 namespace mUnzip {
 
 // Lists or extracts through the library; the library's result code comes back
-// unchanged. Failures of the call itself throw UnzipError with the source
+// unchanged. Any number of names can be passed; a count larger than the names
+// given, and failures of the call itself, throw UnzipError with the source
 // "<executable name>.VBUnzip".
 int32_t RunUnzipLibrary(cUnzip& unzip, zip::DCL& options, int32_t includeCount,
                         const std::vector<std::string>& includeNames, int32_t excludeCount,

@@ -95,6 +95,15 @@ private:
     }
     bool decideOverwrite(const std::string& name, OverwriteStep step, bool& replace);
     void extractFile(zip_t* za, size_t index, const RawEntry& e, const std::string& name, EntryPlan& plan);
+    // As Info-ZIP's unzip: each name that matched nothing is named, and the
+    // result says so unless something worse than a warning happened.
+    void notMatched(const std::vector<std::string>& include, const std::vector<bool>& matched) {
+        for (size_t i = 0; i < include.size(); ++i) {
+            if (matched[i]) continue;
+            m_msg.warning("caution: filename not matched:  " + include[i]);
+            if (m_result <= PK_WARN) m_result = PK_FIND;
+        }
+    }
     void report(const JobResult& r) {
         if (!r.message.empty()) (r.code == PK_OK ? m_msg.info(r.message) : m_msg.warning(r.message));
         worse(r.code);
@@ -288,7 +297,8 @@ int32_t Run::go(const std::vector<std::string>& include, const std::vector<std::
                                            e.dosTime >> 11, (e.dosTime >> 5) & 63, ' ', names[i].c_str(),
                                            MethodName(e.method, e.flags).c_str(), e.crc, e.encrypted() ? 'E' : ' ');
         }
-        return include.empty() || std::find(matched.begin(), matched.end(), true) != matched.end() ? PK_OK : PK_FIND;
+        notMatched(include, matched);
+        return m_result;
     }
 
     const bool test = m_o.ntflag != 0;
@@ -300,6 +310,7 @@ int32_t Run::go(const std::vector<std::string>& include, const std::vector<std::
 
     unsigned threads = g_threads.load();
     if (threads == 0) threads = std::max(1u, std::min(8u, std::thread::hardware_concurrency()));
+    threads = WorkersWithinDescriptors(threads, DescriptorLimit(), OpenDescriptors());
     if (threads > 1 && cd.entries.size() > 1) {
         m_workers = std::make_unique<Workers>(file, threads);
     } else {
@@ -366,12 +377,7 @@ int32_t Run::go(const std::vector<std::string>& include, const std::vector<std::
     drain();
     m_workers.reset();
     if (!test) m_dest.finish();
-    for (size_t i = 0; i < include.size(); ++i) {
-        if (!matched[i]) {
-            m_msg.warning("caution: filename not matched:  " + include[i]);
-            worse(PK_FIND);
-        }
-    }
+    notMatched(include, matched);
     if (test && m_result == PK_OK) m_msg.info("No errors detected in compressed data of " + m_o.lpszZipFN + ".");
     return m_result;
 }

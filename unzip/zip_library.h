@@ -11,8 +11,10 @@
 // damaged or could not be written (its temporary file removed), PK_BADERR the
 // archive was refused before anything was written (damaged, overlapping or
 // ambiguous), PK_NOZIP no archive, PK_DISK the destination cannot be written,
-// PK_FIND an include name matched nothing, IZ_CTRLC stopped by the service
-// callback, PK_PARAM no archive named. Only running out of memory throws; the
+// IZ_CTRLC stopped by the service callback, PK_PARAM no archive named. As in
+// Info-ZIP's unzip, an include name that matched nothing is named ("caution:
+// filename not matched:") and gives PK_FIND unless the result is already worse
+// than a warning; the names that matched are still extracted. Only running out of memory throws; the
 // binding (munzip) turns that into a raised error.
 #include <cstdint>
 #include <string>
@@ -59,7 +61,7 @@ enum ResultCode : int32_t {
     PK_BADERR = 3,   // the archive is damaged or hostile
     PK_NOZIP = 9,    // not found, empty or not a ZIP archive
     PK_PARAM = 10,   // bad options
-    PK_FIND = 11,    // no entry matched the include names
+    PK_FIND = 11,    // an include name matched no entry
     PK_DISK = 50,    // the destination cannot be written
     IZ_CTRLC = 80,   // stopped through the service callback
 };
@@ -110,7 +112,8 @@ void UzpVersion2(UZPVER& version);
 int32_t CompressionFactor(uint64_t uncompressed, uint64_t compressed);  // percent, signed, as unzip -v shows it
 std::string MethodName(uint16_t method, uint16_t flags);                 // "Stored", "Defl:N", ...
 
-// The number of worker threads the extraction uses (0: one per core).
+// The number of worker threads the extraction uses (0: one per core, at most
+// eight); fewer when the descriptor limit leaves no room for them.
 void SetExtractionThreads(unsigned count);
 
 }  // namespace qv::zip

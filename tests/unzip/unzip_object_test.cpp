@@ -90,14 +90,15 @@ struct SelectionCase {
     bool list;
     std::vector<int> deselect;
     std::set<std::string> expected;
+    int32_t result;
 };
 
 TEST_F(UnzipFixture, SelectionDecidesWhatIsExtracted) {
     const SelectionCase cases[] = {
-        {"no listing: every entry", false, {}, {"1.txt", "d/", "d/2.txt", "3.txt"}},
-        {"all selected: every entry", true, {}, {"1.txt", "d/", "d/2.txt", "3.txt"}},
-        {"none selected: every entry", true, {1, 2, 3}, {"1.txt", "d/", "d/2.txt", "3.txt"}},
-        {"one deselected: the other two", true, {2}, {"1.txt", "3.txt"}},
+        {"no listing: every entry", false, {}, {"1.txt", "d/", "d/2.txt", "3.txt"}, zip::PK_OK},
+        {"all selected: every entry", true, {}, {"1.txt", "d/", "d/2.txt", "3.txt"}, zip::PK_OK},
+        {"none selected: nothing", true, {1, 2, 3}, {}, zip::PK_FIND},
+        {"one deselected: the other two", true, {2}, {"1.txt", "3.txt"}, zip::PK_OK},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
@@ -105,9 +106,77 @@ TEST_F(UnzipFixture, SelectionDecidesWhatIsExtracted) {
         make({{"1.txt", "one"}, {"d/2.txt", "two", true}, {"3.txt", "three"}});
         if (c.list) u.Directory();
         for (int i : c.deselect) u.FileSelected(i, false);
-        EXPECT_FALSE(u.Unzip());
+        EXPECT_EQ(u.Unzip(), c.result != zip::PK_OK);
+        EXPECT_EQ(u.LastResult(), c.result);
         EXPECT_EQ(Tree(dest), c.expected);
     }
+}
+
+// Names as a user gives them: missing ones are named and extract nothing,
+// names of any length match, and there is no bound on how many.
+TEST_F(UnzipFixture, SelectionByName) {
+    const std::string longFolder = "l/" + std::string(250, 'm') + "/";
+    const std::string longName = longFolder + std::string(250, 'n') + "/long.txt";
+    const std::vector<ZipEntrySpec> entries = {{"a.txt", "a"}, {"d/b.txt", "b"}, {longName, "long"}};
+    struct Case {
+        const char* label;
+        std::vector<std::string> names;
+        std::set<std::string> expected;
+        int32_t result;
+        std::vector<std::string> missing;
+    } cases[] = {
+        {"one present", {"d/b.txt"}, {"d/", "d/b.txt"}, zip::PK_OK, {}},
+        {"one missing: nothing", {"no-such.txt"}, {}, zip::PK_FIND, {"no-such.txt"}},
+        {"present and missing", {"a.txt", "b.txt", "d/"}, {"a.txt"}, zip::PK_FIND, {"b.txt", "d/"}},
+        {"a name longer than 256 bytes", {longName},
+         {"l/", longFolder, longName.substr(0, longName.size() - 8), longName}, zip::PK_OK, {}},
+        {"no names: nothing", {}, {}, zip::PK_FIND, {}},
+    };
+    make(entries);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        fs::remove_all(dest);
+        messages.clear();
+        EXPECT_EQ(u.unzipNamed(c.names), c.result != zip::PK_OK);
+        EXPECT_EQ(u.LastResult(), c.result);
+        EXPECT_EQ(Tree(dest), c.expected);
+        size_t cautions = 0;
+        for (const std::string& m : messages) cautions += m.rfind("caution: filename not matched:  ", 0) == 0;
+        EXPECT_EQ(cautions, c.missing.size());
+        for (const std::string& name : c.missing) EXPECT_TRUE(said("caution: filename not matched:  " + name)) << name;
+    }
+    // The listing holds the long name whole, so selecting it there works too.
+    fs::remove_all(dest);
+    u.Directory();
+    ASSERT_EQ(u.FileCount(), 3);
+    EXPECT_EQ(cUnzip::ArchivePath(u.FileDirectory(3), u.Filename(3)), longName);
+    u.FileSelected(1, false);
+    u.FileSelected(2, false);
+    EXPECT_FALSE(u.Unzip());
+    EXPECT_EQ(read(longName), "long");
+    EXPECT_FALSE(fs::exists(dest / "a.txt"));
+}
+
+TEST_F(UnzipFixture, TwoThousandSelectedEntries) {
+    std::vector<ZipEntrySpec> entries;
+    std::vector<std::string> names;
+    for (int i = 0; i < 2001; ++i) {
+        entries.push_back({"f" + std::to_string(i) + ".txt", std::to_string(i)});
+        if (i > 0) names.push_back(entries.back().name);
+    }
+    make(entries);
+    u.MessageLevel(1);
+    EXPECT_FALSE(u.unzipNamed(names));  // 2,000 names given
+    EXPECT_EQ(Tree(dest).size(), 2000u);
+    EXPECT_FALSE(fs::exists(dest / "f0.txt"));
+    fs::remove_all(dest);
+    u.Directory();
+    u.FileSelected(2001, false);  // 2,000 of 2,001 selected in the listing
+    EXPECT_FALSE(u.Unzip());
+    const std::set<std::string> tree = Tree(dest);
+    EXPECT_EQ(tree.size(), 2000u);
+    EXPECT_EQ(tree.count("f2000.txt"), 0u);
+    EXPECT_EQ(read("f1999.txt"), "1999");
 }
 
 TEST_F(UnzipFixture, ObjectStateAndErrors) {
@@ -155,20 +224,21 @@ TEST_F(UnzipFixture, ObjectStateAndErrors) {
     EXPECT_EQ(extra, "libzip    ");
 }
 
-TEST_F(UnzipFixture, IncludeNameLimitAndFailurePath) {
+TEST_F(UnzipFixture, AnyNumberOfIncludeNamesAndTheFailurePath) {
     make({{"1.txt", "one"}});
     zip::DCL dcl;
     dcl.lpszZipFN = zipPath;
     dcl.lpszExtractDir = dest.string();
     dcl.ndflag = 1;
-    std::vector<std::string> names(1023, "nothing.txt");
+    dcl.fQuiet = 1;
+    std::vector<std::string> names(2000, "nothing.txt");
     names[0] = "1.txt";
-    EXPECT_NO_THROW(mUnzip::RunUnzipLibrary(u, dcl, 1023, names, 0, {}));
+    EXPECT_EQ(mUnzip::RunUnzipLibrary(u, dcl, 2000, names, 0, {}), zip::PK_FIND);
+    EXPECT_EQ(read("1.txt"), "one");
     EXPECT_EQ(mUnzip::CurrentUnzip(), &u);
-    names.push_back("one.too.many");
     try {
-        mUnzip::RunUnzipLibrary(u, dcl, 1024, names, 0, {});
-        ADD_FAILURE() << "1024 names accepted";
+        mUnzip::RunUnzipLibrary(u, dcl, 2001, names, 0, {});  // a count past the names given
+        ADD_FAILURE() << "a count of 2001 over 2000 names accepted";
     } catch (const UnzipError& e) {
         EXPECT_EQ(e.number(), 9);
         EXPECT_EQ(e.source(), std::string(program_invocation_short_name) + ".VBUnzip");
@@ -189,15 +259,15 @@ TEST_F(UnzipFixture, CaseInsensitiveIncludeNames) {
     EXPECT_EQ(Tree(dest), (std::set<std::string>{"Dir/", "Dir/File.TXT"}));
 }
 
-TEST_F(UnzipFixture, PrintFilterKeepsTwoTo1023Bytes) {
+TEST_F(UnzipFixture, PrintPassesMessagesOfAnyLength) {
     make({{"1.txt", "one"}});
     u.Directory();  // the binding now dispatches to u
     messages.clear();
-    const std::string longText(1024, 'm');
-    for (size_t n : {size_t(1), size_t(2), size_t(1023), size_t(1024)}) mUnzip::OnPrint(longText.data(), n);
-    ASSERT_EQ(messages.size(), 2u);
-    EXPECT_EQ(messages[0].size(), 2u);
-    EXPECT_EQ(messages[1].size(), 1023u);
+    const std::string longText(100000, 'm');
+    const size_t sizes[] = {1, 2, 1023, 1024, 100000};
+    for (size_t n : sizes) mUnzip::OnPrint(longText.data(), n);
+    ASSERT_EQ(messages.size(), 4u);  // a lone byte is dropped
+    for (size_t i = 0; i < messages.size(); ++i) EXPECT_EQ(messages[i].size(), sizes[i + 1]);
     mUnzip::OnPrint("x/y.dll", 7);
     EXPECT_EQ(messages.back(), "x/y.dll");
 }

@@ -2,9 +2,12 @@
 // reading of the archive, the same outcome for every thread count, named skips.
 #include "tests/unzip/unzip_fixture.h"
 #include "unzip/entry_plan.h"
+#include "unzip/extraction.h"
 
+#include <functional>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
@@ -47,6 +50,54 @@ public:
 private:
     rlimit m_saved{};
 };
+
+// Runs body in a forked child, its address space capped at what it inherits
+// plus room (so that a fault fails here instead of exhausting the machine);
+// its exit status and how far body raised its peak resident memory, in
+// kilobytes (the child inherits the parent's pages, so the peak alone would
+// measure earlier tests too).
+struct ChildRun {
+    int status = -1;
+    long growthKb = -1;
+};
+ChildRun RunInChild(rlim_t room, const std::function<int()>& body) {
+    long pages = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "re")) {
+        if (std::fscanf(f, "%ld", &pages) != 1) pages = 0;
+        std::fclose(f);
+    }
+    int pipeFds[2];
+    if (::pipe(pipeFds) != 0) return {};
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(pipeFds[0]);
+        const rlim_t cap = rlim_t(pages) * rlim_t(::sysconf(_SC_PAGESIZE)) + room;
+        const rlimit limit{cap, cap};
+        if (::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(126);
+        struct rusage before {}, after {};
+        ::getrusage(RUSAGE_SELF, &before);
+        const int status = body();
+        ::getrusage(RUSAGE_SELF, &after);
+        const long growth = after.ru_maxrss - before.ru_maxrss;
+        if (::write(pipeFds[1], &growth, sizeof growth) != ssize_t(sizeof growth)) ::_exit(127);
+        ::_exit(status);
+    }
+    ::close(pipeFds[1]);
+    ChildRun run;
+    if (pid > 0 && ::read(pipeFds[0], &run.growthKb, sizeof run.growthKb) != ssize_t(sizeof run.growthKb))
+        run.growthKb = -1;
+    ::close(pipeFds[0]);
+    int status = 0;
+    if (pid > 0 && ::waitpid(pid, &status, 0) == pid) run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+// A chain of one-letter folders, name bytes long with its trailing "/".
+std::string Chain(size_t bytes) {
+    std::string out;
+    while (out.size() + 2 <= bytes) out += "a/";
+    return out;
+}
 
 struct ScaleCase {
     const char* label;
@@ -213,6 +264,9 @@ TEST(EntryPlanTable, NamesKindsAndClaims) {
     const std::pair<const char*, const char*> claims[] = {
         {"x/y.txt", ""}, {"x/", ""}, {"x/y.txt", "an earlier entry has the same name"},
         {"x/y.txt/z", "x/y.txt is a file of an earlier entry"}, {"x", "a folder of an earlier entry has that name"},
+        // Names that sort between a file and what would lie below it.
+        {"f", ""}, {"f-g/h", ""}, {"f!", ""}, {"f/h", "f is a file of an earlier entry"}, {"f-g/h/i", "f-g/h is a file of an earlier entry"},
+        {"p/q/r", ""}, {"p/q", "a folder of an earlier entry has that name"}, {"p/q/", ""}, {"p/", ""}, {"p/q/r/", "an earlier entry has the same name"},
     };
     for (const auto& [name, why] : claims)
         EXPECT_EQ(claimed.claim(zip::PlanEntry(name, name, 0, {})), std::string(why)) << name;
@@ -236,4 +290,103 @@ TEST(EntryPlanTable, NamesKindsAndClaims) {
         {OnDisk::Other, 0, 0, {false, true}, OverwriteStep::Replace},
     };
     for (const auto& r : rules) EXPECT_EQ(zip::DecideOverwrite(r.there, r.thereTime, r.entryTime, r.rule), r.step);
+}
+
+// Claims and pending folders cost the names' length, not its square: 1,000
+// entries with 4,000-byte names each in its own chain of 2,000 folders (which
+// would be 2,000,000 folders on disk, so a file stands in their way and
+// nothing is written), and 1,000 folder entries along one chain, made for real.
+TEST_F(UnzipFixture, MemoryStaysLinearInTheNamesLength) {
+    struct Case {
+        const char* label;
+        std::function<ZipEntrySpec(int)> entry;
+        int32_t result;
+    };
+    const Case cases[] = {
+        {"every entry in its own deep chain, blocked by a file",
+         [](int i) {
+             char top[16];
+             std::snprintf(top, sizeof top, "x/d%04d/", i);
+             return ZipEntrySpec{top + Chain(4000 - 8 - 1) + "f", ""};
+         },
+         zip::PK_ERR},
+        {"every folder of one deep chain as an entry",
+         [](int i) { return ZipEntrySpec{Chain(3000 + size_t(i)), "", false, 040755}; }, zip::PK_OK},
+    };
+    constexpr long kBoundKb = 48 * 1024;  // Info-ZIP's unzip takes 7 MB here, the archive is 8 MB
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        fs::remove_all(dest);
+        fs::create_directories(dest);
+        ASSERT_TRUE(WriteBytes((dest / "x").string(), "in the way"));
+        {
+            std::vector<ZipEntrySpec> entries;
+            for (int i = 0; i < 1000; ++i) entries.push_back(c.entry(i));
+            ASSERT_TRUE(WriteBytes(zipPath, BuildZip(entries)));
+        }
+        u.ZipFile(zipPath);
+        u.MessageLevel(2);
+        const ChildRun run = RunInChild(rlim_t(1) << 30, [&] {
+            try {
+                u.Unzip();
+                return int(u.LastResult());
+            } catch (const UnzipError& e) {
+                return 100 + e.number();
+            }
+        });
+        EXPECT_EQ(run.status, c.result);
+        EXPECT_GT(run.growthKb, 0);
+        EXPECT_LT(run.growthKb, kBoundKb) << "grew by " << run.growthKb / 1024 << " MB";
+        std::printf("[   info   ] %s: grew by %ld MB\n", c.label, run.growthKb / 1024);
+    }
+    EXPECT_TRUE(fs::is_directory(dest / Chain(3999)));
+}
+
+// A user's thread count meets a low descriptor limit: fewer workers, every entry written.
+TEST_F(UnzipFixture, ThreadsNeverExhaustDescriptors) {
+    std::vector<ZipEntrySpec> entries;
+    std::set<std::string> expected;
+    for (int i = 0; i < 3000; ++i) {
+        const std::string folder = "d" + std::to_string(i % 40);
+        entries.push_back({folder + "/f" + std::to_string(i) + ".txt", "entry " + std::to_string(i), i % 2 == 0});
+        expected.insert(folder + "/");
+        expected.insert(entries.back().name);
+    }
+    make(entries);
+    u.MessageLevel(2);
+    const ChildRun run = RunInChild(rlim_t(1) << 30, [&] {
+        const rlimit few{64, 64};
+        if (::setrlimit(RLIMIT_NOFILE, &few) != 0) return 125;
+        zip::SetExtractionThreads(64);
+        try {
+            u.Unzip();
+            return int(u.LastResult());
+        } catch (const UnzipError& e) {
+            return 100 + e.number();
+        }
+    });
+    EXPECT_EQ(run.status, zip::PK_OK);
+    const std::set<std::string> tree = Tree(dest);
+    EXPECT_EQ(tree.size(), expected.size());
+    EXPECT_TRUE(tree == expected);
+    for (const ZipEntrySpec& e : entries) ASSERT_EQ(read(e.name), e.data) << e.name;
+}
+
+TEST(WorkerCountTable, CappedByTheDescriptorsLeft) {
+    struct Case {
+        unsigned wanted;
+        uint64_t limit, open;
+        unsigned workers;
+    } cases[] = {
+        {8, 1024, 5, 8},      // room for all
+        {64, 64, 5, 6},       // 64 - 5 open - 32 reserved leaves 27: six workers of four
+        {64, 64, 40, 1},      // nothing left: one, on the calling thread
+        {20, 64, 60, 1},
+        {3, 0, 1000, 3},      // no limit
+        {0, 0, 0, 1},
+        {300, 1056, 0, 256},  // exactly 1,024 left
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(zip::WorkersWithinDescriptors(c.wanted, c.limit, c.open), c.workers)
+            << c.wanted << " wanted, limit " << c.limit << ", " << c.open << " open";
 }

@@ -23,8 +23,8 @@ void usage() {
                  "  -C case-insensitive NAME matching   -q fewer messages, -qq none\n"
                  "  -P password for encrypted entries   -T worker threads (0: one per core)\n"
                  "  -v print the library version\n"
-                 "Exit status: the library's result code (0 ok, 1 warnings, 2 errors, 3 bad archive, 9 not a zip,\n"
-                 "11 no NAME matched, 50 cannot write, 80 stopped).\n");
+                 "Exit status: the library's result code (0 ok, 1 warnings, 2 errors, 3 bad archive, 9 not a zip\n"
+                 "or not a regular file, 11 a NAME matched nothing, 50 cannot write, 80 stopped).\n");
 }
 
 std::string oleDateText(double d) {
@@ -105,7 +105,7 @@ int main(int argc, char** argv) {
     };
     try {
         u.ZipFile(positional[0]);
-        if (list || positional.size() > 1) u.Directory();
+        if (list) u.Directory();
         if (list) {
             std::printf("%10s %5s %-7s %-16s %-8s %s\n", "Packed", "Ratio", "Method", "Date", "CRC-32", "Name");
             for (int32_t i = 1; i <= u.FileCount(); ++i) {
@@ -116,16 +116,10 @@ int main(int argc, char** argv) {
             }
             return 0;
         }
-        if (positional.size() > 1) {
-            // Select only the named entries.
-            for (int32_t i = 1; i <= u.FileCount(); ++i) {
-                const std::string path = qv::cUnzip::ArchivePath(u.FileDirectory(i), u.Filename(i));
-                bool wanted = false;
-                for (size_t k = 1; k < positional.size(); ++k) wanted = wanted || positional[k] == path;
-                u.FileSelected(i, wanted);
-            }
-        }
-        u.Unzip();
+        // Named entries go to the library as they are: it warns about each
+        // one that matches nothing, and such a selection extracts nothing.
+        if (positional.size() > 1) u.unzipNamed({positional.begin() + 1, positional.end()});
+        else u.Unzip();
         return u.LastResult();
     } catch (const qv::UnzipError& e) {
         std::fprintf(stderr, "qunzip: %s (error %d, %s)\n", e.what(), e.number(), e.source().c_str());
