@@ -11,6 +11,8 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTimer>
+#include <QUrl>
+#include <cmath>
 #include <csignal>
 #include <sys/stat.h>
 
@@ -390,3 +392,163 @@ TEST_F(BatchRunTest, ARowRemovedMidRunIsSkippedAndNoOtherIs) {
     }
 }
 
+
+TEST_F(BatchRunTest, NeverMoreThanNAtOnce) {
+    for (const int n : {1, 2, 4}) {
+        SCOPED_TRACE(n);
+        simultaneous = n;
+        QFile::remove(tools.filePath("events.log"));
+        rows.rows.clear();
+        for (int i = 1; i <= 8; ++i) rows.appendRow(book(QString("nap-%1.lit").arg(i)));
+        qputenv("QV_NAP", "0.2");
+        convert();
+        qunsetenv("QV_NAP");
+        EXPECT_EQ(lastMessage(), "Done.");
+        EXPECT_EQ(mostAtOnce(), n);
+        EXPECT_EQ(started().size(), 8);
+    }
+}
+
+// A question left open does not hold the run up: books that finish meanwhile
+// are collected and the next ones start.
+TEST_F(BatchRunTest, AQuestionLeftOpenDoesNotStallTheRun) {
+    simultaneous = 2;
+    for (int i = 1; i <= 6; ++i) rows.appendRow(book(QString("nap-%1.lit").arg(i)));
+    BatchRun& r = run();
+    int endedWhileOpen = 0;
+    dialogs.onMessage = [&](const ShownMessage& m) {
+        if (m.text != kStopQuestion) return;
+        const int before = int(lines("events.log").filter("end ").size());
+        // The box stays open (its own event loop runs) until four more books have ended.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return lines("events.log").filter("end ").size() >= before + 4; }, 30000));
+        endedWhileOpen = int(lines("events.log").filter("end ").size()) - before;
+    };
+    dialogs.yesNoAnswers = {MsgAnswer::No};
+    QTimer poll;  // "Stop Converting" pressed once the first two books are under way
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (started().size() >= 2 && dialogs.messages.empty()) r.PushButton2_Click();
+    });
+    poll.start(5);
+    r.PushButton2_Click();
+    finish(r);
+    poll.stop();
+    EXPECT_GE(endedWhileOpen, 4);
+    EXPECT_EQ(lastMessage(), "Done.");
+    for (int i = 1; i <= 6; ++i) EXPECT_TRUE(QFileInfo::exists(out() + QString("/nap-%1.pdf").arg(i))) << i;
+}
+
+TEST_F(BatchRunTest, EveryRowShowsHowItWent) {
+    simultaneous = 1;
+    rows.appendRows({book("good.lit"), book("fail.lit"), books.filePath("missing.lit"), book("hang-1.lit"), book("later.lit")});
+    BatchRun& r = run();
+    dialogs.yesNoAnswers = {MsgAnswer::Yes};
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (!lines("pids.log").isEmpty() && dialogs.messages.empty()) r.PushButton2_Click();  // Stop during hang-1
+    });
+    poll.start(5);
+    r.PushButton2_Click();
+    finish(r);
+    poll.stop();
+    const std::pair<RowStatus, const char*> expected[] = {
+        {RowStatus::Converted, ""},
+        {RowStatus::Failed, "ValueError: fail.lit is not a LIT book"},
+        {RowStatus::Failed, "the file was not found"},
+        {RowStatus::NotStarted, "stopped before it was converted"},
+        {RowStatus::NotStarted, "not started: the run was stopped"},
+    };
+    for (int row = 1; row <= 5; ++row) {
+        EXPECT_EQ(rows.status(row), expected[row - 1].first) << row;
+        EXPECT_EQ(rows.reason(row), QString(expected[row - 1].second)) << row;
+    }
+    // While it ran, every row was waiting first and the first was converting before it converted.
+    const quint64 first = rows.rowId(1);
+    std::vector<RowStatus> firstRow;
+    for (const auto& [id, status] : rows.statusLog)
+        if (id == first) firstRow.push_back(status);
+    EXPECT_EQ(firstRow, (std::vector<RowStatus>{RowStatus::Waiting, RowStatus::Converting, RowStatus::Converted}));
+    // A new run clears the marks first.
+    rows.rows = QStringList{book("again.lit")};
+    rows.statusLog.clear();
+    r.PushButton2_Click();
+    finish(r);
+    EXPECT_EQ(rows.status(1), RowStatus::Converted);
+    EXPECT_TRUE(rows.statusOf.size() == 1);
+}
+
+TEST_F(BatchRunTest, ProgressLinesMoveTheBar) {
+    rows.appendRows({book("progress-a.lit"), book("progress-b.lit")});
+    pollMs = 1000;  // no waiting counter or creep: only the converter's own lines move the bar
+    convert();
+    EXPECT_EQ(lastMessage(), "Done.");
+    const auto seen = [&](double v) {
+        return std::any_of(bar.values.begin(), bar.values.end(), [&](double x) { return std::abs(x - v) < 1e-9; });
+    };
+    EXPECT_TRUE(seen(15)) << "30% of the first of two books";
+    EXPECT_TRUE(seen(30)) << "its 60%";
+    EXPECT_TRUE(seen(65)) << "the second book's 30% after the first";
+    EXPECT_TRUE(std::find(bar.captions.begin(), bar.captions.end(), "Processing: progress-a.lit 60%") != bar.captions.end());
+    const std::vector<double> during(bar.values.begin(), bar.values.end() - 1);
+    EXPECT_TRUE(std::is_sorted(during.begin(), during.end()));
+}
+
+// An output never replaces a row's own file, whether it is another row, the
+// same row, or reached through a link.
+TEST_F(BatchRunTest, AnOutputNeverReplacesAnInput) {
+    option1 = false;
+    option2 = true;
+    WriteFile(books.filePath("Book.pdf"), "%PDF the user's own");
+    WriteFile(books.filePath("Only.pdf"), "%PDF only");
+    rows.appendRows({book("Book.lit"), books.filePath("Book.pdf"), books.filePath("Only.pdf")});
+    convert();
+    EXPECT_EQ(lastMessage(), "Done.");
+    EXPECT_EQ(Contents(books.filePath("Book.pdf")), "%PDF the user's own");
+    EXPECT_EQ(Contents(books.filePath("Only.pdf")), "%PDF only");
+    EXPECT_EQ(Contents(books.filePath("Book (2).pdf")), "%PDF-1.4 fake of Book.lit\n");
+    EXPECT_EQ(Contents(books.filePath("Book (3).pdf")), "%PDF-1.4 fake of Book.pdf\n");
+    EXPECT_EQ(Contents(books.filePath("Only (2).pdf")), "%PDF-1.4 fake of Only.pdf\n");
+    // A row that is a link to where another row's output would go.
+    option1 = true;
+    option2 = false;
+    WriteFile(out() + "/Story.pdf", "%PDF kept");
+    ASSERT_TRUE(QFile::link(out() + "/Story.pdf", books.filePath("link.pdf")));
+    rows.rows = QStringList{book("Story.lit"), books.filePath("link.pdf")};
+    convert();
+    EXPECT_EQ(Contents(out() + "/Story.pdf"), "%PDF kept");
+    EXPECT_EQ(Contents(out() + "/Story (2).pdf"), "%PDF-1.4 fake of Story.lit\n");
+}
+
+TEST_F(BatchRunTest, TheClosingMessageOffersTheResultsFolder) {
+    rows.appendRow(book("good.lit"));
+    dialogs.openFolderAnswer = MsgAnswer::OpenFolder;
+    dialogs.onMessage = [&](const ShownMessage&) { EXPECT_EQ(buttonCaptions.back(), kStartCaption); };  // over before it shows
+    convert();
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].buttons, MsgButtons::OkOpenFolder);
+    ASSERT_EQ(shell.opened.size(), 1u);
+    EXPECT_EQ(shell.opened[0], QUrl::fromLocalFile(out()));
+    // Nothing converted, or results beside their sources: no folder to offer.
+    for (const bool beside : {false, true}) {
+        option1 = !beside;
+        option2 = beside;
+        rows.rows = QStringList{book(beside ? "good.lit" : "fail.lit")};
+        dialogs.messages.clear();
+        convert();
+        EXPECT_EQ(dialogs.messages.back().buttons, MsgButtons::Ok) << beside;
+    }
+    EXPECT_EQ(shell.opened.size(), 1u);
+}
+
+// Helpers a converter leaves in its group, and its own temporary files, go with the run.
+TEST_F(BatchRunTest, NothingOfAConverterOutlivesTheRun) {
+    simultaneous = 2;
+    rows.appendRows({book("helper-1.lit"), book("helper-2.lit"), book("scratch.lit")});
+    convert();
+    EXPECT_EQ(lastMessage(), "Done.");
+    ASSERT_EQ(lines("pids.log").size(), 2);
+    EXPECT_EQ(stillAlive(), 0);  // already at "Done.", not a grace period later
+    const QStringList tmpdirs = lines("tmpdirs.log");
+    ASSERT_EQ(tmpdirs.size(), 1);
+    EXPECT_TRUE(tmpdirs[0].startsWith(temp.path() + "/quorvane-run-")) << tmpdirs[0].toStdString();
+    EXPECT_TRUE(tempEntries().isEmpty()) << tempEntries().join(",").toStdString();
+}

@@ -30,6 +30,9 @@ case "$1" in
   *partial*) printf '%%PDF-1.4 half' > "$2"; echo "Error: ran out of ink" >&2; exit 1 ;;
   *killed*) printf '%%PDF-1.4 half' > "$2"; kill -9 $$ ;;
   *big*) head -c 300000 /dev/zero > "$2" || exit 1 ;;
+  *progress*) printf 'noise\r30%% Reading\n6'; sleep 0.3; printf '0%% Rendering\n'; sleep "${QV_NAP:-0.3}" ;;
+  *helper*) (trap '' HUP; sleep 30 & echo $! >> "$QV_PIDS") ;;
+  *scratch*) echo "$TMPDIR" >> "$QV_TMPDIRS"; mkdir "$TMPDIR/calibre_x_tmp_y" ;;
 esac
 [ -f "$1" ] || { echo "No such file: $1" >&2; exit 2; }
 printf '%%PDF-1.4 fake of %s\n' "$(basename "$1")" > "$2"
@@ -56,6 +59,7 @@ protected:
         qputenv("QV_ARGS_LOG", tools.filePath("args.log").toLocal8Bit());
         qputenv("QV_EVENTS", tools.filePath("events.log").toLocal8Bit());
         qputenv("QV_PIDS", tools.filePath("pids.log").toLocal8Bit());
+        qputenv("QV_TMPDIRS", tools.filePath("tmpdirs.log").toLocal8Bit());
         QDir().mkpath(out());
         folderText = out() + "/";
     }
