@@ -160,14 +160,16 @@ void BatchRun::planJobs(int n) {
 }
 
 void BatchRun::startConverter() {
+    // Without a deployed converter every row reports that it could not be started.
+    ChosenConverter chosen = m_deployed ? ChooseConverter(*m_folder, m_c.converterOptions()) : ChosenConverter{};
+    m_converter = std::move(chosen.converter);
     const auto waiting = std::count_if(m_jobs.begin(), m_jobs.end(), [](const Job& j) { return j.state == Job::State::Waiting; });
-    m_simultaneous = SimultaneousConversions(m_c.simultaneous(), QThread::idealThreadCount(), int(waiting), AvailableMemoryBytes());
+    const auto count = chosen.workers ? SimultaneousWorkers : SimultaneousConversions;
+    m_simultaneous = count(m_c.simultaneous(), QThread::idealThreadCount(), int(waiting), AvailableMemoryBytes());
     std::vector<qint64> sizes;
     for (const Job& job : m_jobs) sizes.push_back(job.size);
     m_order = StartOrder(sizes, m_simultaneous);
-    // Without a deployed converter every row reports that it could not be started.
-    if (!m_deployed) return;
-    m_converter = ChooseConverter(*m_folder, m_c.converterOptions());
+    if (!m_converter) return;
     // Queued: the run never acts inside a converter's own signal, so a message
     // it shows cannot pull the process object out from under that signal.
     connect(m_converter.get(), &Converter::ended, this, &BatchRun::onEnded, Qt::QueuedConnection);

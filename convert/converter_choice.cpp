@@ -26,15 +26,15 @@ bool UsesWorkers(const QString& launcher, const QProcessEnvironment& environment
     return QFileInfo(launcher).isExecutable() && WorkerConverter::Available(launcher, environment);
 }
 
-std::unique_ptr<Converter> ChooseConverter(const RunFolder& folder, const QStringList& options) {
+ChosenConverter ChooseConverter(const RunFolder& folder, const QStringList& options) {
     const QString temporary = folder.path() + QStringLiteral("/tmp");
     QDir().mkdir(temporary, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     ConverterSetup setup{folder.converterProgram(), {}, options, ConverterEnvironment(temporary)};
     if (UsesWorkers(folder.converterFolder() + QStringLiteral("/convert-worker"), setup.environment)) {
         setup.program = folder.converterFolder() + QStringLiteral("/convert-worker");
-        return std::make_unique<WorkerConverter>(std::move(setup));
+        return {std::make_unique<WorkerConverter>(std::move(setup)), true};
     }
-    return std::make_unique<ProcessConverter>(std::move(setup));
+    return {std::make_unique<ProcessConverter>(std::move(setup)), false};
 }
 
 }  // namespace qv

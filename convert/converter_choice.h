@@ -15,7 +15,11 @@ QProcessEnvironment ConverterEnvironment(const QString& temporaryFolder);
 // worker (QUORVANE_WORKER), or no worker can start here.
 bool UsesWorkers(const QString& launcher, const QProcessEnvironment& environment);
 
+struct ChosenConverter {
+    std::unique_ptr<Converter> converter;
+    bool workers = false;  // warm workers rather than one process per book
+};
 // The backend for a deployed run folder.
-std::unique_ptr<Converter> ChooseConverter(const RunFolder& folder, const QStringList& options);
+ChosenConverter ChooseConverter(const RunFolder& folder, const QStringList& options);
 
 }  // namespace qv

@@ -12,6 +12,12 @@ int SimultaneousConversions(int setting, int cores, int rows, qint64 availableBy
     return std::max(1, std::min(n, rows));
 }
 
+int SimultaneousWorkers(int setting, int cores, int rows, qint64 availableBytes) {
+    int n = setting > 0 ? setting : std::max(cores, 1) / 4;
+    if (setting <= 0 && availableBytes > 0) n = int(std::min<qint64>(n, availableBytes / kMemoryPerWorker));
+    return std::max(1, std::min(n, rows));
+}
+
 std::vector<size_t> StartOrder(const std::vector<qint64>& sizes, int simultaneous) {
     std::vector<size_t> order(sizes.size());
     std::iota(order.begin(), order.end(), size_t{0});

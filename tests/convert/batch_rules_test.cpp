@@ -116,6 +116,27 @@ TEST(Simultaneous, HowManyAtOnce) {
             << c.setting << " " << c.cores << " " << c.rows << " " << c.available;
 }
 
+TEST(Simultaneous, HowManyWarmWorkers) {
+    const qint64 GB = 1000LL * 1000 * 1000;
+    struct Case {
+        int setting, cores, rows;
+        qint64 available;
+        int expected;
+    } cases[] = {
+        {0, 2, 10, 24 * GB, 1},   // one worker keeps two cores busy
+        {0, 8, 10, 24 * GB, 2},   // one per four cores
+        {0, 16, 3, 24 * GB, 3},   // no more than the rows
+        {0, 16, 10, 2 * GB, 2},   // no more than memory / 800 MB
+        {0, 16, 10, 0, 4},        // memory unknown
+        {0, 8, 10, GB / 2, 1},    // at least one
+        {3, 2, 10, GB / 2, 3},    // the user's number stands...
+        {8, 2, 5, 24 * GB, 5},    // ...but not above the rows
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SimultaneousWorkers(c.setting, c.cores, c.rows, c.available), c.expected)
+            << c.setting << " " << c.cores << " " << c.rows << " " << c.available;
+}
+
 TEST(Simultaneous, StartOrderIsLargestFirstTiesInRowOrder) {
     const std::vector<qint64> sizes = {10, 50, 10, 70, 50};
     EXPECT_EQ(StartOrder(sizes, 1), (std::vector<size_t>{0, 1, 2, 3, 4}));
