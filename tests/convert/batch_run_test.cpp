@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTimer>
+#include <QStandardPaths>
 #include <QUrl>
 #include <cmath>
 #include <csignal>
@@ -551,4 +552,78 @@ TEST_F(BatchRunTest, NothingOfAConverterOutlivesTheRun) {
     ASSERT_EQ(tmpdirs.size(), 1);
     EXPECT_TRUE(tmpdirs[0].startsWith(temp.path() + "/quorvane-run-")) << tmpdirs[0].toStdString();
     EXPECT_TRUE(tempEntries().isEmpty()) << tempEntries().join(",").toStdString();
+}
+
+namespace {
+// A stand-in warm worker (QUORVANE_WORKER): books named "drm" fail with a
+// reason, "crash" kills the worker mid-book; every book is logged with the
+// worker's pid and the options it was given.
+const char kStandInWorker[] = R"PY(#!/usr/bin/env python3
+import json, os, sys
+print('not a protocol line', flush=True)
+print(json.dumps({"ready": True, "fast": True}), flush=True)
+for line in sys.stdin:
+    job = json.loads(line)
+    name = os.path.basename(job["input"])
+    with open(os.environ["QV_EVENTS"], "a") as f:
+        f.write("worker %d %s %s\n" % (os.getpid(), name, " ".join(job["options"])))
+    if "crash" in name:
+        os._exit(9)
+    if "drm" in name:
+        print(json.dumps({"id": job["id"], "failed": "the book is protected by DRM; it cannot be converted"}), flush=True)
+        continue
+    print(json.dumps({"id": job["id"], "progress": 0.5}) + "\ngarbage {", flush=True)
+    with open(job["output"], "w") as out:
+        out.write("%PDF-1.4 from the worker")
+    print(json.dumps({"id": job["id"], "done": True}), flush=True)
+)PY";
+}  // namespace
+
+TEST_F(BatchRunTest, WarmWorkersConvertBookAfterBookAndOneThatDiesIsReplaced) {
+    WriteFile(tools.filePath("worker"), kStandInWorker);
+    QFile::setPermissions(tools.filePath("worker"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("QUORVANE_WORKER", tools.filePath("worker").toLocal8Bit());
+    simultaneous = 1;
+    options = {"--paper-size", "a4"};
+    rows.appendRows({book("good-1.lit", 40), book("drm-2.lit", 30), book("crash-3.lit", 20), book("good-4.lit", 10)});
+    convert();
+    qunsetenv("QUORVANE_WORKER");
+    EXPECT_EQ(lastMessage(), "Done.\r\n\r\n2 of 4 files could not be converted:\r\n"
+                             "drm-2.lit: the book is protected by DRM; it cannot be converted\r\n"
+                             "crash-3.lit: the converter stopped unexpectedly");
+    EXPECT_EQ(Contents(out() + "/good-1.pdf"), "%PDF-1.4 from the worker");
+    EXPECT_EQ(Contents(out() + "/good-4.pdf"), "%PDF-1.4 from the worker");
+    EXPECT_TRUE(argsSeen().isEmpty());  // no per-book converter ran
+    QStringList pids;
+    for (const QString& e : lines("events.log")) {
+        const QStringList f = e.split(' ');
+        ASSERT_EQ(f.size(), 5) << e.toStdString();
+        EXPECT_EQ(f.mid(3), options);
+        pids << f[1];
+    }
+    ASSERT_EQ(pids.size(), 4);
+    // One worker, warm for the first three books, and a new one after the crash.
+    EXPECT_EQ(pids[0], pids[1]);
+    EXPECT_EQ(pids[1], pids[2]);
+    EXPECT_NE(pids[2], pids[3]);
+    EXPECT_TRUE(HiddenEntries(out()).isEmpty());
+    EXPECT_TRUE(tempEntries().isEmpty());
+}
+
+// Without calibre-debug and without a named converter, each book gets its own
+// ebook-convert as before.
+TEST_F(BatchRunTest, WithoutAWorkerEachBookGetsItsOwnConverter) {
+    QTemporaryDir bin;
+    QFile::link(tools.filePath("fake-convert"), bin.filePath("ebook-convert"));
+    for (const char* tool : {"basename", "dirname", "readlink", "head", "sleep"})
+        QFile::link(QStandardPaths::findExecutable(tool), bin.filePath(tool));
+    const QByteArray savedPath = qgetenv("PATH");
+    qputenv("PATH", bin.path().toLocal8Bit());
+    qunsetenv("QUORVANE_CONVERTER");
+    rows.appendRows({book("one.lit"), book("two.lit")});
+    convert();
+    qputenv("PATH", savedPath);
+    EXPECT_EQ(lastMessage(), "Done.");
+    EXPECT_EQ(started(), QStringList({"one.lit", "two.lit"}));
+    EXPECT_EQ(Contents(out() + "/two.pdf"), "%PDF-1.4 fake of two.lit\n");
 }
