@@ -151,3 +151,29 @@ TEST_F(JobListTest, DragScrollsTowardsThePointer) {
     EXPECT_TRUE(list->viewport()->rect().contains(rowCentre(lastVisible + 1)));
     release(lastVisible);
 }
+
+// A row's mark (and its reason) is beside its text, never in it, and moves with it.
+TEST_F(JobListTest, MarksStayOutOfTheTextAndMoveWithTheRow) {
+    list->setRowStatus(list->rowId(1), RowStatus::Failed, "not a LIT book");
+    list->setRowStatus(list->rowId(2), RowStatus::Converted);
+    EXPECT_EQ(list->rowText(1), "/b/1.lit");
+    EXPECT_FALSE(list->topLevelItem(0)->icon(0).isNull());
+    EXPECT_EQ(list->topLevelItem(0)->toolTip(0), "Failed: not a LIT book");
+    press(1);
+    moveTo(2);
+    moveTo(3);
+    release(3);
+    EXPECT_EQ(Rows(*list), QStringList({"/b/2.lit", "/b/3.lit", "/b/1.lit", "/b/4.lit", "/b/5.lit"}));
+    const std::pair<RowStatus, QString> expected[] = {{RowStatus::Converted, "Converted"},
+                                                      {RowStatus::None, ""},
+                                                      {RowStatus::Failed, "Failed: not a LIT book"},
+                                                      {RowStatus::None, ""}};
+    for (int row = 1; row <= 4; ++row) {
+        EXPECT_EQ(list->rowStatus(row), expected[row - 1].first) << row;
+        EXPECT_EQ(list->topLevelItem(row - 1)->toolTip(0), expected[row - 1].second) << row;
+        EXPECT_EQ(list->topLevelItem(row - 1)->icon(0).isNull(), expected[row - 1].first == RowStatus::None) << row;
+    }
+    list->clearRowStatuses();
+    EXPECT_EQ(list->rowStatus(3), RowStatus::None);
+    EXPECT_TRUE(list->topLevelItem(2)->toolTip(0).isEmpty());
+}
