@@ -89,8 +89,6 @@ int main(int argc, char** argv) {
                                       .shortTitle = [] { return QStringLiteral("Quorvane"); },
                                       .programFolder = QCoreApplication::applicationDirPath(),
                                       .simultaneous = [simultaneous] { return simultaneous; }});
-    const int n = qv::SimultaneousConversions(simultaneous, QThread::idealThreadCount(), rows.rowCount(),
-                                              qv::AvailableMemoryBytes());
     const CpuTimes before = ReadCpuTimes();
     QElapsedTimer t;
     t.start();
@@ -101,7 +99,8 @@ int main(int argc, char** argv) {
     const double busy = after.total > before.total
                             ? double(after.busy - before.busy) / double(after.total - before.total) * 100.0
                             : 0.0;
-    std::printf("%d files in %.2f s, %d at once, CPU busy %.0f %%: %s\n", rows.rowCount(), t.elapsed() / 1000.0, n,
+    std::printf("%d files in %.2f s, %d at once, CPU busy %.0f %%: %s\n", rows.rowCount(), t.elapsed() / 1000.0,
+                run.simultaneous(),
                 busy, qPrintable(quiet.last.left(60)));
     // This process's own peak (the converters are separate processes).
     QFile status(QStringLiteral("/proc/self/status"));

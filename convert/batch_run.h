@@ -66,6 +66,7 @@ public:
     // asks whether to stop it.
     void PushButton2_Click();
     bool IsConverting() const { return m_isConverting; }
+    int simultaneous() const { return m_simultaneous; }  // how many at once in the last run
     // Ends the running converters and starts no more; quiet leaves out the closing message.
     void RequestStop(bool quiet = false);
 
