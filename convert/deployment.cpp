@@ -19,11 +19,6 @@ QString PartialUnpackText(const QString& folder, int32_t result, const std::stri
     return QStringLiteral("The converter was not fully unpacked into %1: %2").arg(folder, why);
 }
 
-bool IsProblemMessage(const std::string& text) {
-    return text.find("skipping:") != std::string::npos || text.find("error") != std::string::npos ||
-           text.find("caution:") != std::string::npos;
-}
-
 }  // namespace
 
 bool DeployConverter(Guard& g, RunFolder& folder, QByteArrayView payload, const QString& programFolder) {
@@ -54,8 +49,9 @@ bool DeployConverter(Guard& g, RunFolder& folder, QByteArrayView payload, const 
     g.run(124, [&] { unzip->UseFolderNames(true); });
     g.run(126, [&] { unzip->UnzipFolder(QFile::encodeName(folder.converterFolder()).toStdString()); });
     g.run(128, [&] {
-        unzip->Progress = [&](int32_t, const std::string& text) {
-            if (firstProblem.empty() && IsProblemMessage(text)) firstProblem = text;
+        // The level says whether an entry was left out; the wording is for people.
+        unzip->Message = [&](zip::Level level, const std::string& text) {
+            if (firstProblem.empty() && level != zip::Level::Information) firstProblem = text;
         };
         unzip->Unzip();
         // A bare warning (a name cleaned up) still extracted everything.

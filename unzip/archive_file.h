@@ -2,6 +2,8 @@
 // The archive, read with pread through one descriptor: any number of
 // readers (the worker threads) can share it, and a file that shrinks while it
 // is read gives short reads, never a crash.
+#include "unzip/outcome.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -16,7 +18,7 @@ public:
     ArchiveFile(const ArchiveFile&) = delete;
     ArchiveFile& operator=(const ArchiveFile&) = delete;
 
-    bool open(const std::string& path, std::string& error);
+    Outcome open(const std::string& path);  // PK_NOZIP with why on failure
     uint64_t size() const { return m_size; }  // as it was when opened
     // Up to n bytes at offset; fewer at the end of the file, -1 on a read error (errno set).
     int64_t readSome(uint64_t offset, void* out, size_t n) const;

@@ -12,25 +12,21 @@ ArchiveFile::~ArchiveFile() {
     if (m_fd >= 0) ::close(m_fd);
 }
 
-bool ArchiveFile::open(const std::string& path, std::string& error) {
+Outcome ArchiveFile::open(const std::string& path) {
     // Non-blocking, so that a named pipe without a writer (or a device) is
     // refused by its type instead of hanging here; nothing is read before that.
     m_fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (m_fd < 0) {
-        error = std::strerror(errno);
-        return false;
-    }
+    if (m_fd < 0) return {PK_NOZIP, std::strerror(errno)};
     struct stat st {};
     if (::fstat(m_fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        error = S_ISDIR(st.st_mode) ? "is a folder" : "not a regular file";
         ::close(m_fd);
         m_fd = -1;
-        return false;
+        return {PK_NOZIP, S_ISDIR(st.st_mode) ? "is a folder" : "not a regular file"};
     }
     ::fcntl(m_fd, F_SETFL, ::fcntl(m_fd, F_GETFL) & ~O_NONBLOCK);
     m_size = uint64_t(st.st_size);
     ::posix_fadvise(m_fd, 0, 0, POSIX_FADV_SEQUENTIAL);
-    return true;
+    return {};
 }
 
 int64_t ArchiveFile::readSome(uint64_t offset, void* out, size_t n) const {

@@ -3,7 +3,6 @@
 #include "unzip/archive_file.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace qv::zip {
 namespace {
@@ -18,13 +17,14 @@ constexpr uint32_t kZip64EocdSig = 0x06064b50;
 constexpr uint32_t kCentralSig = 0x02014b50;
 constexpr uint32_t kLocalSig = 0x04034b50;
 
-CdResult Fail(CdError e, std::string m) { return {e, std::move(m)}; }
+Outcome NotZip(std::string why) { return {PK_NOZIP, std::move(why)}; }
+Outcome Damaged(std::string why) { return {PK_BADERR, std::move(why)}; }
 
 struct EndRecord {
     uint64_t position = 0;  // of the end record
     uint64_t count = 0, cdSize = 0, cdOffset = 0;
     uint64_t cdEnd = 0;  // where the directory must end: the end record, or the zip64 record
-    std::string error;   // why it cannot be used
+    Outcome status;      // PK_BADERR with why when it cannot be used
     bool leadsToDirectory = false;
 };
 
@@ -43,11 +43,11 @@ EndRecord ReadEndRecord(const ArchiveFile& file, uint64_t position) {
     r.position = position;
     uint8_t e[22];
     if (!file.read(position, e, sizeof e)) {
-        r.error = "end-of-central-directory record cannot be read";
+        r.status = Damaged("end-of-central-directory record cannot be read");
         return r;
     }
     if (Read16(e + 4) != 0 || Read16(e + 6) != 0) {
-        r.error = "multi-part archives are not supported";
+        r.status = Damaged("multi-part archives are not supported");
         return r;
     }
     r.count = Read16(e + 10);
@@ -59,7 +59,7 @@ EndRecord ReadEndRecord(const ArchiveFile& file, uint64_t position) {
         const uint64_t z64 = Read64(loc + 8);
         uint8_t z[56];
         if (z64 > file.size() || file.size() - z64 < 56 || !file.read(z64, z, sizeof z) || Read32(z) != kZip64EocdSig) {
-            r.error = "zip64 end record is damaged";
+            r.status = Damaged("zip64 end record is damaged");
             return r;
         }
         r.count = Read64(z + 32);
@@ -100,99 +100,119 @@ bool ApplyExtras(const uint8_t* extra, size_t len, RawEntry& e, bool needUnc, bo
     return true;
 }
 
-}  // namespace
-
-CdResult ReadCentralDirectory(const ArchiveFile& file, CentralDirectory& out) {
-    out = {};
+// The last end record that leads to a directory, and that directory's bounds;
+// a second record that leads to one makes the archive ambiguous.
+Outcome FindEndRecord(const ArchiveFile& file, EndRecord& chosen) {
     const uint64_t size = file.size();
-    if (size == 0) return Fail(CdError::NotZip, "zipfile is empty");
+    if (size == 0) return NotZip("zipfile is empty");
     const uint64_t tailStart = size > 22 + 65535 ? size - 22 - 65535 : 0;
     bool ok = false;
     const std::vector<uint8_t> tail = file.readBlock(tailStart, size_t(size - tailStart), ok);
-    if (!ok) return Fail(CdError::Damaged, "the archive cannot be read");
+    if (!ok) return Damaged("the archive cannot be read");
     const std::vector<uint64_t> candidates = EndCandidates(tail, tailStart, size);
-    if (candidates.empty()) return Fail(CdError::NotZip, "end-of-central-directory signature not found");
-    // The last record that leads to a directory; a second one makes the archive ambiguous.
-    std::optional<EndRecord> chosen;
+    if (candidates.empty()) return NotZip("end-of-central-directory signature not found");
+    bool found = false;
     for (const uint64_t pos : candidates) {
         EndRecord r = ReadEndRecord(file, pos);
-        if (!r.error.empty() || !r.leadsToDirectory) continue;
-        if (chosen)
-            return Fail(CdError::Ambiguous, "two end-of-central-directory records lead to a directory (ambiguous archive)");
+        if (!r.status.ok() || !r.leadsToDirectory) continue;
+        if (found) return Damaged("two end-of-central-directory records lead to a directory (ambiguous archive)");
         chosen = r;
+        found = true;
     }
-    if (!chosen) chosen = ReadEndRecord(file, candidates.front());  // for its reason
-    if (!chosen->error.empty()) return Fail(CdError::Damaged, chosen->error);
-    const uint64_t count = chosen->count, cdSize = chosen->cdSize, cdOffset = chosen->cdOffset, cdEnd = chosen->cdEnd;
-    if (cdOffset > cdEnd || cdSize > cdEnd - cdOffset)
-        return Fail(CdError::Damaged, "central directory lies outside the archive (truncated?)");
-    if (count > cdSize / 46) return Fail(CdError::Damaged, "central directory holds fewer entries than announced");
-    out.offset = cdOffset;
-    out.size = cdSize;
-    out.entries.reserve(size_t(count));
+    if (!found) chosen = ReadEndRecord(file, candidates.front());  // for its reason
+    if (!chosen.status.ok()) return chosen.status;
+    if (chosen.cdOffset > chosen.cdEnd || chosen.cdSize > chosen.cdEnd - chosen.cdOffset)
+        return Damaged("central directory lies outside the archive (truncated?)");
+    if (chosen.count > chosen.cdSize / 46) return Damaged("central directory holds fewer entries than announced");
+    return {};
+}
 
-    const std::vector<uint8_t> directory = file.readBlock(cdOffset, size_t(cdSize), ok);
-    if (!ok) return Fail(CdError::Damaged, "central directory cannot be read");
-    const uint8_t* cd = directory.data();
-    size_t pos = 0;
-    std::string misnamed;  // the first entry whose local header names another
-    for (uint64_t i = 0; i < count; ++i) {
-        if (cdSize - pos < 46 || Read32(cd + pos) != kCentralSig)
-            return Fail(CdError::Damaged, "central directory entry " + std::to_string(i + 1) + " is damaged");
-        const uint8_t* h = cd + pos;
-        RawEntry r;
-        r.versionMadeBy = Read16(h + 4);
-        r.flags = Read16(h + 8);
-        r.method = Read16(h + 10);
-        r.dosTime = Read16(h + 12);
-        r.dosDate = Read16(h + 14);
-        r.crc = Read32(h + 16);
-        r.compressedSize = Read32(h + 20);
-        r.uncompressedSize = Read32(h + 24);
-        const uint16_t nameLen = Read16(h + 28), extraLen = Read16(h + 30), commentLen = Read16(h + 32);
-        r.internalAttributes = Read16(h + 36);
-        r.externalAttributes = Read32(h + 38);
-        r.localHeaderOffset = Read32(h + 42);
-        const uint64_t total = 46ull + nameLen + extraLen + commentLen;
-        if (total > cdSize - pos)
-            return Fail(CdError::Damaged, "central directory entry " + std::to_string(i + 1) + " runs past its end");
-        r.rawName.assign(reinterpret_cast<const char*>(h + 46), nameLen);
-        if (!ApplyExtras(h + 46 + nameLen, extraLen, r, r.uncompressedSize == 0xFFFFFFFF,
-                         r.compressedSize == 0xFFFFFFFF, r.localHeaderOffset == 0xFFFFFFFF))
-            return Fail(CdError::Damaged, "zip64 extra field of " + r.rawName + " is damaged");
-        pos += size_t(total);
+// Entry number i (from 0) of the directory, at pos, which moves past it.
+Outcome ReadCentralEntry(const std::vector<uint8_t>& directory, size_t& pos, uint64_t i, RawEntry& r) {
+    const size_t cdSize = directory.size();
+    if (cdSize - pos < 46 || Read32(directory.data() + pos) != kCentralSig)
+        return Damaged("central directory entry " + std::to_string(i + 1) + " is damaged");
+    const uint8_t* h = directory.data() + pos;
+    r.versionMadeBy = Read16(h + 4);
+    r.flags = Read16(h + 8);
+    r.method = Read16(h + 10);
+    r.dosTime = Read16(h + 12);
+    r.dosDate = Read16(h + 14);
+    r.crc = Read32(h + 16);
+    r.compressedSize = Read32(h + 20);
+    r.uncompressedSize = Read32(h + 24);
+    const uint16_t nameLen = Read16(h + 28), extraLen = Read16(h + 30), commentLen = Read16(h + 32);
+    r.internalAttributes = Read16(h + 36);
+    r.externalAttributes = Read32(h + 38);
+    r.localHeaderOffset = Read32(h + 42);
+    const uint64_t total = 46ull + nameLen + extraLen + commentLen;
+    if (total > cdSize - pos) return Damaged("central directory entry " + std::to_string(i + 1) + " runs past its end");
+    r.rawName.assign(reinterpret_cast<const char*>(h + 46), nameLen);
+    if (!ApplyExtras(h + 46 + nameLen, extraLen, r, r.uncompressedSize == 0xFFFFFFFF, r.compressedSize == 0xFFFFFFFF,
+                     r.localHeaderOffset == 0xFFFFFFFF))
+        return Damaged("zip64 extra field of " + r.rawName + " is damaged");
+    pos += size_t(total);
+    return {};
+}
 
-        // The local header: inside the data area, with its own lengths, and the same name.
-        uint8_t lh[30];
-        if (r.localHeaderOffset > cdOffset || cdOffset - r.localHeaderOffset < 30 ||
-            !file.read(r.localHeaderOffset, lh, sizeof lh) || Read32(lh) != kLocalSig)
-            return Fail(CdError::Damaged, "local header of " + r.rawName + " is missing or damaged");
-        const uint64_t dataOffset = r.localHeaderOffset + 30ull + Read16(lh + 26) + Read16(lh + 28);
-        std::string localName(Read16(lh + 26), '\0');
-        if (misnamed.empty() &&
-            (Read16(lh + 26) != nameLen || !file.read(r.localHeaderOffset + 30, localName.data(), localName.size()) ||
-             localName != r.rawName))
-            misnamed = r.rawName;
-        if (dataOffset > cdOffset || r.compressedSize > cdOffset - dataOffset)
-            return Fail(CdError::Damaged, "data of " + r.rawName + " runs past the data area (truncated?)");
-        r.dataOffset = dataOffset;
-        out.entries.push_back(std::move(r));
-    }
+// The local header: inside the data area, with its own lengths, and (else
+// misnamed) the same name.
+Outcome CheckLocalHeader(const ArchiveFile& file, uint64_t cdOffset, RawEntry& r, bool& misnamed) {
+    uint8_t lh[30];
+    if (r.localHeaderOffset > cdOffset || cdOffset - r.localHeaderOffset < 30 ||
+        !file.read(r.localHeaderOffset, lh, sizeof lh) || Read32(lh) != kLocalSig)
+        return Damaged("local header of " + r.rawName + " is missing or damaged");
+    const uint64_t dataOffset = r.localHeaderOffset + 30ull + Read16(lh + 26) + Read16(lh + 28);
+    std::string localName(Read16(lh + 26), '\0');
+    misnamed = localName.size() != r.rawName.size() ||
+               !file.read(r.localHeaderOffset + 30, localName.data(), localName.size()) || localName != r.rawName;
+    if (dataOffset > cdOffset || r.compressedSize > cdOffset - dataOffset)
+        return Damaged("data of " + r.rawName + " runs past the data area (truncated?)");
+    r.dataOffset = dataOffset;
+    return {};
+}
 
-    // No entry's data may run into the next local header.
+// No entry's data may run into the next local header.
+Outcome CheckOverlaps(const std::vector<RawEntry>& entries) {
     std::vector<const RawEntry*> byOffset;
-    byOffset.reserve(out.entries.size());
-    for (const RawEntry& r : out.entries) byOffset.push_back(&r);
+    byOffset.reserve(entries.size());
+    for (const RawEntry& r : entries) byOffset.push_back(&r);
     std::sort(byOffset.begin(), byOffset.end(),
               [](const RawEntry* a, const RawEntry* b) { return a->localHeaderOffset < b->localHeaderOffset; });
     for (size_t i = 0; i + 1 < byOffset.size(); ++i) {
         const RawEntry& a = *byOffset[i];
         const RawEntry& b = *byOffset[i + 1];
         if (a.dataOffset + a.compressedSize > b.localHeaderOffset)
-            return Fail(CdError::Overlap, "invalid zip file with overlapped components (possible zip bomb): " +
-                                              a.rawName + " and " + b.rawName);
+            return Damaged("invalid zip file with overlapped components (possible zip bomb): " + a.rawName + " and " +
+                           b.rawName);
     }
-    if (!misnamed.empty()) return Fail(CdError::Damaged, "local header of " + misnamed + " names another entry");
+    return {};
+}
+
+}  // namespace
+
+Outcome ReadCentralDirectory(const ArchiveFile& file, CentralDirectory& out) {
+    out = {};
+    EndRecord end;
+    if (Outcome o = FindEndRecord(file, end); !o.ok()) return o;
+    out.offset = end.cdOffset;
+    out.size = end.cdSize;
+    out.entries.reserve(size_t(end.count));
+    bool ok = false;
+    const std::vector<uint8_t> directory = file.readBlock(end.cdOffset, size_t(end.cdSize), ok);
+    if (!ok) return Damaged("central directory cannot be read");
+    size_t pos = 0;
+    std::string misnamed;  // the first entry whose local header names another
+    for (uint64_t i = 0; i < end.count; ++i) {
+        RawEntry r;
+        bool localMisnamed = false;
+        if (Outcome o = ReadCentralEntry(directory, pos, i, r); !o.ok()) return o;
+        if (Outcome o = CheckLocalHeader(file, end.cdOffset, r, localMisnamed); !o.ok()) return o;
+        if (localMisnamed && misnamed.empty()) misnamed = r.rawName;
+        out.entries.push_back(std::move(r));
+    }
+    if (Outcome o = CheckOverlaps(out.entries); !o.ok()) return o;
+    if (!misnamed.empty()) return Damaged("local header of " + misnamed + " names another entry");
     return {};
 }
 

@@ -5,6 +5,8 @@
 // names holding a NUL byte (which libzip turns into a space). An archive with
 // two end records that both lead to a directory is refused: two readers could
 // take different ones.
+#include "unzip/outcome.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -41,18 +43,12 @@ struct CentralDirectory {
     uint64_t size = 0;
 };
 
-enum class CdError { None, NotZip, Damaged, Overlap, Ambiguous };
-
-struct CdResult {
-    CdError error = CdError::None;
-    std::string message;
-};
-
 class ArchiveFile;
 
 // Parses the archive's directory, bounds-checking every length field, reads
 // every local header (whose name must be the directory's), and refuses
 // entries whose data runs into the next local header or into the directory.
-CdResult ReadCentralDirectory(const ArchiveFile& file, CentralDirectory& out);
+// PK_NOZIP when the file is no archive, PK_BADERR when it is damaged or hostile.
+Outcome ReadCentralDirectory(const ArchiveFile& file, CentralDirectory& out);
 
 }  // namespace qv::zip

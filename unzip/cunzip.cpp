@@ -111,6 +111,10 @@ void cUnzip::RaiseProgress(const std::string& text) {
     if (Progress) Progress(1, text);
 }
 
+void cUnzip::RaiseMessage(zip::Level level, const std::string& text) {
+    if (Message) Message(level, text);
+}
+
 void cUnzip::RaiseCancel(const std::string& text, bool& cancel) {
     if (Cancel) Cancel(text, cancel);
 }

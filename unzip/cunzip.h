@@ -3,36 +3,26 @@
 // destination, set options, optionally read the listing and deselect entries,
 // then extract. Events are callbacks the owner sets; an unset one behaves as
 // "no handler". Texts are UTF-8.
+#include "unzip/munzip.h"
 #include "unzip/zip_library.h"
 
 #include <cstdint>
 #include <functional>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 namespace qv {
 
-// A failure with a run-time error number, a description and a source.
-class UnzipError : public std::runtime_error {
-public:
-    UnzipError(int32_t number, const std::string& description, std::string source)
-        : std::runtime_error(description), m_number(number), m_source(std::move(source)) {}
-    int32_t number() const { return m_number; }
-    const std::string& source() const { return m_source; }
-
-private:
-    int32_t m_number;
-    std::string m_source;
-};
-
-class cUnzip {
+class cUnzip : public mUnzip::Events {
 public:
     // Events.
     std::function<void(const std::string& sMsg, bool& bCancel)> Cancel;
     std::function<void(const std::string& sFIle, int32_t& eResponse)> OverwritePrompt;
     std::function<void(std::string& sPassword, bool& bCancel)> PasswordRequest;
     std::function<void(int32_t lCount, const std::string& sMsg)> Progress;
+    // Every message again with its level, whatever MessageLevel lets Progress
+    // show: decide on the level, never on the wording.
+    std::function<void(zip::Level level, const std::string& sMsg)> Message;
 
     bool ExtractOnlyNewer() const { return m_dcl.ExtractOnlyNewer != 0; }
     void ExtractOnlyNewer(bool bState) { m_dcl.ExtractOnlyNewer = bState ? 1 : 0; }
@@ -83,11 +73,12 @@ public:
 
     // Called by the binding while the library works.
     void AddListingEntry(const std::string& fileName, const std::string& folder, double date, int32_t size,
-                         uint32_t crc, bool encrypted, int32_t ratio, const std::string& method);
-    void RaiseOverwritePrompt(const std::string& name, int32_t& answer);
-    void RaiseProgress(const std::string& text);
-    void RaiseCancel(const std::string& text, bool& cancel);
-    void RaisePasswordRequest(std::string& password, bool& cancel);
+                         uint32_t crc, bool encrypted, int32_t ratio, const std::string& method) override;
+    void RaiseOverwritePrompt(const std::string& name, int32_t& answer) override;
+    void RaiseProgress(const std::string& text) override;
+    void RaiseMessage(zip::Level level, const std::string& text) override;
+    void RaiseCancel(const std::string& text, bool& cancel) override;
+    void RaisePasswordRequest(std::string& password, bool& cancel) override;
     static std::string ArchivePath(const std::string& folder, const std::string& name);
 
     const zip::DCL& options() const { return m_dcl; }

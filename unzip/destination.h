@@ -4,6 +4,7 @@
 // written to a fresh temporary name and renamed into place. Only a few
 // folders are held open at a time, whatever the size of the tree.
 #include "unzip/entry_plan.h"
+#include "unzip/outcome.h"
 
 #include <cstdint>
 #include <string>
@@ -15,16 +16,16 @@ class Destination {
 public:
     ~Destination();
 
-    // Opens the destination folder, creating it (and its parents) when missing.
-    bool open(const std::string& folder, std::string& error);
+    // Opens the destination folder, creating it (and its parents) when missing (else PK_DISK).
+    Outcome open(const std::string& folder);
     // The folder below the destination named by the components, created as
-    // needed; -1 (with a reason) when a component is not a real folder. The
-    // descriptor is lent until a few more folders have been asked for: dup it
-    // to keep it.
-    int folder(const std::vector<std::string>& components, std::string& error);
+    // needed, into fd; PK_ERR with why when a component is not a real folder.
+    // The descriptor is lent until a few more folders have been asked for:
+    // keep it to hold on to it.
+    Outcome folder(const std::vector<std::string>& components, int& fd);
 
-    // A folder descriptor of the caller's own, for a job that outlives the loan; -1 when it cannot be had.
-    static int keep(int dirFd, std::string& error);
+    // A folder descriptor of the caller's own, for a job that outlives the loan (else PK_DISK).
+    static Outcome keep(int dirFd, int& kept);
     static void release(int dirFd);
 
     static OnDisk existing(int dirFd, const std::string& leaf, int64_t* mtime = nullptr);
@@ -55,10 +56,11 @@ class OutputFile {
 public:
     explicit OutputFile(int dirFd) : m_dir(dirFd) {}
     ~OutputFile();
-    bool create(std::string& error);
-    bool write(const char* data, size_t size, std::string& error);
-    // Sets mode and time, then renames into place; replace=false refuses an existing name.
-    bool commit(const std::string& leaf, bool replace, uint32_t mode, int64_t mtime, std::string& error);
+    Outcome create();                                  // PK_DISK on failure
+    Outcome write(const char* data, size_t size);      // PK_DISK on failure
+    // Sets mode and time, then renames into place; replace=false refuses an
+    // existing name. PK_ERR on failure.
+    Outcome commit(const std::string& leaf, bool replace, uint32_t mode, int64_t mtime);
     void abandon();
 
 private:

@@ -50,20 +50,17 @@ Destination::~Destination() {
     if (m_root >= 0) ::close(m_root);
 }
 
-bool Destination::open(const std::string& folder, std::string& error) {
+Outcome Destination::open(const std::string& folder) {
     m_umask = ReadUmask();
     const std::string where = folder.empty() ? std::string(".") : folder;
     std::error_code ec;
     std::filesystem::create_directories(where, ec);  // the caller's own path: links there are the caller's choice
     m_root = ::open(where.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (m_root < 0) {
-        error = "cannot create or open folder " + where + ": " + std::strerror(errno);
-        return false;
-    }
-    return true;
+    if (m_root < 0) return {PK_DISK, "cannot create or open folder " + where + ": " + std::strerror(errno)};
+    return {};
 }
 
-int Destination::folder(const std::vector<std::string>& components, std::string& error) {
+Outcome Destination::folder(const std::vector<std::string>& components, int& result) {
     // Start from the deepest folder still open on the way, else from the destination.
     // The path is joined once: deep names cost their length, not its square.
     std::string whole;
@@ -84,9 +81,9 @@ int Destination::folder(const std::vector<std::string>& components, std::string&
         const std::string& c = components[i];
         rel += rel.empty() ? c : "/" + c;
         if (::mkdirat(fd, c.c_str(), 0777) != 0 && errno != EEXIST) {
-            error = "cannot create folder " + rel + ": " + std::strerror(errno);
+            const int e = errno;
             if (owned >= 0) ::close(owned);
-            return -1;
+            return {PK_ERR, "cannot create folder " + rel + ": " + std::strerror(e)};
         }
         const int sub = ::openat(fd, c.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         const int e = errno;
@@ -94,10 +91,9 @@ int Destination::folder(const std::vector<std::string>& components, std::string&
         if (sub < 0) {
             struct stat st {};
             const bool link = e == ELOOP || (::fstatat(fd, c.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode));
-            error = link ? "folder " + rel + " is a symbolic link; not followed"
-                    : e == ENOTDIR ? rel + " exists and is not a folder"
-                                   : "cannot open folder " + rel + ": " + std::strerror(e);
-            return -1;
+            return {PK_ERR, link ? "folder " + rel + " is a symbolic link; not followed"
+                            : e == ENOTDIR ? rel + " exists and is not a folder"
+                                           : "cannot open folder " + rel + ": " + std::strerror(e)};
         }
         fd = owned = sub;
     }
@@ -108,13 +104,14 @@ int Destination::folder(const std::vector<std::string>& components, std::string&
         }
         m_open.emplace_back(rel, owned);
     }
-    return fd;
+    result = fd;
+    return {};
 }
 
-int Destination::keep(int dirFd, std::string& error) {
-    const int fd = ::fcntl(dirFd, F_DUPFD_CLOEXEC, 0);
-    if (fd < 0) error = std::strerror(errno);
-    return fd;
+Outcome Destination::keep(int dirFd, int& kept) {
+    kept = ::fcntl(dirFd, F_DUPFD_CLOEXEC, 0);
+    if (kept < 0) return {PK_DISK, std::strerror(errno)};
+    return {};
 }
 
 void Destination::release(int dirFd) {
@@ -149,7 +146,6 @@ void Destination::setFolderAttributesLater(const std::vector<std::string>& compo
 void Destination::finish() {
     // Deepest first is the reverse of creation order. Each folder is found
     // again by name, never through a link.
-    std::string error;
     for (auto it = m_pending.rbegin(); it != m_pending.rend(); ++it) {
         std::vector<std::string> components;
         for (size_t pos = 0; pos <= it->path.size();) {
@@ -157,8 +153,8 @@ void Destination::finish() {
             components.push_back(it->path.substr(pos, end - pos));
             pos = end + 1;
         }
-        const int fd = folder(components, error);
-        if (fd < 0) continue;
+        int fd = -1;
+        if (!folder(components, fd).ok()) continue;
         ::fchmod(fd, mode_t(it->mode));
         SetTimes(fd, it->mtime);
     }
@@ -167,7 +163,7 @@ void Destination::finish() {
 
 OutputFile::~OutputFile() { abandon(); }
 
-bool OutputFile::create(std::string& error) {
+Outcome OutputFile::create() {
     static thread_local std::mt19937_64 rng{std::random_device{}()};
     for (int attempt = 0; attempt < 100; ++attempt) {
         char name[64];
@@ -176,48 +172,42 @@ bool OutputFile::create(std::string& error) {
         m_fd = ::openat(m_dir, name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (m_fd >= 0) {
             m_tmp = name;
-            return true;
+            return {};
         }
         if (errno != EEXIST) break;
     }
-    error = std::string("cannot create file: ") + std::strerror(errno);
-    return false;
+    return {PK_DISK, std::string("cannot create file: ") + std::strerror(errno)};
 }
 
-bool OutputFile::write(const char* data, size_t size, std::string& error) {
+Outcome OutputFile::write(const char* data, size_t size) {
     while (size > 0) {
         const ssize_t n = ::write(m_fd, data, size);
         if (n < 0) {
             if (errno == EINTR) continue;
-            error = std::string("write error: ") + std::strerror(errno);
-            return false;
+            return {PK_DISK, std::string("write error: ") + std::strerror(errno)};
         }
         data += n;
         size -= size_t(n);
     }
-    return true;
+    return {};
 }
 
-bool OutputFile::commit(const std::string& leaf, bool replace, uint32_t mode, int64_t mtime, std::string& error) {
-    if (::fchmod(m_fd, mode_t(mode)) != 0) {
-        error = std::string("cannot set permissions: ") + std::strerror(errno);
-        return false;
-    }
+Outcome OutputFile::commit(const std::string& leaf, bool replace, uint32_t mode, int64_t mtime) {
+    if (::fchmod(m_fd, mode_t(mode)) != 0)
+        return {PK_ERR, std::string("cannot set permissions: ") + std::strerror(errno)};
     SetTimes(m_fd, mtime);
     if (::close(m_fd) != 0) {
         m_fd = -1;
-        error = std::string("write error: ") + std::strerror(errno);
-        return false;
+        return {PK_ERR, std::string("write error: ") + std::strerror(errno)};
     }
     m_fd = -1;
     const int r = replace ? ::renameat(m_dir, m_tmp.c_str(), m_dir, leaf.c_str())
                           : ::renameat2(m_dir, m_tmp.c_str(), m_dir, leaf.c_str(), RENAME_NOREPLACE);
-    if (r != 0) {
-        error = errno == EEXIST ? std::string("file exists") : std::string("cannot create ") + leaf + ": " + std::strerror(errno);
-        return false;
-    }
+    if (r != 0)
+        return {PK_ERR, errno == EEXIST ? std::string("file exists")
+                                        : "cannot create " + leaf + ": " + std::strerror(errno)};
     m_tmp.clear();
-    return true;
+    return {};
 }
 
 void OutputFile::abandon() {

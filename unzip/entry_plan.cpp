@@ -100,24 +100,26 @@ bool ClaimedNames::ComponentOrder::operator()(const std::string& a, const std::s
                                         [&](char x, char y) { return rank(x) < rank(y); });
 }
 
-std::string ClaimedNames::claim(const EntryPlan& plan) {
+Outcome ClaimedNames::claim(const EntryPlan& plan) {
     const bool folder = plan.action == EntryPlan::Action::Folder;
     const std::string& path = plan.display;
     const auto below = [&](const std::string& parent, const std::string& child) {
         return child.size() > parent.size() && child[parent.size()] == '/' && child.compare(0, parent.size(), parent) == 0;
     };
+    const auto taken = [](std::string why) { return Outcome{PK_WARN, std::move(why)}; };
     const auto at = m_isFolder.lower_bound(path);
     // Nothing is ever taken below a file, so a file above this path is its nearest predecessor.
     if (at != m_isFolder.begin()) {
         const auto before = std::prev(at);
-        if (!before->second && below(before->first, path)) return before->first + " is a file of an earlier entry";
+        if (!before->second && below(before->first, path))
+            return taken(before->first + " is a file of an earlier entry");
     }
     if (at != m_isFolder.end() && at->first == path) {
-        if (!at->second) return "an earlier entry has the same name";
-        return folder ? std::string() : "a folder of an earlier entry has that name";
+        if (!at->second) return taken("an earlier entry has the same name");
+        return folder ? Outcome{} : taken("a folder of an earlier entry has that name");
     }
     if (at != m_isFolder.end() && below(path, at->first))  // a folder only by what lies below it
-        return folder ? std::string() : "a folder of an earlier entry has that name";
+        return folder ? Outcome{} : taken("a folder of an earlier entry has that name");
     m_isFolder.emplace_hint(at, path, folder);
     return {};
 }

@@ -2,6 +2,8 @@
 // What extraction does with each entry, decided before any file is touched:
 // the name checks, the kind of entry, flattening, which earlier entry a name
 // belongs to, and what happens to a file that is there already. No I/O here.
+#include "unzip/outcome.h"
+
 #include <cstdint>
 #include <map>
 #include <string>
@@ -36,8 +38,8 @@ EntryPlan PlanEntry(const std::string& rawName, const std::string& name, uint32_
 // a folder of an earlier entry?" from the neighbours of one look-up.
 class ClaimedNames {
 public:
-    // Empty when the entry may go ahead (and its name is now taken); otherwise why not.
-    std::string claim(const EntryPlan& plan);
+    // Good when the entry may go ahead (and its name is now taken); otherwise PK_WARN and why not.
+    Outcome claim(const EntryPlan& plan);
 
     struct ComponentOrder {
         bool operator()(const std::string& a, const std::string& b) const;

@@ -98,19 +98,14 @@ private:
     bool m_pendingCr = false;
 };
 
-JobResult Failed(int32_t code, const Job& job, const std::string& why) {
-    return {code, "  error:  " + job.display + ": " + why};
-}
-
 // Reads the entry to its end, stopping one byte past the declared size, into out (when writing).
-JobResult Copy(zip_file_t* zf, const Job& job, JobBuffers& b, OutputFile* out) {
+Outcome Copy(zip_file_t* zf, const Job& job, JobBuffers& b, OutputFile* out) {
     LineEndConverter lec;
     uint64_t total = 0;
-    std::string err;
     for (;;) {
         const uint64_t want = std::min<uint64_t>(b.data.size(), job.declared + 1 - total);
         const zip_int64_t n = zip_fread(zf, b.data.data(), want);
-        if (n < 0) return Failed(PK_ERR, job, zip_file_strerror(zf));
+        if (n < 0) return EntryError(job.display, {PK_ERR, zip_file_strerror(zf)});
         if (n == 0) break;
         total += uint64_t(n);
         if (total > job.declared) break;
@@ -121,14 +116,15 @@ JobResult Copy(zip_file_t* zf, const Job& job, JobBuffers& b, OutputFile* out) {
             len = lec.convert(data, len, b.converted.data());
             data = b.converted.data();
         }
-        if (!out->write(data, len, err)) return Failed(PK_DISK, job, err);
+        if (Outcome w = out->write(data, len); !w.ok()) return EntryError(job.display, w);
     }
     if (total != job.declared)
-        return Failed(PK_ERR, job, "size mismatch: declared " + std::to_string(job.declared) + " bytes, data holds " +
-                                       (total > job.declared ? "more" : std::to_string(total)));
+        return EntryError(job.display, {PK_ERR, "size mismatch: declared " + std::to_string(job.declared) +
+                                                    " bytes, data holds " +
+                                                    (total > job.declared ? "more" : std::to_string(total))});
     if (out && job.convertText) {
         const size_t tail = lec.flush(b.converted.data());
-        if (tail && !out->write(b.converted.data(), tail, err)) return Failed(PK_DISK, job, err);
+        if (Outcome w = out->write(b.converted.data(), tail); !w.ok()) return EntryError(job.display, w);
     }
     return {};
 }
@@ -176,7 +172,7 @@ uint64_t OpenDescriptors() {
 
 JobBuffers::JobBuffers() : data(kBufferSize), converted(kBufferSize) {}
 
-JobResult RunJob(zip_t* za, Job& job, JobBuffers& buffers) {
+Outcome RunJob(zip_t* za, Job& job, JobBuffers& buffers) {
     struct ReleaseDir {
         int& fd;
         ~ReleaseDir() {
@@ -186,18 +182,18 @@ JobResult RunJob(zip_t* za, Job& job, JobBuffers& buffers) {
     } releaseDir{job.dirFd};
     zip_file_t* zf = job.password.empty() ? zip_fopen_index(za, job.index, 0)
                                           : zip_fopen_index_encrypted(za, job.index, 0, job.password.c_str());
-    if (!zf) return Failed(PK_ERR, job, zip_strerror(za));
+    if (!zf) return EntryError(job.display, {PK_ERR, zip_strerror(za)});
     std::unique_ptr<zip_file_t, int (*)(zip_file_t*)> closer(zf, zip_fclose);
     if (job.test) {
-        JobResult r = Copy(zf, job, buffers, nullptr);
-        if (r.code == PK_OK) r.message = "    testing: " + job.display + "   OK";
+        Outcome r = Copy(zf, job, buffers, nullptr);
+        if (r.ok()) r.text = "    testing: " + job.display + "   OK";
         return r;
     }
     OutputFile out(job.dirFd);  // removed again unless committed
-    std::string err;
-    if (!out.create(err)) return {PK_DISK, "  error:  cannot create " + job.display + ": " + err};
-    if (JobResult r = Copy(zf, job, buffers, &out); r.code != PK_OK) return r;
-    if (!out.commit(job.leaf, job.replace, job.mode, job.mtime, err)) return Failed(PK_ERR, job, err);
+    if (Outcome o = out.create(); !o.ok()) return {o.code, "  error:  cannot create " + job.display + ": " + o.text};
+    if (Outcome o = Copy(zf, job, buffers, &out); !o.ok()) return o;
+    Outcome o = out.commit(job.leaf, job.replace, job.mode, job.mtime);
+    if (!o.ok()) return EntryError(job.display, o);
     return {};
 }
 
@@ -240,7 +236,7 @@ void Workers::loop() {
             m_queue.pop_front();
         }
         m_finished.notify_all();  // room in the queue
-        JobResult res = za ? RunJob(za, item.second, buffers) : JobResult{PK_BADERR, "  error:  cannot reopen the archive"};
+        Outcome res = za ? RunJob(za, item.second, buffers) : Outcome{PK_BADERR, "  error:  cannot reopen the archive"};
         if (!za) Destination::release(item.second.dirFd);
         {
             std::lock_guard<std::mutex> lock(m_mutex);

@@ -4,6 +4,7 @@
 // worker threads, each with its own libzip handle over the shared archive;
 // results come back in job order.
 #include "unzip/archive_file.h"
+#include "unzip/outcome.h"
 
 #include <zip.h>
 
@@ -35,18 +36,14 @@ struct Job {
     uint64_t declared = 0;
 };
 
-struct JobResult {
-    int32_t code = 0;  // a PK_ code
-    std::string message;
-};
-
 // Buffers one thread reuses from job to job.
 struct JobBuffers {
     std::vector<char> data, converted;
     JobBuffers();
 };
 
-JobResult RunJob(zip_t* za, Job& job, JobBuffers& buffers);
+// The job's outcome: its failure, or for a test its "OK" line.
+Outcome RunJob(zip_t* za, Job& job, JobBuffers& buffers);
 
 // How many workers the descriptors left allow, at least one: each costs four
 // (its job's folder and output file while it runs, the folders of the two
@@ -69,7 +66,7 @@ public:
         std::unique_lock<std::mutex> lock(m_mutex);
         for (;;) {
             while (m_reported < m_submitted && m_done[m_reported - m_base]) {
-                JobResult res = std::move(m_results.front());
+                Outcome res = std::move(m_results.front());
                 m_results.pop_front();
                 m_done.pop_front();
                 ++m_base;
@@ -92,7 +89,7 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_wake, m_finished;
     std::deque<std::pair<size_t, Job>> m_queue;
-    std::deque<JobResult> m_results;  // from m_base on
+    std::deque<Outcome> m_results;  // from m_base on
     std::deque<bool> m_done;
     size_t m_submitted = 0, m_reported = 0, m_base = 0;
     bool m_stop = false;

@@ -1,7 +1,6 @@
 #include "unzip/munzip.h"
 
-#include "unzip/cunzip.h"
-
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -11,7 +10,7 @@ namespace {
 constexpr char kSeparator = '/';  // the platform's folder separator
 
 // One call at a time per thread.
-thread_local cUnzip* g_current = nullptr;
+thread_local Events* g_current = nullptr;
 thread_local bool g_passwordRefused = false;
 
 std::string UpToNul(const char* p, size_t max) {
@@ -21,7 +20,7 @@ std::string UpToNul(const char* p, size_t max) {
 
 }  // namespace
 
-cUnzip* CurrentUnzip() { return g_current; }
+Events* CurrentUnzip() { return g_current; }
 
 std::string ErrorSource() {
     std::string exe = "quorvane";
@@ -64,7 +63,7 @@ double OleDate(int year, int month, int day, int hour, int minute) {
     return double(days(year, month, day) - days(1899, 12, 30)) + (hour * 60 + minute) / 1440.0;
 }
 
-int32_t RunUnzipLibrary(cUnzip& unzip, zip::DCL& options, int32_t includeCount,
+int32_t RunUnzipLibrary(Events& unzip, zip::DCL& options, int32_t includeCount,
                         const std::vector<std::string>& includeNames, int32_t excludeCount,
                         const std::vector<std::string>& excludeNames) {
     try {
@@ -75,6 +74,7 @@ int32_t RunUnzipLibrary(cUnzip& unzip, zip::DCL& options, int32_t includeCount,
         callbacks.password = OnPassword;
         callbacks.SendApplicationMessage = OnListEntry;
         callbacks.ServCallBk = OnService;
+        callbacks.message = OnMessage;
         // Any number of names fits; a count beyond the names given cannot be read.
         auto table = [](int32_t count, const std::vector<std::string>& names) {
             const size_t n = size_t(std::max<int32_t>(0, count));
@@ -107,6 +107,17 @@ int OnPrint(const char* text, unsigned long size) {
     } catch (...) {
     }
     return 0;
+}
+
+void OnMessage(zip::Level level, const char* text, unsigned long size) {
+    try {
+        if (g_current && text && size > 0) {
+            std::string msg(text, size);
+            SlashesToBackslashes(msg);
+            g_current->RaiseMessage(level, msg);
+        }
+    } catch (...) {
+    }
 }
 
 int OnReplace(char* name) {

@@ -10,13 +10,9 @@
 
 #include <algorithm>
 #include <atomic>
-#include <condition_variable>
 #include <cstring>
 #include <ctime>
-#include <deque>
 #include <memory>
-#include <mutex>
-#include <set>
 #include <thread>
 
 namespace qv::zip {
@@ -24,17 +20,25 @@ namespace {
 
 std::atomic<unsigned> g_threads{0};
 
-// Messages go through the print callback, filtered by the quiet level.
+// Messages go through the print callback, filtered by the quiet level, and
+// with their level through the message callback, unfiltered.
 class Messenger {
 public:
-    Messenger(PrintFn print, int32_t quiet) : m_print(print), m_quiet(quiet) {}
-    void info(const std::string& s) const { emit(s, 0); }      // per-entry lines
-    void warning(const std::string& s) const { emit(s, 1); }   // skips, refusals, errors
+    Messenger(const USERFUNCTION& u, int32_t quiet) : m_print(u.print), m_message(u.message), m_quiet(quiet) {}
+    void info(const std::string& s) const { say(Level::Information, s, 0); }  // per-entry lines
+    // Information that quiet level 1 still shows, as Info-ZIP's -q does: a
+    // name cleaned up, a password tried again.
+    void notice(const std::string& s) const { say(Level::Information, s, 1); }
+    void say(Level level, const std::string& s) const { say(level, s, level == Level::Information ? 0 : 1); }
+
 private:
-    void emit(const std::string& s, int32_t level) const {
-        if (m_print && m_quiet <= level) m_print(s.c_str(), static_cast<unsigned long>(s.size()));
+    void say(Level level, const std::string& s, int32_t shownUpToQuiet) const {
+        const auto size = static_cast<unsigned long>(s.size());
+        if (m_print && m_quiet <= shownUpToQuiet) m_print(s.c_str(), size);
+        if (m_message) m_message(level, s.c_str(), size);
     }
     PrintFn m_print;
+    MessageFn m_message;
     int32_t m_quiet;
 };
 
@@ -78,146 +82,188 @@ bool SameReading(zip_t* za, const CentralDirectory& cd) {
     return true;
 }
 
+void ListEntry(ListEntryFn send, const RawEntry& e, const std::string& name) {
+    send(e.uncompressedSize, e.compressedSize, CompressionFactor(e.uncompressedSize, e.compressedSize),
+         (e.dosDate >> 5) & 15, e.dosDate & 31, 1980 + (e.dosDate >> 9), e.dosTime >> 11, (e.dosTime >> 5) & 63, ' ',
+         name.c_str(), MethodName(e.method, e.flags).c_str(), e.crc, e.encrypted() ? 'E' : ' ');
+}
+
+// One call of the library. As in ziptool, each command is a function of its
+// own: open (both readings), list, test, extract; testing and extraction walk
+// the selected entries and hand each to the step of their command.
 class Run {
 public:
-    Run(const DCL& o, const USERFUNCTION& u) : m_o(o), m_u(u), m_msg(u.print, o.fQuiet) {}
-    int32_t go(const std::vector<std::string>& include, const std::vector<std::string>& exclude);
+    Run(const DCL& o, const USERFUNCTION& u, const std::vector<std::string>& include,
+        const std::vector<std::string>& exclude)
+        : m_o(o), m_u(u), m_msg(u, o.fQuiet), m_include(include), m_exclude(exclude), m_matched(include.size()) {}
+    int32_t go();
 
 private:
-    void worse(int32_t code) { m_result = std::max(m_result, code); }
-    bool selected(const std::string& name, const std::vector<std::string>& include,
-                  const std::vector<std::string>& exclude, std::vector<bool>& matched) const;
-    bool askPassword(zip_t* za, uint64_t index, const std::string& name, std::string& password);
-    void dispatch(Job job);
+    using EntryStep = void (Run::*)(size_t index, EntryPlan& plan);
+
+    Outcome open();
+    int32_t list();
+    int32_t test();
+    int32_t extract();
+    void walk(EntryStep step);
+    void testEntry(size_t index, EntryPlan& plan);
+    void placeEntry(size_t index, EntryPlan& plan);
+    void makeFolder(size_t index, const EntryPlan& plan);
+    void extractFile(size_t index, EntryPlan& plan);
+
+    // Every problem goes through here: said at its level, counted in the result.
+    void note(const Outcome& o) {
+        if (!o.text.empty()) m_msg.say(LevelOf(o.code), o.text);
+        m_result = std::max(m_result, o.code);
+    }
     void skip(const std::string& name, const std::string& why) {
-        m_msg.warning("    skipping: " + name + "  (" + why + ")");
-        worse(PK_WARN);
+        note({PK_WARN, "    skipping: " + name + "  (" + why + ")"});
     }
+    bool selected(const std::string& name);
+    bool stopAsked(size_t index);
+    bool passwordFor(size_t index, std::string& password);
+    bool askPassword(uint64_t index, const std::string& name, std::string& password);
     bool decideOverwrite(const std::string& name, OverwriteStep step, bool& replace);
-    void extractFile(zip_t* za, size_t index, const RawEntry& e, const std::string& name, EntryPlan& plan);
-    // As Info-ZIP's unzip: each name that matched nothing is named, and the
-    // result says so unless something worse than a warning happened.
-    void notMatched(const std::vector<std::string>& include, const std::vector<bool>& matched) {
-        for (size_t i = 0; i < include.size(); ++i) {
-            if (matched[i]) continue;
-            m_msg.warning("caution: filename not matched:  " + include[i]);
-            if (m_result <= PK_WARN) m_result = PK_FIND;
-        }
-    }
-    void report(const JobResult& r) {
-        if (!r.message.empty()) (r.code == PK_OK ? m_msg.info(r.message) : m_msg.warning(r.message));
-        worse(r.code);
-    }
+    void startWorkers();
+    void dispatch(Job job);
+    void drain();
+    void notMatched();
 
     const DCL& m_o;
     const USERFUNCTION& m_u;
     Messenger m_msg;
+    const std::vector<std::string>& m_include;
+    const std::vector<std::string>& m_exclude;
+    std::vector<bool> m_matched;
     int32_t m_result = PK_OK;
+    ArchiveFile m_file;  // before everything that reads it
+    CentralDirectory m_cd;
+    std::unique_ptr<zip_t, void (*)(zip_t*)> m_za{nullptr, zip_discard};
+    std::vector<std::string> m_names;  // as libzip gives them (UTF-8)
     std::string m_goodPassword;
     std::unique_ptr<Workers> m_workers;
-    zip_t* m_inline = nullptr;  // single-threaded: jobs run on the calling thread
-    std::unique_ptr<JobBuffers> m_buffers;
+    std::unique_ptr<JobBuffers> m_buffers;  // single-threaded: jobs run on the calling thread
     Destination m_dest;
     OverwriteRule m_rule;
+    ClaimedNames m_claimed;
 };
 
-bool Run::selected(const std::string& name, const std::vector<std::string>& include,
-                   const std::vector<std::string>& exclude, std::vector<bool>& matched) const {
-    const bool ci = m_o.C_flag == 1;
-    for (const std::string& x : exclude)
-        if (EqualNames(name, x, ci)) return false;
-    if (include.empty()) return true;
-    bool any = false;
-    for (size_t i = 0; i < include.size(); ++i) {
-        if (EqualNames(name, include[i], ci)) {
-            matched[i] = true;
-            any = true;
-        }
+int32_t Run::go() {
+    if (Outcome o = open(); !o.ok()) {
+        note(o);
+        return m_result;
     }
-    return any;
+    if (m_o.nvflag) return list();
+    return m_o.ntflag ? test() : extract();
 }
 
-bool Run::askPassword(zip_t* za, uint64_t index, const std::string& name, std::string& password) {
-    std::string candidate = m_goodPassword;
-    for (int attempt = 0; attempt < 3;) {
-        if (candidate.empty()) {
-            if (!m_u.password) return false;
-            char buffer[256] = {};
-            if (m_u.password(buffer, int(sizeof buffer) - 1, "Enter password for: ", name.c_str()) != 0) return false;
-            candidate.assign(buffer, strnlen(buffer, sizeof buffer));
-            if (candidate.empty()) return false;
-            ++attempt;
-        }
-        zip_file_t* f = zip_fopen_index_encrypted(za, index, 0, candidate.c_str());
-        if (f) {
-            zip_fclose(f);
-            m_goodPassword = password = candidate;
-            return true;
-        }
-        if (zip_error_code_zip(zip_get_error(za)) != ZIP_ER_WRONGPASSWD) {
-            password = candidate;  // another failure: the job reports it
-            return true;
-        }
-        m_msg.warning("   incorrect password for " + name);
-        zip_error_clear(za);
-        candidate.clear();
+// Our walk of the directory, then libzip's: both readings must agree. (libzip's
+// own consistency check refuses everyday archives, with data descriptors as
+// streaming writers make them; our walk checks what it checked that matters:
+// bounds, local headers, overlaps.)
+Outcome Run::open() {
+    const std::string& path = m_o.lpszZipFN;
+    if (Outcome o = m_file.open(path); !o.ok()) return {o.code, "cannot find or open " + path + ": " + o.text};
+    if (Outcome o = ReadCentralDirectory(m_file, m_cd); !o.ok()) return {o.code, "error: " + path + ": " + o.text};
+    zip_error_t zerr;
+    zip_error_init(&zerr);
+    m_za.reset(OpenArchive(m_file, ZIP_RDONLY, &zerr));
+    Outcome o;
+    if (!m_za)
+        o = {zip_error_code_zip(&zerr) == ZIP_ER_NOZIP ? PK_NOZIP : PK_BADERR,
+             "error: " + path + ": " + zip_error_strerror(&zerr)};
+    zip_error_fini(&zerr);
+    if (!o.ok()) return o;
+    if (!SameReading(m_za.get(), m_cd))
+        return {PK_BADERR, "error: " + path + ": central directory is inconsistent (ambiguous archive)"};
+    m_names.resize(m_cd.entries.size());
+    for (size_t i = 0; i < m_names.size(); ++i) {
+        const char* n = zip_get_name(m_za.get(), i, ZIP_FL_ENC_GUESS);
+        m_names[i] = n ? n : "";
     }
-    return false;
+    return {};
 }
 
-void Run::dispatch(Job job) {
-    if (m_workers) {
-        m_workers->submit(std::move(job));
-        m_workers->collect(false, [&](const JobResult& r) { report(r); });
-    } else {
-        report(RunJob(m_inline, job, *m_buffers));
-    }
+int32_t Run::list() {
+    for (size_t i = 0; i < m_names.size(); ++i)
+        if (selected(m_names[i]) && m_u.SendApplicationMessage)
+            ListEntry(m_u.SendApplicationMessage, m_cd.entries[i], m_names[i]);
+    notMatched();
+    return m_result;
 }
 
-// Whether to write over what is there; false when the entry is not written (said why).
-bool Run::decideOverwrite(const std::string& name, OverwriteStep step, bool& replace) {
-    replace = false;
-    switch (step) {
-    case OverwriteStep::Write: return true;
-    case OverwriteStep::Replace: replace = true; return true;
-    case OverwriteStep::FolderInTheWay:
-        m_msg.warning("  error:  " + name + ": a folder of that name exists");
-        worse(PK_ERR);
-        return false;
-    case OverwriteStep::KeepAsNewer:
-        m_msg.info("    skipping: " + name + "  (the file there is as new)");
-        return false;
-    case OverwriteStep::Keep:
-        skip(name, "already exists; not overwritten");
-        return false;
-    case OverwriteStep::Ask: break;
-    }
-    if (!m_u.replace) {
-        m_msg.info("    skipping: " + name + "  (already exists; kept)");
-        return false;
-    }
-    std::vector<char> buf(name.begin(), name.end());
-    buf.resize(std::max<size_t>(buf.size() + 1, 32802), '\0');
-    switch (m_u.replace(buf.data())) {
-    case IDM_REPLACE_YES: replace = true; break;
-    case IDM_REPLACE_ALL: replace = m_rule.overwriteAll = true; break;
-    case IDM_REPLACE_NONE: m_rule.skipAll = true; break;
-    default: break;  // no (and answers without a use here): keep the file
-    }
-    if (!replace) m_msg.info("    skipping: " + name + "  (already exists; kept)");
-    return replace;
+int32_t Run::test() {
+    m_msg.info("Archive:  " + m_o.lpszZipFN);
+    walk(&Run::testEntry);
+    notMatched();
+    if (m_result == PK_OK) m_msg.info("No errors detected in compressed data of " + m_o.lpszZipFN + ".");
+    return m_result;
 }
 
-void Run::extractFile(zip_t* za, size_t index, const RawEntry& e, const std::string& name, EntryPlan& plan) {
-    std::string err;
+int32_t Run::extract() {
+    if (Outcome o = m_dest.open(m_o.lpszExtractDir); !o.ok()) {
+        note({o.code, "error: " + o.text});
+        return m_result;
+    }
+    m_msg.info("Archive:  " + m_o.lpszZipFN);
+    m_rule = {m_o.ExtractOnlyNewer != 0, m_o.noflag != 0, false, m_o.PromptToOverwrite != 0};
+    walk(&Run::placeEntry);
+    m_dest.finish();
+    notMatched();
+    return m_result;
+}
+
+// The selected entries in archive order, each planned, then handed to step.
+void Run::walk(EntryStep step) {
+    startWorkers();
+    const PlanOptions options{m_o.ndflag != 0, m_o.SpaceToUnderscore != 0};
+    for (size_t i = 0; i < m_cd.entries.size(); ++i) {
+        const RawEntry& e = m_cd.entries[i];
+        if (!selected(m_names[i])) continue;
+        if (stopAsked(i)) break;
+        EntryPlan plan = PlanEntry(e.rawName, m_names[i], e.unixMode(), options);
+        if (!plan.warning.empty()) {
+            m_msg.notice(plan.warning);  // the entry is still written whole
+            m_result = std::max(m_result, int32_t(PK_WARN));
+        }
+        if (plan.action != EntryPlan::Action::Skip) (this->*step)(i, plan);
+        else if (!plan.reason.empty()) skip(m_names[i], plan.reason);
+    }
+    drain();
+    m_workers.reset();
+}
+
+void Run::testEntry(size_t index, EntryPlan& plan) {
+    if (plan.action == EntryPlan::Action::Folder) return;
+    Job job;
+    job.index = index;
+    job.display = plan.display;
+    job.test = true;
+    job.declared = m_cd.entries[index].uncompressedSize;
+    if (passwordFor(index, job.password)) dispatch(std::move(job));
+}
+
+// A name taken by an earlier entry is skipped; otherwise a folder or a file.
+void Run::placeEntry(size_t index, EntryPlan& plan) {
+    if (Outcome taken = m_claimed.claim(plan); !taken.ok()) return skip(m_names[index], taken.text);
+    if (plan.action == EntryPlan::Action::Folder) return makeFolder(index, plan);
+    extractFile(index, plan);
+}
+
+void Run::makeFolder(size_t index, const EntryPlan& plan) {
+    const RawEntry& e = m_cd.entries[index];
+    int fd = -1;
+    if (Outcome o = m_dest.folder(plan.parts, fd); !o.ok()) return note({o.code, "  error:  " + o.text});
+    m_msg.info("   creating: " + plan.display + "/");
+    m_dest.setFolderAttributesLater(plan.parts, m_dest.folderMode(e.unixMode()), EntryTime(e));
+}
+
+void Run::extractFile(size_t index, EntryPlan& plan) {
+    const RawEntry& e = m_cd.entries[index];
     const std::string leaf = plan.parts.back();
     plan.parts.pop_back();
-    const int dirFd = m_dest.folder(plan.parts, err);
-    if (dirFd < 0) {
-        m_msg.warning("  error:  " + plan.display + ": " + err);
-        worse(PK_ERR);
-        return;
-    }
+    int dirFd = -1;
+    if (Outcome o = m_dest.folder(plan.parts, dirFd); !o.ok()) return note(EntryError(plan.display, o));
     const int64_t entryTime = EntryTime(e);
     int64_t thereTime = 0;
     const OnDisk there = Destination::existing(dirFd, leaf, &thereTime);
@@ -232,154 +278,124 @@ void Run::extractFile(zip_t* za, size_t index, const RawEntry& e, const std::str
     job.mtime = entryTime;
     job.convertText = m_o.naflag && e.isText();
     job.declared = e.uncompressedSize;
-    if (e.encrypted() && !askPassword(za, index, name, job.password)) {
-        m_msg.warning("    skipping: " + name + "  incorrect password");
-        worse(PK_WARN);
-        return;
-    }
-    job.dirFd = Destination::keep(dirFd, err);  // the job keeps its folder; the lent one may close
-    if (job.dirFd < 0) {
-        m_msg.warning("  error:  " + plan.display + ": " + err);
-        worse(PK_DISK);
-        return;
-    }
+    if (!passwordFor(index, job.password)) return;
+    // The job keeps its folder; the lent one may close.
+    if (Outcome o = Destination::keep(dirFd, job.dirFd); !o.ok()) return note(EntryError(plan.display, o));
     m_msg.info((e.method == ZIP_CM_STORE ? " extracting: " : "  inflating: ") + plan.display);
     dispatch(std::move(job));
 }
 
-int32_t Run::go(const std::vector<std::string>& include, const std::vector<std::string>& exclude) {
-    ArchiveFile file;
-    std::string err;
-    if (!file.open(m_o.lpszZipFN, err)) {
-        m_msg.warning("cannot find or open " + m_o.lpszZipFN + ": " + err);
-        return PK_NOZIP;
-    }
-    CentralDirectory cd;
-    const CdResult cdr = ReadCentralDirectory(file, cd);
-    if (cdr.error != CdError::None) {
-        m_msg.warning("error: " + m_o.lpszZipFN + ": " + cdr.message);
-        return cdr.error == CdError::NotZip ? PK_NOZIP : PK_BADERR;
-    }
-    // libzip's consistency check refuses everyday archives (data descriptors,
-    // as streaming writers make them); our walk checks what it checked that
-    // matters: bounds, local headers, overlaps. Both readings must agree.
-    zip_error_t zerr;
-    zip_error_init(&zerr);
-    zip_t* za = OpenArchive(file, ZIP_RDONLY, &zerr);
-    if (!za) {
-        const int code = zip_error_code_zip(&zerr);
-        m_msg.warning("error: " + m_o.lpszZipFN + ": " + zip_error_strerror(&zerr));
-        zip_error_fini(&zerr);
-        return code == ZIP_ER_NOZIP ? PK_NOZIP : PK_BADERR;
-    }
-    zip_error_fini(&zerr);
-    std::unique_ptr<zip_t, void (*)(zip_t*)> closer(za, zip_discard);
-    if (!SameReading(za, cd)) {
-        m_msg.warning("error: " + m_o.lpszZipFN + ": central directory is inconsistent (ambiguous archive)");
-        return PK_BADERR;
-    }
-
-    std::vector<bool> matched(include.size(), false);
-    std::vector<std::string> names(cd.entries.size());
-    for (size_t i = 0; i < names.size(); ++i) {
-        const char* n = zip_get_name(za, i, ZIP_FL_ENC_GUESS);
-        names[i] = n ? n : "";
-    }
-
-    if (m_o.nvflag) {
-        for (size_t i = 0; i < names.size(); ++i) {
-            const RawEntry& e = cd.entries[i];
-            if (!selected(names[i], include, exclude, matched)) continue;
-            if (m_u.SendApplicationMessage)
-                m_u.SendApplicationMessage(e.uncompressedSize, e.compressedSize,
-                                           CompressionFactor(e.uncompressedSize, e.compressedSize),
-                                           (e.dosDate >> 5) & 15, e.dosDate & 31, 1980 + (e.dosDate >> 9),
-                                           e.dosTime >> 11, (e.dosTime >> 5) & 63, ' ', names[i].c_str(),
-                                           MethodName(e.method, e.flags).c_str(), e.crc, e.encrypted() ? 'E' : ' ');
+bool Run::selected(const std::string& name) {
+    const bool ci = m_o.C_flag == 1;
+    for (const std::string& x : m_exclude)
+        if (EqualNames(name, x, ci)) return false;
+    if (m_include.empty()) return true;
+    bool any = false;
+    for (size_t i = 0; i < m_include.size(); ++i) {
+        if (EqualNames(name, m_include[i], ci)) {
+            m_matched[i] = true;
+            any = true;
         }
-        notMatched(include, matched);
-        return m_result;
     }
+    return any;
+}
 
-    const bool test = m_o.ntflag != 0;
-    if (!test && !m_dest.open(m_o.lpszExtractDir, err)) {
-        m_msg.warning("error: " + err);
-        return PK_DISK;
+// The service callback is offered each entry before it is touched.
+bool Run::stopAsked(size_t index) {
+    const std::string& name = m_names[index];
+    const auto size = static_cast<unsigned long>(m_cd.entries[index].uncompressedSize);
+    if (!m_u.ServCallBk || m_u.ServCallBk(name.c_str(), size) != 1) return false;
+    note({IZ_CTRLC, "extraction stopped at " + name});
+    drain();
+    return true;
+}
+
+// No password needed, or one that opens the entry; else the entry is skipped.
+bool Run::passwordFor(size_t index, std::string& password) {
+    if (!m_cd.entries[index].encrypted() || askPassword(index, m_names[index], password)) return true;
+    note({PK_WARN, "    skipping: " + m_names[index] + "  incorrect password"});
+    return false;
+}
+
+bool Run::askPassword(uint64_t index, const std::string& name, std::string& password) {
+    std::string candidate = m_goodPassword;
+    for (int attempt = 0; attempt < 3;) {
+        if (candidate.empty()) {
+            if (!m_u.password) return false;
+            char buffer[256] = {};
+            if (m_u.password(buffer, int(sizeof buffer) - 1, "Enter password for: ", name.c_str()) != 0) return false;
+            candidate.assign(buffer, strnlen(buffer, sizeof buffer));
+            if (candidate.empty()) return false;
+            ++attempt;
+        }
+        zip_file_t* f = zip_fopen_index_encrypted(m_za.get(), index, 0, candidate.c_str());
+        if (f) {
+            zip_fclose(f);
+            m_goodPassword = password = candidate;
+            return true;
+        }
+        if (zip_error_code_zip(zip_get_error(m_za.get())) != ZIP_ER_WRONGPASSWD) {
+            password = candidate;  // another failure: the job reports it
+            return true;
+        }
+        m_msg.notice("   incorrect password for " + name);
+        zip_error_clear(m_za.get());
+        candidate.clear();
     }
-    m_msg.info("Archive:  " + m_o.lpszZipFN);
+    return false;
+}
 
+// Whether to write over what is there; false when the entry is not written (said why).
+bool Run::decideOverwrite(const std::string& name, OverwriteStep step, bool& replace) {
+    replace = false;
+    switch (step) {
+    case OverwriteStep::Write: return true;
+    case OverwriteStep::Replace: replace = true; return true;
+    case OverwriteStep::FolderInTheWay: note(EntryError(name, {PK_ERR, "a folder of that name exists"})); return false;
+    case OverwriteStep::KeepAsNewer: m_msg.info("    skipping: " + name + "  (the file there is as new)"); return false;
+    case OverwriteStep::Keep: skip(name, "already exists; not overwritten"); return false;
+    case OverwriteStep::Ask: break;
+    }
+    if (m_u.replace) {
+        std::vector<char> buf(name.begin(), name.end());
+        buf.resize(std::max<size_t>(buf.size() + 1, 32802), '\0');
+        switch (m_u.replace(buf.data())) {
+        case IDM_REPLACE_YES: replace = true; break;
+        case IDM_REPLACE_ALL: replace = m_rule.overwriteAll = true; break;
+        case IDM_REPLACE_NONE: m_rule.skipAll = true; break;
+        default: break;  // no (and answers without a use here): keep the file
+        }
+    }
+    if (!replace) m_msg.info("    skipping: " + name + "  (already exists; kept)");
+    return replace;
+}
+
+void Run::startWorkers() {
     unsigned threads = g_threads.load();
     if (threads == 0) threads = std::max(1u, std::min(8u, std::thread::hardware_concurrency()));
     threads = WorkersWithinDescriptors(threads, DescriptorLimit(), OpenDescriptors());
-    if (threads > 1 && cd.entries.size() > 1) {
-        m_workers = std::make_unique<Workers>(file, threads);
-    } else {
-        m_inline = za;
-        m_buffers = std::make_unique<JobBuffers>();
-    }
-    auto drain = [&] {
-        if (m_workers) m_workers->collect(true, [&](const JobResult& r) { report(r); });
-    };
+    if (threads > 1 && m_cd.entries.size() > 1) m_workers = std::make_unique<Workers>(m_file, threads);
+    else m_buffers = std::make_unique<JobBuffers>();
+}
 
-    m_rule = {m_o.ExtractOnlyNewer != 0, m_o.noflag != 0, false, m_o.PromptToOverwrite != 0};
-    const PlanOptions planOptions{m_o.ndflag != 0, m_o.SpaceToUnderscore != 0};
-    ClaimedNames claimed;
-    for (size_t i = 0; i < cd.entries.size(); ++i) {
-        const RawEntry& e = cd.entries[i];
-        const std::string& name = names[i];
-        if (!selected(name, include, exclude, matched)) continue;
-        if (m_u.ServCallBk && m_u.ServCallBk(name.c_str(), static_cast<unsigned long>(e.uncompressedSize)) == 1) {
-            m_msg.warning("extraction stopped at " + name);
-            drain();
-            worse(IZ_CTRLC);
-            break;
-        }
-        EntryPlan plan = PlanEntry(e.rawName, name, e.unixMode(), planOptions);
-        if (!plan.warning.empty()) {
-            m_msg.warning(plan.warning);
-            worse(PK_WARN);
-        }
-        if (plan.action == EntryPlan::Action::Skip) {
-            if (!plan.reason.empty()) skip(name, plan.reason);
-            continue;
-        }
-        if (test) {
-            if (plan.action == EntryPlan::Action::Folder) continue;
-            Job job;
-            job.index = i;
-            job.display = plan.display;
-            job.test = true;
-            job.declared = e.uncompressedSize;
-            if (e.encrypted() && !askPassword(za, i, name, job.password)) {
-                m_msg.warning("    skipping: " + name + "  incorrect password");
-                worse(PK_WARN);
-                continue;
-            }
-            dispatch(std::move(job));
-            continue;
-        }
-        if (const std::string taken = claimed.claim(plan); !taken.empty()) {
-            skip(name, taken);
-            continue;
-        }
-        if (plan.action == EntryPlan::Action::Folder) {
-            if (m_dest.folder(plan.parts, err) < 0) {
-                m_msg.warning("  error:  " + err);
-                worse(PK_ERR);
-                continue;
-            }
-            m_msg.info("   creating: " + plan.display + "/");
-            m_dest.setFolderAttributesLater(plan.parts, m_dest.folderMode(e.unixMode()), EntryTime(e));
-            continue;
-        }
-        extractFile(za, i, e, name, plan);
+void Run::dispatch(Job job) {
+    if (!m_workers) return note(RunJob(m_za.get(), job, *m_buffers));
+    m_workers->submit(std::move(job));
+    m_workers->collect(false, [&](const Outcome& r) { note(r); });
+}
+
+void Run::drain() {
+    if (m_workers) m_workers->collect(true, [&](const Outcome& r) { note(r); });
+}
+
+// As Info-ZIP's unzip: each name that matched nothing is named, and the
+// result says so unless something worse than a warning happened.
+void Run::notMatched() {
+    for (size_t i = 0; i < m_include.size(); ++i) {
+        if (m_matched[i]) continue;
+        m_msg.say(Level::Warning, "caution: filename not matched:  " + m_include[i]);
+        if (m_result <= PK_WARN) m_result = PK_FIND;
     }
-    drain();
-    m_workers.reset();
-    if (!test) m_dest.finish();
-    notMatched(include, matched);
-    if (test && m_result == PK_OK) m_msg.info("No errors detected in compressed data of " + m_o.lpszZipFN + ".");
-    return m_result;
 }
 
 }  // namespace
@@ -427,8 +443,8 @@ std::string MethodName(uint16_t method, uint16_t flags) {
 int32_t Wiz_SingleEntryUnzip(const std::vector<std::string>& include, const std::vector<std::string>& exclude,
                              const DCL& options, const USERFUNCTION& callbacks) {
     if (options.lpszZipFN.empty()) return PK_PARAM;
-    Run run(options, callbacks);
-    return run.go(include, exclude);
+    Run run(options, callbacks, include, exclude);
+    return run.go();
 }
 
 void UzpVersion2(UZPVER& v) {

@@ -16,6 +16,9 @@
 // filename not matched:") and gives PK_FIND unless the result is already worse
 // than a warning; the names that matched are still extracted. Only running out of memory throws; the
 // binding (munzip) turns that into a raised error.
+//
+// Every message also comes with its level through the message callback, so
+// that callers decide on the level and never on the wording.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -66,6 +69,13 @@ enum ResultCode : int32_t {
     IZ_CTRLC = 80,   // stopped through the service callback
 };
 
+// What a message means for the entries. Information: nothing was lost (a
+// progress line, a name cleaned up under which the entry is still written
+// whole, a file kept by choice). Warning: an entry was left out (skipped,
+// kept for lack of an answer, not matched). Error: an entry was damaged or not
+// written, or the archive or the destination was refused, or the call stopped.
+enum class Level : int32_t { Information = 0, Warning = 1, Error = 2 };
+
 // The callback table. Unset callbacks behave as "no callback".
 using PrintFn = int (*)(const char* text, unsigned long size);
 using SoundFn = void (*)();
@@ -75,6 +85,7 @@ using ListEntryFn = void (*)(uint64_t uncompressedSize, uint64_t compressedSize,
                              int32_t day, int32_t year, int32_t hour, int32_t minute, char flag, const char* name,
                              const char* method, uint32_t crc, char encryption);
 using ServiceFn = int (*)(const char* name, unsigned long size);
+using MessageFn = void (*)(Level level, const char* text, unsigned long size);
 
 struct USERFUNCTION {
     PrintFn print = nullptr;
@@ -88,6 +99,9 @@ struct USERFUNCTION {
     int32_t CompFactor = 0;
     uint32_t NumMembers = 0;
     uint16_t cchComment = 0;
+    // Our addition to the classic table: every message again, with its level,
+    // whatever the quiet level lets print show.
+    MessageFn message = nullptr;
 };
 
 struct UZPVER {

@@ -7,6 +7,7 @@
 #include "tests/support/fakes.h"
 #include "tests/support/system_faults.h"
 #include "tests/support/zip_builder.h"
+#include "unzip/cunzip.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -196,6 +197,41 @@ TEST_F(TempBase, AnIncompleteUnpackNamesTheFirstEntryLeftOut) {
     EXPECT_TRUE(rep.reports[0].description.contains("lib/link")) << rep.reports[0].description.toStdString();
     EXPECT_TRUE(PathExists(folder.converterFolder() + "/lib/data.txt"));  // the rest is there
     EXPECT_FALSE(PathExists(folder.archivePath()));
+    folder.remove();
+}
+
+// Whether the converter unpacked whole is decided on each message's level: an
+// entry named errors.py is information ("inflating: lib/errors.py"), and a
+// name cleaned up makes the result a warning without leaving anything out.
+TEST_F(TempBase, AMessageThatSaysErrorAtInformationLevelIsNoProblem) {
+    const std::string payload = BuildZip({{"ebook-convert", "#!/bin/sh\n", false, 0100755},
+                                          {"lib/errors.py", "raise SystemExit(0)\n", true},
+                                          {"../up.txt", "up"}});
+    {  // the payload is what this case is about: a warning result, "error" in an information line
+        QTemporaryDir scratch;
+        const std::string zipPath = QFile::encodeName(scratch.filePath("p.zip")).toStdString();
+        ASSERT_TRUE(WriteBytes(zipPath, payload));
+        cUnzip probe;
+        probe.ZipFile(zipPath);
+        probe.UseFolderNames(true);
+        probe.UnzipFolder(QFile::encodeName(scratch.filePath("out")).toStdString());
+        bool errorInInformation = false;
+        probe.Message = [&](zip::Level level, const std::string& text) {
+            if (level == zip::Level::Information && text.find("error") != std::string::npos) errorInInformation = true;
+            EXPECT_EQ(level, zip::Level::Information) << text;
+        };
+        probe.Unzip();
+        EXPECT_EQ(probe.LastResult(), zip::PK_WARN);
+        EXPECT_TRUE(errorInInformation);
+    }
+    RecordingReporter rep;
+    Guard g(rep, tags::StartConverting);
+    RunFolder folder;
+    EXPECT_TRUE(DeployConverter(g, folder, QByteArrayView(payload.data(), qsizetype(payload.size())),
+                                programDir.path()));
+    EXPECT_TRUE(rep.reports.empty()) << rep.reports[0].description.toStdString();
+    EXPECT_TRUE(PathExists(folder.converterFolder() + "/lib/errors.py"));
+    EXPECT_TRUE(PathExists(folder.converterFolder() + "/up.txt"));  // "../" left out, the file kept inside
     folder.remove();
 }
 

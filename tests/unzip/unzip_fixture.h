@@ -64,7 +64,12 @@ protected:
         u.ZipFile(zipPath);
     }
     std::string read(const std::string& rel) const { return ReadBytes((dest / rel).string()); }
+    // Whether a message holds part; an empty part would match anything, so it fails.
     bool said(const std::string& part) const {
+        if (part.empty()) {
+            ADD_FAILURE() << "said(\"\") checks nothing";
+            return false;
+        }
         for (const auto& m : messages)
             if (m.find(part) != std::string::npos) return true;
         return false;

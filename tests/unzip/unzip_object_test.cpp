@@ -297,3 +297,42 @@ TEST_F(UnzipFixture, ServiceStopEndsTheCall) {
     EXPECT_EQ(offered, (std::vector<std::string>{"1.txt", "2.txt"}));
     EXPECT_EQ(Tree(dest), (std::set<std::string>{"1.txt"}));
 }
+
+// Each message comes again with its level, whatever the quiet level shows:
+// information when nothing was lost (even when the wording says "error" or
+// "warning"), a warning when an entry was left out, an error when one was not written.
+TEST_F(UnzipFixture, EveryMessageComesWithItsLevel) {
+    make({{"errors.txt", "e"},
+          {"/abs.txt", "a"},
+          {"link", "errors.txt", false, 0120777},
+          {"in-the-way.txt", "w"},
+          {"crc.txt", kText, true, 0100644, 0, 2021, 3, 7, 14, 35, 0, 0, 0x12345678u}});
+    fs::create_directories(dest / "in-the-way.txt");
+    std::vector<std::pair<zip::Level, std::string>> levels;
+    u.Message = [&](zip::Level level, const std::string& text) { levels.emplace_back(level, text); };
+    const auto levelOf = [&](const std::string& part) {
+        for (const auto& [level, text] : levels)
+            if (text.find(part) != std::string::npos) return int(level);
+        ADD_FAILURE() << "no message holds " << part;
+        return -1;
+    };
+    for (int32_t quiet : {0, 2}) {
+        SCOPED_TRACE(quiet);
+        levels.clear();
+        messages.clear();
+        u.MessageLevel(quiet);
+        EXPECT_TRUE(u.Unzip());
+        EXPECT_EQ(u.LastResult(), zip::PK_ERR);
+        EXPECT_EQ(levelOf("inflating: crc.txt"), int(zip::Level::Information));
+        EXPECT_EQ(levelOf("extracting: errors.txt"), int(zip::Level::Information));
+        EXPECT_EQ(levelOf("stripped the leading \"/\" from /abs.txt"), int(zip::Level::Information));
+        EXPECT_EQ(levelOf("skipping: link"), int(zip::Level::Warning));
+        EXPECT_EQ(levelOf("in-the-way.txt: a folder of that name exists"), int(zip::Level::Error));
+        EXPECT_EQ(levelOf("crc.txt: CRC error"), int(zip::Level::Error));
+        EXPECT_EQ(messages.size(), quiet == 0 ? levels.size() : 0u);  // print is filtered, levels are not
+        EXPECT_EQ(read("errors.txt"), "e");
+        EXPECT_EQ(read("abs.txt"), "a");  // a cleaned-up name: written whole
+        fs::remove(dest / "errors.txt");  // so that the next run writes them again
+        fs::remove(dest / "abs.txt");
+    }
+}

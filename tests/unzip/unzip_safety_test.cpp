@@ -87,7 +87,7 @@ TEST_F(UnzipFixture, DamagedArchivesLeaveNothingBehind) {
          "size mismatch"},
         {"less data than declared",
          {WithDeclaredSize({"short.txt", "tiny", true}, 5000)}, {}, zip::PK_ERR,
-         ""},
+         "size mismatch: declared 5000 bytes, data holds 4"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
