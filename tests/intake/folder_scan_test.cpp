@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <cstring>
+#include <tuple>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -373,4 +374,16 @@ TEST_F(FolderScan, NaturalOrderForShortAndLongListings) {
         return expected.indexOf(a) < expected.indexOf(b);
     });
     EXPECT_EQ(few, fewExpected);
+}
+
+// The comparison behind the order: numbers by value, case ignored, and names
+// equal but for case in one fixed order (code points) whatever readdir gave.
+TEST(NaturalOrder, ComparisonTable) {
+    const std::tuple<const char*, const char*, bool> cases[] = {
+        {"Book 2", "Book 10", true},  {"Book 10", "Book 2", false}, {"book 2", "Book 10", true},
+        {"a", "B", true},             {"B", "a", false},            {"A", "a", true},
+        {"a", "A", false},            {"x", "x", false},            {"part 9.lit", "Part 10.lit", true},
+        {"", "a", true},              {"a2.lit", "A10.lit", true},  {"b.lit", "A10.lit", false},
+    };
+    for (const auto& [a, b, before] : cases) EXPECT_EQ(NaturallyBefore(a, b), before) << a << " | " << b;
 }
