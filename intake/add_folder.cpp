@@ -339,14 +339,13 @@ void AddFolderCommand(IntakeContext& c) {
     Guard g(c.reporter, tags::AddFolder);
     QString answer, folder;
     g.run(100, [&] {
-        const QString stored = c.settings.read(keys::Extension, defaults::Extension);
-        answer = c.dialogs.inputBox(kExtensionPrompt, c.shortTitle(), stored);
+        answer = c.dialogs.inputBox(kExtensionPrompt, c.shortTitle(), ReadSetting(c.settings, keys::Extension));
         if (!answer.isEmpty()) c.settings.write(keys::Extension, answer);
     });
     if (g.jumpIf(102, [&] { return answer.isEmpty(); })) return;
     g.run(104, [&] {
         folder = BrowseForFolder(c.dialogs, QStringLiteral("Please select folder:"),
-                                 c.settings.read(keys::LastFolder, defaults::Empty));
+                                 ReadSetting(c.settings, keys::LastFolder));
     });
     if (g.jumpIf(106, [&] { return folder.isEmpty(); })) return;
     g.run(334, [&] { c.settings.write(keys::LastFolder, folder); });
