@@ -3,7 +3,7 @@
 #include "common/failure.h"
 #include "common/location_tags.h"
 #include "common/paths.h"
-#include "intake/add_folder.h"
+#include "intake/folder_walk.h"
 
 #include <QUrl>
 
