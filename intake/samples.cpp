@@ -1,4 +1,4 @@
-#include "convert/samples.h"
+#include "intake/samples.h"
 
 #include "common/failure.h"
 #include "common/location_tags.h"
