@@ -5,7 +5,7 @@
 #include "common/location_tags.h"
 #include "common/paths.h"
 #include "convert/converter_options.h"
-#include "convert/samples.h"
+#include "intake/samples.h"
 #include "intake/folder_picker.h"
 
 #include <QCloseEvent>

@@ -83,7 +83,7 @@ void Form1::Form_Load() {
     }
     g.run(106, [&] { VisitHomePageAtRandom(); });
     for (int line : {108, 128}) {
-        if (g.when(line, [&] { return m_s.settings.read(keys::Snapshot, defaults::Empty).isEmpty(); }))
+        if (g.when(line, [&] { return ReadSetting(m_s.settings, keys::Snapshot).isEmpty(); }))
             g.run(line, [&] { BuildSampleList(); });
     }
     g.run(130, [&] { setWindowTitle(kProductName); });
@@ -95,8 +95,8 @@ void Form1::Form_Load() {
     });
     g.run(134, [&] { ListView1->setColumnWidth(0, qRound(7300 / 15.0)); });
     g.run(136, [&] { Text1->setText(m_s.settings.read(keys::Text1, DesktopFolderPath())); });
-    g.run(138, [&] { setOptionState(Option1, ToBoolean(m_s.settings.read(keys::Option1, defaults::Option1))); });
-    g.run(140, [&] { setOptionState(Option2, ToBoolean(m_s.settings.read(keys::Option2, defaults::Option2))); });
+    g.run(138, [&] { setOptionState(Option1, ToBoolean(ReadSetting(m_s.settings, keys::Option1))); });
+    g.run(140, [&] { setOptionState(Option2, ToBoolean(ReadSetting(m_s.settings, keys::Option2))); });
     if (g.when(142, [&] { return Option1->isChecked(); })) {
         g.run(144, [&] { Frame3->setEnabled(true); });
         return;

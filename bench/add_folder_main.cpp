@@ -5,7 +5,7 @@
 #include "common/guard.h"
 #include "common/seams.h"
 #include "common/settings.h"
-#include "intake/add_folder.h"
+#include "intake/add_commands.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -6,6 +6,10 @@
 
 namespace qv {
 
+QString ReadSetting(SettingsStore& settings, const Setting& setting) {
+    return settings.read(setting.key, setting.whenAbsent);
+}
+
 bool ToBoolean(const QString& text) {
     const QString t = text.trimmed();
     if (t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0) return true;
@@ -41,7 +45,7 @@ QString QtSettingsStore::fileName() const { return m_settings->fileName(); }
 
 int SimultaneousSetting(SettingsStore& settings) {
     bool ok = false;
-    const int n = settings.read(keys::Simultaneous, QStringLiteral("0")).trimmed().toInt(&ok);
+    const int n = ReadSetting(settings, keys::Simultaneous).trimmed().toInt(&ok);
     return ok && n > 0 ? n : 0;
 }
 

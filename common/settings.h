@@ -9,25 +9,33 @@ class QSettings;
 
 namespace qv {
 
+// A stored setting: its key, and what a read gives when the key is absent.
+// It stands for its key wherever a key is asked for.
+struct Setting {
+    QString key;
+    QString whenAbsent;
+    operator const QString&() const { return key; }
+};
+
+// Every setting the program stores, with its default. The stored names are
+// the user's settings file: never rename one.
 namespace keys {
-inline const QString Text1 = QStringLiteral("Text1");
-inline const QString Option1 = QStringLiteral("Option1");
-inline const QString Option2 = QStringLiteral("Option2");
-inline const QString LastFolderDot = QStringLiteral("LastFolderDot");
-inline const QString Extension = QStringLiteral("Extension");
-inline const QString LastFolder = QStringLiteral("LastFolder");
-inline const QString Snapshot = QStringLiteral("Snapshot");
-inline const QString Simultaneous = QStringLiteral("Simultaneous");  // conversions at once; 0 is automatic
-inline const QString PaperSize = QStringLiteral("PaperSize");        // calibre's page size name; empty: the locale's
+inline const Setting Text1{QStringLiteral("Text1"), QString()};  // computed by its reader: the desktop folder
+inline const Setting Option1{QStringLiteral("Option1"), QStringLiteral("1")};
+inline const Setting Option2{QStringLiteral("Option2"), QStringLiteral("0")};
+inline const Setting LastFolderDot{QStringLiteral("LastFolderDot"), QString()};
+inline const Setting Extension{QStringLiteral("Extension"), QStringLiteral("lit")};
+inline const Setting LastFolder{QStringLiteral("LastFolder"), QString()};
+inline const Setting Snapshot{QStringLiteral("Snapshot"), QString()};  // empty: the samples are to be recorded
+// The sample command reads an absent list as the text of false, which names no file.
+inline const Setting SnapshotToLoad{QStringLiteral("Snapshot"), QStringLiteral("False")};
+inline const Setting Simultaneous{QStringLiteral("Simultaneous"), QStringLiteral("0")};  // conversions at once; 0 is automatic
+inline const Setting PaperSize{QStringLiteral("PaperSize"), QString()};  // calibre's page size name; empty: the locale's
 }  // namespace keys
 
-// Defaults named by the reads ("Text1" has a computed default, the desktop folder).
+// For reads that still name their default beside the call.
 namespace defaults {
-inline const QString Option1 = QStringLiteral("1");
-inline const QString Option2 = QStringLiteral("0");
-inline const QString Extension = QStringLiteral("lit");
 inline const QString Empty;
-inline const QString SnapshotForLoad = QStringLiteral("False");
 }  // namespace defaults
 
 class SettingsStore {
@@ -37,6 +45,8 @@ public:
     virtual void write(const QString& key, const QString& value) = 0;  // throws Failure
 };
 
+// The setting's stored text, or its default when it is absent.
+QString ReadSetting(SettingsStore& settings, const Setting& setting);
 // "True"/"False" in any case, or a number (non-zero is true); anything else
 // is a type mismatch failure.
 bool ToBoolean(const QString& text);

@@ -71,7 +71,7 @@ std::optional<PaperMm> LocalePaper() {
 }
 
 QStringList ConverterOptions(SettingsStore& settings) {
-    const QString paper = ChoosePaperSize(settings.read(keys::PaperSize, defaults::Empty), LocalePaper());
+    const QString paper = ChoosePaperSize(ReadSetting(settings, keys::PaperSize), LocalePaper());
     return {QStringLiteral("--paper-size"), paper, QStringLiteral("--preserve-cover-aspect-ratio")};
 }
 

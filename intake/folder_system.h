@@ -27,6 +27,8 @@ constexpr int HiddenFile = Archive | Hidden;  // 34
 
 // The platform's enumeration order: natural and case-insensitive ("Book 2" before "Book 10").
 void SortNaturally(QStringList& names);
+// The comparison of that order; names equal but for case keep one fixed order.
+bool NaturallyBefore(const QString& a, const QString& b);
 
 struct FolderIdentity {
     uint64_t device = 0;

@@ -54,11 +54,13 @@ QCollator& NaturalCollator() {
     return collator;
 }
 
+// The collator's answer, with names it holds equal ("a" and "A") put in a
+// fixed order, never readdir's.
+bool CollatedBefore(int collated, const QString& a, const QString& b) { return collated != 0 ? collated < 0 : a < b; }
+
 void SortFolders(std::vector<FolderSystem::Subfolder>& folders) {
-    QCollator& c = NaturalCollator();
-    std::sort(folders.begin(), folders.end(), [&](const FolderSystem::Subfolder& a, const FolderSystem::Subfolder& b) {
-        const int r = c.compare(a.name, b.name);
-        return r != 0 ? r < 0 : a.name < b.name;  // "a" and "A": a fixed order, never readdir's
+    std::sort(folders.begin(), folders.end(), [](const FolderSystem::Subfolder& a, const FolderSystem::Subfolder& b) {
+        return NaturallyBefore(a.name, b.name);
     });
 }
 
@@ -128,8 +130,13 @@ struct Split {
     QString folder;  // "" for the working folder
     QByteArray name;
 };
-Split SplitPath(QString path) {
+// The path without its trailing slashes ("/" stays "/").
+QString WithoutTrailingSlashes(QString path) {
     while (path.size() > 1 && path.endsWith(QLatin1Char('/'))) path.chop(1);
+    return path;
+}
+Split SplitPath(const QString& whole) {
+    const QString path = WithoutTrailingSlashes(whole);
     const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
     if (slash < 0) return {QString(), QFile::encodeName(path)};
     return {slash == 0 ? QStringLiteral("/") : path.left(slash), QFile::encodeName(path.mid(slash + 1))};
@@ -231,8 +238,7 @@ private:
     // parent is still open: a walk down a deep tree then costs the same at
     // every level, where whole paths cost more the deeper they reach.
     int folderFd(const QString& folderPath) {
-        QString path = folderPath;
-        while (path.size() > 1 && path.endsWith(QLatin1Char('/'))) path.chop(1);
+        const QString path = WithoutTrailingSlashes(folderPath);
         if (path.isEmpty()) return AT_FDCWD;
         for (size_t i = 0; i < m_open.size(); ++i)
             if (m_open[i].first == path) return m_open[i].second;
@@ -251,8 +257,8 @@ private:
         m_open.emplace_back(path, fd);
         return fd;
     }
-    bool isOpen(QString path) const {
-        while (path.size() > 1 && path.endsWith(QLatin1Char('/'))) path.chop(1);
+    bool isOpen(const QString& folder) const {
+        const QString path = WithoutTrailingSlashes(folder);
         return std::any_of(m_open.begin(), m_open.end(), [&](const auto& e) { return e.first == path; });
     }
     void closeFolders() {
@@ -273,22 +279,20 @@ private:
 
 }  // namespace
 
+bool NaturallyBefore(const QString& a, const QString& b) { return CollatedBefore(NaturalCollator().compare(a, b), a, b); }
+
 void SortNaturally(QStringList& names) {
     if (names.size() < 2) return;
-    QCollator& c = NaturalCollator();
     if (names.size() <= 16) {  // a few names: comparing costs less than making keys
-        std::sort(names.begin(), names.end(), [&](const QString& a, const QString& b) {
-            const int r = c.compare(a, b);
-            return r != 0 ? r < 0 : a < b;
-        });
+        std::sort(names.begin(), names.end(), NaturallyBefore);
         return;
     }
+    QCollator& c = NaturalCollator();
     std::vector<std::pair<QCollatorSortKey, qsizetype>> keys;
     keys.reserve(size_t(names.size()));
     for (qsizetype i = 0; i < names.size(); ++i) keys.emplace_back(c.sortKey(names[i]), i);
     std::sort(keys.begin(), keys.end(), [&](const auto& a, const auto& b) {
-        const int r = a.first.compare(b.first);
-        return r != 0 ? r < 0 : names[a.second] < names[b.second];  // "a" and "A": a fixed order, never readdir's
+        return CollatedBefore(a.first.compare(b.first), names[a.second], names[b.second]);
     });
     QStringList sorted;
     sorted.reserve(names.size());

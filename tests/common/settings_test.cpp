@@ -35,3 +35,46 @@ TEST(Settings, StoreLivesInTheTemporaryHomeAndIsSyncedOnEveryWrite) {
     store.write(keys::Text1, "");
     EXPECT_EQ(store.read(keys::Text1, "default"), "");  // stored empty text is not the default
 }
+
+// The stored names and defaults are the user's settings file: one row each.
+TEST(Settings, KeysAndDefaultsTable) {
+    struct Row {
+        const Setting& setting;
+        const char* key;
+        const char* whenAbsent;
+    };
+    const Row rows[] = {
+        {keys::Text1, "Text1", ""},
+        {keys::Option1, "Option1", "1"},
+        {keys::Option2, "Option2", "0"},
+        {keys::LastFolderDot, "LastFolderDot", ""},
+        {keys::Extension, "Extension", "lit"},
+        {keys::LastFolder, "LastFolder", ""},
+        {keys::Snapshot, "Snapshot", ""},
+        {keys::SnapshotToLoad, "Snapshot", "False"},
+        {keys::Simultaneous, "Simultaneous", "0"},
+        {keys::PaperSize, "PaperSize", ""},
+    };
+    for (const Row& r : rows) {
+        EXPECT_EQ(r.setting.key, QString::fromUtf8(r.key));
+        EXPECT_EQ(r.setting.whenAbsent, QString::fromUtf8(r.whenAbsent)) << r.key;
+    }
+}
+
+TEST(Settings, ReadsGoThroughTheTable) {
+    test::ClearSettings();
+    QtSettingsStore store;
+    const std::pair<const Setting*, const char*> absent[] = {
+        {&keys::Option1, "1"}, {&keys::Option2, "0"}, {&keys::Extension, "lit"},
+        {&keys::LastFolder, ""}, {&keys::SnapshotToLoad, "False"}, {&keys::Simultaneous, "0"},
+    };
+    for (const auto& [setting, expected] : absent)
+        EXPECT_EQ(ReadSetting(store, *setting), QString::fromUtf8(expected)) << setting->key.toStdString();
+    store.write(keys::Extension, "");
+    EXPECT_EQ(ReadSetting(store, keys::Extension), "");  // stored empty text is not the default
+    store.write(keys::Snapshot, "x");
+    EXPECT_EQ(ReadSetting(store, keys::SnapshotToLoad), "x");  // both rows read the one stored value
+    EXPECT_EQ(SimultaneousSetting(store), 0);
+    store.write(keys::Simultaneous, "3");
+    EXPECT_EQ(SimultaneousSetting(store), 3);
+}

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <cstring>
+#include <tuple>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -98,7 +99,7 @@ TEST_F(FolderScan, FoldersWithAnyValidNameAreScanned) {
         RecordingReporter rep;
         Guard g(rep, "test");
         LeftOut left;
-        const QStringList rows = FilesOfTree(g, 114, base, "*.lit", rep, RealFolderSystem(), left);
+        const QStringList rows = FilesOfTree(g, kAddFolderTreeSteps, base, "*.lit", rep, RealFolderSystem(), left);
         QStringList expected;
         for (const QString& book : books) expected << base + "/" + book;
         EXPECT_EQ(Sorted(rows), Sorted(expected)) << base.size();
@@ -222,7 +223,7 @@ TEST_F(FolderScan, RowsAreRealFilesInNaturalOrder) {
     RecordingReporter rep;
     Guard g(rep, "test");
     LeftOut left;
-    const QStringList rows = FilesOfTree(g, 114, root(), "*.lit", rep, RealFolderSystem(), left);
+    const QStringList rows = FilesOfTree(g, kAddFolderTreeSteps, root(), "*.lit", rep, RealFolderSystem(), left);
     EXPECT_EQ(rows, QStringList({at("a1.lit"), at("a2.lit"), at("A10.lit"), at("b.lit"), at("link.lit"),
                                  at("book 1/z.lit"), at("Book 2/part 9.lit"), at("Book 2/Part 10.lit"),
                                  at("Book 2/y.lit"), at("Book 10/x.lit")}));
@@ -269,7 +270,7 @@ TEST_F(FolderScan, FoldersThatCannotBeReadAreNamed) {
             RecordingReporter rep;
             Guard g(rep, "test");
             LeftOut left;
-            lines << FilesOfTree(g, 114, seed, "*.lit", rep, RealFolderSystem(), left);
+            lines << FilesOfTree(g, kAddFolderTreeSteps, seed, "*.lit", rep, RealFolderSystem(), left);
             for (const QByteArray& raw : left.unreadable) lines << "unreadable " + ShowableName(raw);
             lines << QString("undecodable %1, reports %2").arg(left.undecodable.size()).arg(rep.reports.size());
         }
@@ -346,7 +347,7 @@ TEST_F(FolderScan, DeepFoldersAnswerAsWholePathsDo) {
     Guard g(rep, "test");
     LeftOut left;
     FolderSession session(fs);
-    const QStringList rows = FilesOfTree(g, 114, root(), "*.lit", rep, fs, left);
+    const QStringList rows = FilesOfTree(g, kAddFolderTreeSteps, root(), "*.lit", rep, fs, left);
     EXPECT_EQ(rows, QStringList({deep + "/book.lit", deep + "/gone.lit", deep + "/sub/inner.lit"}));
     EXPECT_EQ(left.undecodable, std::vector<QByteArray>{Native(deep) + "/caf\xE9.lit"});
     QFile::remove(deep + "/gone.lit");  // vanished while the folders are held open
@@ -373,4 +374,27 @@ TEST_F(FolderScan, NaturalOrderForShortAndLongListings) {
         return expected.indexOf(a) < expected.indexOf(b);
     });
     EXPECT_EQ(few, fewExpected);
+}
+
+// The comparison behind the order: numbers by value, case ignored, and names
+// equal but for case in one fixed order (code points) whatever readdir gave.
+TEST(NaturalOrder, ComparisonTable) {
+    const std::tuple<const char*, const char*, bool> cases[] = {
+        {"Book 2", "Book 10", true},  {"Book 10", "Book 2", false}, {"book 2", "Book 10", true},
+        {"a", "B", true},             {"B", "a", false},            {"A", "a", true},
+        {"a", "A", false},            {"x", "x", false},            {"part 9.lit", "Part 10.lit", true},
+        {"", "a", true},              {"a2.lit", "A10.lit", true},  {"b.lit", "A10.lit", false},
+    };
+    for (const auto& [a, b, before] : cases) EXPECT_EQ(NaturallyBefore(a, b), before) << a << " | " << b;
+}
+
+TEST(Wildcard, MatchesLikeTheReferencePlatform) {
+    const std::tuple<const char*, const char*, bool> cases[] = {
+        {"*.lit", "BOOK.LIT", true}, {"*.lit", "a.lit.bak", false}, {"*.lit", ".hidden.lit", true},
+        {"*.*", "README", true},     {"*.*", "notes.txt", true},    {"a?.txt", "ab.txt", true},
+        {"a?.txt", "abc.txt", false}, {"[x].lit", "[x].lit", true}, {"[x].lit", "x.lit", false},
+        {"*.pdf", "book.lit", false}, {"*.LIT", "story.lit", true},
+    };
+    for (const auto& [pattern, name, matches] : cases)
+        EXPECT_EQ(Wildcard(pattern).matches(name), matches) << pattern << " | " << name;
 }

@@ -2,7 +2,8 @@
 // Real temporary trees, and a file system wrapper that can refuse to list
 // chosen folders (root can read everything, so permissions cannot be used).
 #include "common/failure.h"
-#include "intake/add_folder.h"
+#include "intake/add_commands.h"
+#include "intake/folder_walk.h"
 #include "tests/support/fakes.h"
 
 #include <QDir>

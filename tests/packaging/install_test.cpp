@@ -1,7 +1,7 @@
 // Installs into a temporary prefix and checks that the files are where the
 // desktop entry, the icon theme and the program expect them, then starts the
 // installed program the way the desktop entry does and sees it find its samples.
-#include "convert/samples.h"
+#include "intake/samples.h"
 #include "tests/support/fakes.h"
 
 #include <QDir>

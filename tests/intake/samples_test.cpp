@@ -1,5 +1,5 @@
 #include "common/location_tags.h"
-#include "convert/samples.h"
+#include "intake/samples.h"
 #include "tests/support/form_harness.h"
 
 #include <QDir>

@@ -1,9 +1,9 @@
-#include "convert/samples.h"
+#include "intake/samples.h"
 
 #include "common/failure.h"
 #include "common/location_tags.h"
 #include "common/paths.h"
-#include "intake/add_folder.h"
+#include "intake/folder_walk.h"
 
 #include <QUrl>
 
@@ -68,7 +68,7 @@ bool ListContains(const JobRows& rows, const QString& text) {
 }
 
 void LoadSampleFiles(SampleContext& c) {
-    const QString list = UnscrambleText(c.settings.read(keys::Snapshot, defaults::SnapshotForLoad), kScrambleKey);
+    const QString list = UnscrambleText(ReadSetting(c.settings, keys::SnapshotToLoad), kScrambleKey);
     const QStringList pieces = list.isEmpty() ? QStringList() : list.split(QLatin1Char('|'));
     for (const QString& piece : pieces) {
         if (PathExists(piece) && !ListContains(c.rows, piece)) c.rows.appendRow(piece);

@@ -1,0 +1,68 @@
+#include "intake/left_out.h"
+
+#include <QStringList>
+#include <algorithm>
+
+namespace qv {
+namespace {
+
+// The paths of a left-out message, one a line; a long list is cut.
+QString ListedPaths(const std::vector<QByteArray>& rawPaths) {
+    constexpr size_t kListed = 15;
+    QString text;
+    for (size_t i = 0; i < std::min(rawPaths.size(), kListed); ++i) text += QStringLiteral("\r\n") + ShowableName(rawPaths[i]);
+    if (rawPaths.size() > kListed) text += QStringLiteral("\r\n...and %1 more.").arg(rawPaths.size() - kListed);
+    return text;
+}
+
+}  // namespace
+
+QString ShowableName(const QByteArray& raw) {
+    QString out;
+    for (qsizetype i = 0; i < raw.size();) {
+        const auto c = static_cast<unsigned char>(raw[i]);
+        const qsizetype len = c < 0x80 ? 1 : c >= 0xC2 && c <= 0xDF ? 2 : c >= 0xE0 && c <= 0xEF ? 3 : c >= 0xF0 && c <= 0xF4 ? 4 : 0;
+        const QByteArray piece = raw.mid(i, len);
+        const QString text = QString::fromUtf8(piece);
+        if (len > 0 && piece.size() == len && text.toUtf8() == piece && !text.contains(QChar(0xFFFD)) &&
+            !(len == 1 && (c < 0x20 || c == 0x7F))) {
+            out += text;
+            i += len;
+        } else {
+            out += QStringLiteral("\\x") + QString::number(c, 16).toUpper().rightJustified(2, QLatin1Char('0'));
+            ++i;
+        }
+    }
+    return out;
+}
+
+QString UndecodableNamesMessage(const std::vector<QByteArray>& rawPaths) {
+    const bool folders = std::any_of(rawPaths.begin(), rawPaths.end(), [](const QByteArray& p) { return p.endsWith('/'); });
+    QString text = rawPaths.size() == 1
+                       ? QStringLiteral("1 %1 was left out because its name is not valid UTF-8:")
+                             .arg(folders ? QStringLiteral("folder") : QStringLiteral("file"))
+                       : QStringLiteral("%1 %2 were left out because their names are not valid UTF-8:")
+                             .arg(rawPaths.size())
+                             .arg(folders ? QStringLiteral("files or folders") : QStringLiteral("files"));
+    text += ListedPaths(rawPaths);
+    text += QStringLiteral("\r\n\r\nRename them to UTF-8 names (for example with convmv) and add them again.");
+    return text;
+}
+
+QString UnreadableFoldersMessage(const std::vector<QByteArray>& rawPaths) {
+    QString text = rawPaths.size() == 1
+                       ? QStringLiteral("1 folder was left out because it cannot be read:")
+                       : QStringLiteral("%1 folders were left out because they cannot be read:").arg(rawPaths.size());
+    text += ListedPaths(rawPaths);
+    text += QStringLiteral("\r\n\r\nMake them readable (for example with chmod) and add them again.");
+    return text;
+}
+
+QString LeftOutMessage(const LeftOut& leftOut) {
+    QStringList parts;
+    if (!leftOut.undecodable.empty()) parts << UndecodableNamesMessage(leftOut.undecodable);
+    if (!leftOut.unreadable.empty()) parts << UnreadableFoldersMessage(leftOut.unreadable);
+    return parts.join(QStringLiteral("\r\n\r\n"));
+}
+
+}  // namespace qv
