@@ -220,7 +220,7 @@ void Form1::PushButton9_Click() {
     Guard g(m_reporter, tags::BrowseOutput);
     QString result;
     g.run(100, [&] {
-        m_lastFolderDot = m_s.settings.read(keys::LastFolderDot, defaults::Empty);
+        m_lastFolderDot = ReadSetting(m_s.settings, keys::LastFolderDot);
         result = BrowseForFolder(m_s.dialogs, QStringLiteral("Please select folder:"), m_lastFolderDot);
     });
     if (g.jumpIf(102, [&] { return result.isEmpty(); })) return;

@@ -9,7 +9,7 @@
 #include "common/seams.h"
 #include "common/settings.h"
 #include "convert/batch_run.h"
-#include "intake/add_folder.h"
+#include "intake/add_commands.h"
 
 #include <QCursor>
 #include <QGroupBox>

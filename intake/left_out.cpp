@@ -1,5 +1,7 @@
 #include "intake/left_out.h"
 
+#include "common/listing.h"
+
 #include <QStringList>
 #include <algorithm>
 
@@ -8,11 +10,11 @@ namespace {
 
 // The paths of a left-out message, one a line; a long list is cut.
 QString ListedPaths(const std::vector<QByteArray>& rawPaths) {
-    constexpr size_t kListed = 15;
-    QString text;
-    for (size_t i = 0; i < std::min(rawPaths.size(), kListed); ++i) text += QStringLiteral("\r\n") + ShowableName(rawPaths[i]);
-    if (rawPaths.size() > kListed) text += QStringLiteral("\r\n...and %1 more.").arg(rawPaths.size() - kListed);
-    return text;
+    constexpr int kListed = 15;
+    QStringList names;
+    for (size_t i = 0; i < std::min(rawPaths.size(), size_t(kListed)); ++i) names << ShowableName(rawPaths[i]);
+    while (names.size() < qsizetype(rawPaths.size())) names << QString();  // counted, not shown
+    return AppendListed(QString(), names, kListed);
 }
 
 }  // namespace
