@@ -179,6 +179,8 @@ void Form1::closeEvent(QCloseEvent* e) {
             MsgAnswer::Yes) {
             m_quitAfterRun = true;
             m_batch->RequestStop(true);
+            // The run may have ended while the question was open: then nothing is left to stop.
+            if (!m_batch->IsConverting() && m_s.endProgram) m_s.endProgram();
         }
         return;
     }

@@ -19,6 +19,15 @@ QString OutputPathFor(const QString& source, const OutputPlace& place) {
     return NormalizeSeparators(folder + kSep + base + QStringLiteral(".pdf"));
 }
 
+bool IsCalibreRecipe(const QString& path) {
+    // As calibre picks its input plugin: the text after the name's last dot, lower-cased.
+    const QString name = FileNamePart(path);
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    if (dot <= 0) return false;
+    const QString extension = name.mid(dot + 1).toLower();
+    return extension == QLatin1String("recipe") || extension == QLatin1String("downloaded_recipe");
+}
+
 void OutputNames::protectInput(const QString& absolutePath) {
     if (const auto id = m_identity ? m_identity(absolutePath) : std::nullopt) m_inputIds.insert(*id);
     else m_inputPaths.insert(QDir::cleanPath(absolutePath));

@@ -49,6 +49,11 @@ private:
     QSet<QString> m_inputPaths;
 };
 
+// calibre takes a ".recipe" or ".downloaded_recipe" input (in any case) for a
+// news recipe and runs the Python code in it: such a row is never converted.
+bool IsCalibreRecipe(const QString& path);
+inline const QString kRecipeReason = QStringLiteral("a calibre recipe is a program, not a book; it is not run");
+
 // What happened to one row, as far as judging it goes.
 struct RowOutcome {
     bool started = false;        // a converter ran

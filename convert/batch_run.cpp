@@ -155,6 +155,11 @@ void BatchRun::planJobs(int n) {
             job.reason = QStringLiteral("not a regular file");
             m_c.rows.setRowStatus(job.id, RowStatus::Failed, job.reason);
             ++m_settled;
+        } else if (IsCalibreRecipe(job.source)) {
+            job.state = Job::State::Failed;
+            job.reason = kRecipeReason;
+            m_c.rows.setRowStatus(job.id, RowStatus::Failed, job.reason);
+            ++m_settled;
         }
     }
 }

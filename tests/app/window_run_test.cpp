@@ -79,3 +79,24 @@ TEST_F(WindowRunTest, QuitMidRunAsksAndStopsTheConvertersFirst) {
     EXPECT_EQ(stillAlive(), 0);
     EXPECT_TRUE(HiddenEntries(out()).isEmpty());
 }
+
+TEST_F(WindowRunTest, QuitAnsweredYesAfterTheRunEndedStillQuits) {
+    FormHarness h;
+    Form1& f = h.make();
+    f.Text1->setText(folderText);
+    f.ListView1->appendRows({book("nap-1.lit")});
+    h.dialogs.yesNoAnswers = {MsgAnswer::Yes};
+    h.dialogs.onMessage = [&](const ShownMessage& m) {
+        // The quit question stays open until the run has ended and said so.
+        if (m.text == kQuitQuestion)
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !f.batchRun().IsConverting(); }, 60000));
+    };
+    f.PushButton2->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return started().size() == 1; }, 60000));
+    QCloseEvent close;
+    QCoreApplication::sendEvent(&f, &close);
+    ASSERT_EQ(h.dialogs.messages.size(), 2u);
+    EXPECT_EQ(h.dialogs.messages[0].text, kQuitQuestion);
+    EXPECT_EQ(h.dialogs.messages[1].text, "Done.");  // shown while the question was open
+    EXPECT_EQ(h.endProgramCalls, 1);  // "Yes" means quit, whether or not a run is left to stop
+}

@@ -363,6 +363,17 @@ TEST_F(BatchRunTest, RowsThatAreNoFilesAreNamedNotStarted) {
     EXPECT_EQ(started(), QStringList{"good.lit"});
 }
 
+TEST_F(BatchRunTest, ACalibreRecipeIsAProgramAndIsNeverHandedToTheConverter) {
+    // ebook-convert runs a recipe's Python code: a dropped folder may hold one among its books.
+    rows.appendRows({book("good.lit"), book("news.recipe"), book("Saved.Downloaded_Recipe")});
+    convert();
+    EXPECT_EQ(lastMessage(), "Done.\r\n\r\n2 of 3 files could not be converted:\r\n"
+                             "news.recipe: a calibre recipe is a program, not a book; it is not run\r\n"
+                             "Saved.Downloaded_Recipe: a calibre recipe is a program, not a book; it is not run");
+    EXPECT_EQ(started(), QStringList{"good.lit"});
+    EXPECT_FALSE(lines("args.log").join('\n').contains("recipe", Qt::CaseInsensitive));
+}
+
 TEST_F(BatchRunTest, ARowRemovedMidRunIsSkippedAndNoOtherIs) {
     for (const int n : {1, 2}) {
         SCOPED_TRACE(n);
