@@ -54,6 +54,14 @@ QString OutputNames::claim(const QString& source, const QString& path, const Exi
     }
 }
 
+QString RefusedRow(const QString& source, const QString& output, bool notAFile) {
+    if (notAFile) return QStringLiteral("not a regular file");
+    if (IsCalibreRecipe(source)) return kRecipeReason;
+    if (FileNamePart(output).toUtf8().size() > kLongestName)
+        return QStringLiteral("the PDF's name would be longer than the file system allows; rename the book");
+    return {};
+}
+
 QString Shortened(const QString& text, int length) {
     return text.size() <= length ? text : text.left(length - 1) + QChar(0x2026);
 }

@@ -54,6 +54,12 @@ private:
 bool IsCalibreRecipe(const QString& path);
 inline const QString kRecipeReason = QStringLiteral("a calibre recipe is a program, not a book; it is not run");
 
+// Why a row is not even handed to the converter, or empty: a pipe would hold
+// it for ever and a folder is no book (notAFile); a recipe would be run; a
+// PDF name the file system cannot take would fail only after the work.
+QString RefusedRow(const QString& source, const QString& output, bool notAFile);
+inline constexpr int kLongestName = 255;  // bytes, as the file systems allow
+
 // What happened to one row, as far as judging it goes.
 struct RowOutcome {
     bool started = false;        // a converter ran

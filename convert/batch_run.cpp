@@ -110,6 +110,7 @@ void BatchRun::PushButton2_Click() {
     m_stopRequested = m_quiet = m_finishing = false;
     m_next = 0;
     m_running = m_settled = m_ticksSinceMove = 0;
+    m_jobs.clear();  // a Stop during set-up must not mark the last run's rows
     m_converter.reset();
     m_c.rows.clearRowStatuses();
     if (!checkPreconditions()) {
@@ -148,16 +149,12 @@ void BatchRun::planJobs(int n) {
         m_guard->run(148, [&] { job.output = QFileInfo(names.claim(job.source, OutputPathFor(job.source, m_place))).absoluteFilePath(); });
         const QFileInfo fi(job.source);
         job.size = fi.size();
-        m_c.rows.setRowStatus(job.id, RowStatus::Waiting);
-        // A pipe would hold the converter for ever, a folder is no book.
-        if (fi.exists() && !fi.isFile()) {
+        m_c.rows.setRowStatus(job.id, m_stopRequested ? RowStatus::NotStarted : RowStatus::Waiting,
+                              m_stopRequested ? QStringLiteral("not started: the run was stopped") : QString());
+        const QString refused = RefusedRow(job.source, job.output, fi.exists() && !fi.isFile());
+        if (!refused.isEmpty()) {
             job.state = Job::State::Failed;
-            job.reason = QStringLiteral("not a regular file");
-            m_c.rows.setRowStatus(job.id, RowStatus::Failed, job.reason);
-            ++m_settled;
-        } else if (IsCalibreRecipe(job.source)) {
-            job.state = Job::State::Failed;
-            job.reason = kRecipeReason;
+            job.reason = refused;
             m_c.rows.setRowStatus(job.id, RowStatus::Failed, job.reason);
             ++m_settled;
         }

@@ -241,3 +241,24 @@ TEST(CaptionTable, NamesPercentAndCounter) {
     };
     for (const auto& c : cases) EXPECT_EQ(RunCaption(c.running, c.percent, c.ticks, plain), QString(c.caption)) << c.caption;
 }
+
+TEST(RefusedRowTable, RowsNeverHandedToTheConverter) {
+    const QString longName = QString(251, 'a');  // + ".pdf" is 255 bytes: still fits
+    struct Case {
+        QString source, output;
+        bool notAFile;
+        const char* reason;
+    } cases[] = {
+        {"/b/a.lit", "/o/a.pdf", false, ""},
+        {"/b/pipe.lit", "/o/pipe.pdf", true, "not a regular file"},
+        {"/b/news.recipe", "/o/news.pdf", false, "a calibre recipe is a program, not a book; it is not run"},
+        {"/b/news.Downloaded_Recipe", "/o/news.pdf", false, "a calibre recipe is a program, not a book; it is not run"},
+        {"/b/.recipe", "/o/.recipe.pdf", false, ""},  // a dot first is no extension, as calibre reads it
+        {"/b/" + longName + ".lit", "/o/" + longName + ".pdf", false, ""},
+        {"/b/" + longName + "b.lit", "/o/" + longName + "b.pdf", false,
+         "the PDF's name would be longer than the file system allows; rename the book"},
+        {"/b/" + QString(126, QChar(0xe9)) + ".lit", "/o/" + QString(126, QChar(0xe9)) + ".pdf", false,
+         "the PDF's name would be longer than the file system allows; rename the book"},  // bytes, not characters
+    };
+    for (const auto& c : cases) EXPECT_EQ(RefusedRow(c.source, c.output, c.notAFile), QString(c.reason)) << c.source.toStdString();
+}
