@@ -27,7 +27,7 @@ bool UsesWorkers(const QString& launcher, const QProcessEnvironment& environment
 }
 
 ChosenConverter ChooseConverter(const RunFolder& folder, const QStringList& options) {
-    const QString temporary = folder.path() + QStringLiteral("/tmp");
+    const QString temporary = folder.temporaryFolder();
     QDir().mkdir(temporary, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     ConverterSetup setup{folder.converterProgram(), {}, options, ConverterEnvironment(temporary)};
     if (UsesWorkers(folder.converterFolder() + QStringLiteral("/convert-worker"), setup.environment)) {

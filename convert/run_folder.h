@@ -2,11 +2,16 @@
 // Each conversion run deploys into its own new private folder under the
 // temporary folder, and holds a lock in it while it lives; a later run
 // removes leftover folders of the same user whose lock is free.
+#include <QByteArray>
 #include <QString>
 #include <cstdint>
 #include <vector>
 
 namespace qv {
+
+// Whether a process environment (NUL-separated, as /proc/PID/environ) has
+// exactly this entry.
+bool EnvironmentHas(const QByteArray& environ, const QByteArray& entry);
 
 // One folder on the way from "/" down to a base, as lstat sees it.
 struct FolderFacts {
@@ -60,6 +65,8 @@ public:
     QString archivePath() const { return path() + QStringLiteral("/calibre.zip"); }
     QString converterFolder() const { return path() + QStringLiteral("/calibre"); }
     QString converterProgram() const { return converterFolder() + QStringLiteral("/ebook-convert"); }
+    // The converters' own temporary files (their TMPDIR), removed with the folder.
+    QString temporaryFolder() const { return path() + QStringLiteral("/tmp"); }
     // Notes a temporary output written outside the folder, so that the run
     // that finds this folder stale (this one was killed) removes it too.
     void recordTemporary(const QString& path);

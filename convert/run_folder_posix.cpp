@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -113,6 +114,22 @@ bool IsTemporaryOutputName(const QString& name) {
            name.endsWith(QLatin1String(".pdf"));
 }
 
+// A killed run's converters died with it, but helpers they started may live
+// on; their TMPDIR names the run folder, which no other process of ours has.
+void EndOrphansOf(const QString& dir) {
+    const QByteArray entry = "TMPDIR=" + QFile::encodeName(dir) + "/tmp";
+    const QStringList pids = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString& pid : pids) {
+        bool numeric = false;
+        const pid_t p = pid_t(pid.toInt(&numeric));
+        struct stat st {};
+        const QByteArray proc = "/proc/" + pid.toLatin1();
+        if (!numeric || p == ::getpid() || ::stat(proc.constData(), &st) != 0 || st.st_uid != ::getuid()) continue;
+        QFile environ(QString::fromLatin1(proc + "/environ"));
+        if (environ.open(QIODevice::ReadOnly) && EnvironmentHas(environ.readAll(), entry)) ::kill(p, SIGKILL);
+    }
+}
+
 void RemoveRecordedTemporaries(const QString& dir) {
     const QByteArray list = QFile::encodeName(dir + QLatin1Char('/') + QLatin1String(kTemporariesName));
     const int fd = ::open(list.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
@@ -126,6 +143,12 @@ void RemoveRecordedTemporaries(const QString& dir) {
         if (!path.isEmpty() && IsTemporaryOutputName(FileNamePart(QFile::decodeName(path)))) ::unlink(path.constData());
 }
 }  // namespace
+
+bool EnvironmentHas(const QByteArray& environ, const QByteArray& entry) {
+    for (const QByteArray& e : environ.split('\0'))
+        if (e == entry) return true;
+    return false;
+}
 
 void RunFolder::recordTemporary(const QString& path) {
     const QByteArray list = QFile::encodeName(this->path() + QLatin1Char('/') + QLatin1String(kTemporariesName));
@@ -156,6 +179,7 @@ int RunFolder::RemoveStale(const QString& base) {
             stale = std::time(nullptr) - st.st_mtime > kUnlockedGraceSeconds;
         }
         if (!stale) continue;
+        EndOrphansOf(dir);
         RemoveRecordedTemporaries(dir);
         try {
             DeleteFolderTree(dir);

@@ -19,6 +19,7 @@ namespace {
 // Leaves a partial output and waits; exec keeps its pid, so the pid file names the converter itself.
 const char kWaitingConverter[] = R"SH(#!/bin/sh
 echo $$ >> "$QV_PIDS"
+(sleep 60 & echo $! >> "$QV_HELPERS")
 printf '%%PDF-1.4 half' > "$2"
 exec sleep 60
 )SH";
@@ -38,6 +39,7 @@ protected:
         env.insert("TEMP", temp.path());
         env.insert("QUORVANE_CONVERTER", tools.filePath("convert"));
         env.insert("QV_PIDS", tools.filePath("pids"));
+        env.insert("QV_HELPERS", tools.filePath("helpers"));
         program.setProcessEnvironment(env);
         program.setProcessChannelMode(QProcess::MergedChannels);
         program.start(QStringLiteral(QV_SIGNAL_DRIVER), {books.filePath("one.lit"), books.filePath("two.lit")});
@@ -46,21 +48,22 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor([&] { return converters().size() == 2; }, 60000)) << program.readAll().constData();
     }
     void TearDown() override {
-        for (const qint64 pid : converters()) ::kill(pid_t(pid), SIGKILL);
+        for (const char* list : {"pids", "helpers"})
+            for (const qint64 pid : converters(list)) ::kill(pid_t(pid), SIGKILL);
         if (program.state() != QProcess::NotRunning) program.kill();
         program.waitForFinished();
     }
-    std::vector<qint64> converters() const {
-        QFile f(tools.filePath("pids"));
+    std::vector<qint64> converters(const char* list = "pids") const {
+        QFile f(tools.filePath(list));
         std::vector<qint64> pids;
         if (f.open(QIODevice::ReadOnly))
             for (const QByteArray& line : f.readAll().split('\n'))
                 if (!line.isEmpty()) pids.push_back(line.toLongLong());
         return pids;
     }
-    bool convertersGone() const {
+    bool convertersGone(const char* list = "pids") const {
         return QTest::qWaitFor([&] {
-            for (const qint64 pid : converters())
+            for (const qint64 pid : converters(list))
                 if (Alive(pid)) return false;
             return true;
         }, 10000);
@@ -80,6 +83,7 @@ TEST_F(QuitSignalsTest, TermIntAndHupStopTheRunThenEndTheProgram) {
         if (signal != SIGTERM) {  // a fresh program for each signal
             TearDown();
             QFile::remove(tools.filePath("pids"));
+            QFile::remove(tools.filePath("helpers"));
             SetUp();
         }
         ASSERT_EQ(::kill(pid_t(program.processId()), signal), 0);
@@ -88,6 +92,7 @@ TEST_F(QuitSignalsTest, TermIntAndHupStopTheRunThenEndTheProgram) {
         EXPECT_EQ(program.exitCode(), 0);
         EXPECT_TRUE(program.readAll().contains("ended"));
         EXPECT_TRUE(convertersGone());
+        EXPECT_TRUE(convertersGone("helpers"));
         EXPECT_TRUE(hiddenOutputs().isEmpty()) << hiddenOutputs().join(',').toStdString();
         EXPECT_TRUE(runFolders().isEmpty()) << runFolders().join(',').toStdString();
         EXPECT_FALSE(QFile::exists(books.filePath("one.pdf")));
@@ -102,7 +107,10 @@ TEST_F(QuitSignalsTest, KillTakesTheConvertersAlongAndTheNextRunCleansUp) {
     EXPECT_TRUE(convertersGone());
     EXPECT_EQ(hiddenOutputs().size(), 2);
     ASSERT_EQ(runFolders().size(), 1);
+    EXPECT_EQ(converters("helpers").size(), 2u);
+    for (const qint64 helper : converters("helpers")) EXPECT_TRUE(Alive(helper)) << "out of the kernel's reach";
     EXPECT_EQ(RunFolder::RemoveStale(temp.path()), 1);  // what the next run does first
+    EXPECT_TRUE(convertersGone("helpers"));
     EXPECT_TRUE(runFolders().isEmpty());
     EXPECT_TRUE(hiddenOutputs().isEmpty()) << hiddenOutputs().join(',').toStdString();
 }
