@@ -65,34 +65,46 @@ void Form1::buildLayout() {
     formFont.setPointSizeF(9);
     formFont.setBold(true);
     setFont(formFont);
-    QFont buttonFont = formFont;
-    buttonFont.setPointSizeF(11.25);
     setMouseTracking(true);
+    buildJobList();
+    PushButton1 = newButton("PushButton1", QStringLiteral("Add LIT File(s)"), this, tw(120, 2750, 3840, 405));
+    PushButton4 = newButton("PushButton4", QStringLiteral("Add All LIT File(s) In Folder"), this, tw(4080, 2750, 3840, 405));
+    PushButton6 = newButton("PushButton6", QStringLiteral("Clear List"), this, tw(120, 3260, 3840, 405));
+    PushButton7 = newButton("PushButton7", QStringLiteral("Load Sample/Example Files"), this, tw(4080, 3260, 3840, 405));
+    buildOutputGroup();
+    PushButton2 = newButton("PushButton2", QStringLiteral("Start Converting"), this, tw(120, 5650, 7800, 405));
+    ProgressBar1 = new CaptionProgressBar(this);
+    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+    ProgressBar1->setGeometry(tw(120, 6170, 7800, 405));
+    ProgressBar1->setCaption(QStringLiteral("Progress Bar"));
+    connectCommands();
+}
 
+void Form1::buildJobList() {
     ListView1 = new JobList(this);
     ListView1->setObjectName(QStringLiteral("ListView1"));
     ListView1->setGeometry(tw(120, 120, 7800, 2535));
-    ListView1->setFont(formFont);
+    ListView1->setFont(font());
     ListView1->setToolTip(QStringLiteral(
         "Drag and drop files here. Double-click item to remove it. Move | line to right and out of window to reveal "
         "full names."));
     ListView1->setBusyTest([this] { return isBusy(); });
     ListView1->setPointerMoveHandler([this] { pointerOverBackground(); });
     ListView1->setDragImageFile(m_s.programFolder + QStringLiteral("/drag.ico"));
+}
 
-    auto button = [&](const char* name, const QString& caption, QWidget* parent, QRect geo) {
-        auto* b = new HoverButton(caption, parent);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setGeometry(geo);
-        b->setFont(buttonFont);
-        connect(b, &HoverButton::pointerMoved, this, &Form1::hoverOverButton);
-        return b;
-    };
-    PushButton1 = button("PushButton1", QStringLiteral("Add LIT File(s)"), this, tw(120, 2750, 3840, 405));
-    PushButton4 = button("PushButton4", QStringLiteral("Add All LIT File(s) In Folder"), this, tw(4080, 2750, 3840, 405));
-    PushButton6 = button("PushButton6", QStringLiteral("Clear List"), this, tw(120, 3260, 3840, 405));
-    PushButton7 = button("PushButton7", QStringLiteral("Load Sample/Example Files"), this, tw(4080, 3260, 3840, 405));
+HoverButton* Form1::newButton(const char* name, const QString& caption, QWidget* parent, QRect geometry) {
+    auto* b = new HoverButton(caption, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setGeometry(geometry);
+    QFont buttonFont = font();
+    buttonFont.setPointSizeF(11.25);
+    b->setFont(buttonFont);
+    connect(b, &HoverButton::pointerMoved, this, &Form1::hoverOverButton);
+    return b;
+}
 
+void Form1::buildOutputGroup() {
     Frame2 = new QGroupBox(QStringLiteral("Save Option"), this);
     Frame2->setObjectName(QStringLiteral("Frame2"));
     Frame2->setGeometry(tw(120, 3720, 7800, 1815));
@@ -106,7 +118,7 @@ void Form1::buildLayout() {
     Text1 = new QLineEdit(Frame3);
     Text1->setObjectName(QStringLiteral("Text1"));
     Text1->setGeometry(tw(240, 300, 5670, 345));
-    PushButton9 = button("PushButton9", QStringLiteral("..."), Frame3, tw(6000, 300, 600, 345));
+    PushButton9 = newButton("PushButton9", QStringLiteral("..."), Frame3, tw(6000, 300, 600, 345));
     Option2 = new QRadioButton(QStringLiteral("Save results in folder of original file"), Frame2);
     Option2->setObjectName(QStringLiteral("Option2"));
     Option2->setGeometry(tw(240, 1410, 3615, 255));
@@ -114,13 +126,9 @@ void Form1::buildLayout() {
         w->setMouseTracking(true);
         w->installEventFilter(this);
     }
+}
 
-    PushButton2 = button("PushButton2", QStringLiteral("Start Converting"), this, tw(120, 5650, 7800, 405));
-    ProgressBar1 = new CaptionProgressBar(this);
-    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
-    ProgressBar1->setGeometry(tw(120, 6170, 7800, 405));
-    ProgressBar1->setCaption(QStringLiteral("Progress Bar"));
-
+void Form1::connectCommands() {
     connect(PushButton1, &QPushButton::clicked, this, &Form1::PushButton1_Click);
     connect(PushButton2, &QPushButton::clicked, this, &Form1::PushButton2_Click);
     connect(PushButton4, &QPushButton::clicked, this, &Form1::PushButton4_Click);

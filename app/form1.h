@@ -96,6 +96,10 @@ protected:
 
 private:
     void buildLayout();
+    void buildJobList();
+    void buildOutputGroup();
+    void connectCommands();
+    HoverButton* newButton(const char* name, const QString& caption, QWidget* parent, QRect geometry);
     void ApplySkin();
     void VisitHomePageAtRandom();
     void BuildSampleList();

@@ -107,27 +107,36 @@ struct ScaleCase {
     bool secondDirectory = false;
 };
 
-}  // namespace
-
-TEST_F(UnzipFixture, ArchivesOfEveryShapeAndSize) {
-    std::vector<ZipEntrySpec> manyFolders;
-    std::set<std::string> manyExpected;
+// 3,000 folders of one file each, and what they unpack to.
+ScaleCase ManyFolders() {
+    ScaleCase c{"3,000 folders", {}, {}, zip::PK_OK, {}};
     for (int i = 0; i < 3000; ++i) {
         char d[16];
         std::snprintf(d, sizeof d, "d%04d", i);
-        manyFolders.push_back({std::string(d) + "/f.txt", d});
-        manyExpected.insert(std::string(d) + "/");
-        manyExpected.insert(std::string(d) + "/f.txt");
+        c.entries.push_back({std::string(d) + "/f.txt", d});
+        c.expected.insert(std::string(d) + "/");
+        c.expected.insert(std::string(d) + "/f.txt");
     }
-    std::set<std::string> deepExpected;
+    return c;
+}
+
+// One file 1,500 folders deep, and every folder on its way.
+ScaleCase DeepFolders() {
+    ScaleCase c{"1,500 folders deep", {{Deep(1500), "deep"}}, {}, zip::PK_OK, {}};
     for (std::string p = Deep(1500); p.find('/') != std::string::npos;) {
-        deepExpected.insert(p);
+        c.expected.insert(p);
         p = p.substr(0, p.rfind('/', p.size() - 2) + 1);
         if (p.empty()) break;
     }
+    return c;
+}
+
+}  // namespace
+
+TEST_F(UnzipFixture, ArchivesOfEveryShapeAndSize) {
     const ScaleCase cases[] = {
-        {"3,000 folders", manyFolders, manyExpected, zip::PK_OK, {}},
-        {"1,500 folders deep", {{Deep(1500), "deep"}}, deepExpected, zip::PK_OK, {}},
+        ManyFolders(),
+        DeepFolders(),
         {"two end records", {{"a.txt", "a"}, {"b.txt", "b"}}, {}, zip::PK_BADERR, {"ambiguous archive"}, true},
         {"data descriptors (streaming writers)",
          {WithFlags({"s.txt", "stored data"}, 8), WithFlags({"d.txt", std::string(5000, 'd'), true}, 8)},
@@ -166,7 +175,10 @@ TEST_F(UnzipFixture, ArchivesOfEveryShapeAndSize) {
         }
         for (const std::string& m : c.said) EXPECT_TRUE(said(m)) << m;
     }
-    // The details: data kept, folders usable, first entry's data.
+}
+
+// The details of two rows above: data kept, folders usable.
+TEST_F(UnzipFixture, SpecialEntriesKeepTheirDataAndLockedFoldersStayUsable) {
     fs::remove_all(dest);
     make({{"pipe", "p-data", false, 010644}, {"locked/", "", false, 040600}, {"locked/in.txt", "in"}});
     u.Unzip();
