@@ -73,7 +73,7 @@ QString FailureReason(const RowOutcome& o) {
         if (o.status == 0) return o.outputWritten ? QString() : QStringLiteral("no PDF was written");
         if (!o.statedReason.isEmpty()) return o.statedReason;
         if (!o.lastLine.isEmpty()) return o.lastLine;
-        if (o.status == -1) return QStringLiteral("the converter stopped unexpectedly");
+        if (o.status == -1) return kUnexpectedStop;
         return QStringLiteral("the converter stopped with status %1").arg(o.status);
     };
     return Shortened(why());

@@ -18,6 +18,9 @@ inline constexpr int32_t kStartFailureNotExecutable = kStartFailureBase + 70;
 inline constexpr int32_t kStartFailureOther = kStartFailureBase + 5;
 inline bool IsStartFailure(int32_t result) { return result >= kStartFailureBase && result < kStartFailureBase + 65536; }
 
+// A converter that ended without saying why, mid-book.
+inline const QString kUnexpectedStop = QStringLiteral("the converter stopped unexpectedly");
+
 // What every book of one run shares.
 struct ConverterSetup {
     QString program;           // the converter launcher inside the run folder

@@ -5,17 +5,22 @@
 
 namespace qv {
 
-int SimultaneousConversions(int setting, int cores, int rows, qint64 availableBytes) {
-    int n = setting > 0 ? setting : 2 * std::max(cores, 1);
-    if (setting <= 0 && availableBytes > 0)
-        n = int(std::min<qint64>(n, availableBytes / kMemoryPerConverter));
+namespace {
+// The user's number, or the automatic one within the memory; never more than
+// the rows, never less than 1.
+int WithinLimits(int setting, int automatic, int rows, qint64 availableBytes, qint64 bytesEach) {
+    int n = setting > 0 ? setting : automatic;
+    if (setting <= 0 && availableBytes > 0) n = int(std::min<qint64>(n, availableBytes / bytesEach));
     return std::max(1, std::min(n, rows));
+}
+}  // namespace
+
+int SimultaneousConversions(int setting, int cores, int rows, qint64 availableBytes) {
+    return WithinLimits(setting, 2 * std::max(cores, 1), rows, availableBytes, kMemoryPerConverter);
 }
 
 int SimultaneousWorkers(int setting, int cores, int rows, qint64 availableBytes) {
-    int n = setting > 0 ? setting : std::max(cores, 1) / 4;
-    if (setting <= 0 && availableBytes > 0) n = int(std::min<qint64>(n, availableBytes / kMemoryPerWorker));
-    return std::max(1, std::min(n, rows));
+    return WithinLimits(setting, std::max(cores, 1) / 4, rows, availableBytes, kMemoryPerWorker);
 }
 
 std::vector<size_t> StartOrder(const std::vector<qint64>& sizes, int simultaneous) {

@@ -23,7 +23,6 @@ int32_t ExitStatusOf(const QProcess& process) {
 
 void PrepareConverterProcess(QProcess& process, const ConverterSetup& setup) {
     process.setProgram(setup.program);
-    process.setStandardInputFile(QProcess::nullDevice());
     process.setProcessEnvironment(setup.environment);
     if (!setup.workingDirectory.isEmpty()) process.setWorkingDirectory(setup.workingDirectory);
     RunInOwnProcessGroup(process);
@@ -51,6 +50,7 @@ void ProcessConverter::start(const ConversionJob& job) {
     }
     QProcess& p = book.process;
     PrepareConverterProcess(p, m_setup);
+    p.setStandardInputFile(QProcess::nullDevice());
     // Absolute paths first: a name starting with "-" can never read as an option.
     p.setArguments(QStringList{job.input, job.temporary} + m_setup.options);
     p.setProcessChannelMode(QProcess::MergedChannels);

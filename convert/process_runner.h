@@ -17,7 +17,7 @@ namespace qv {
 int32_t StartFailureCode(const QString& program);
 // The exit status of an ended process, -1 when it crashed or was killed.
 int32_t ExitStatusOf(const QProcess& process);
-// The process setup every converter and worker shares: no input, the run's
+// The process setup every converter and worker shares: the run's program,
 // environment and folder, a group of its own that dies with the program.
 void PrepareConverterProcess(QProcess& process, const ConverterSetup& setup);
 

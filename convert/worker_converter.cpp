@@ -20,8 +20,6 @@ namespace {
 // The probe looks for calibre and exits; far longer than that is a hang.
 constexpr int kProbeTimeoutMs = 30000;
 
-const QString kUnexpectedEnd = QStringLiteral("the converter stopped unexpectedly");
-
 }  // namespace
 
 struct WorkerConverter::Worker {
@@ -92,12 +90,9 @@ void WorkerConverter::spawnWorker(const ConversionJob& job) {
     owned->job = job;
     auto* p = new QProcess(this);
     owned->process = p;
-    p->setProgram(m_setup.program);
-    p->setProcessEnvironment(m_setup.environment);
-    if (!m_setup.workingDirectory.isEmpty()) p->setWorkingDirectory(m_setup.workingDirectory);
+    PrepareConverterProcess(*p, m_setup);
     // Its stderr is no part of the protocol; the book's log is the worker's to write.
     p->setStandardErrorFile(QProcess::nullDevice());
-    RunInOwnProcessGroup(*p);
     // Workers are looked up again in every slot: one may have gone meanwhile.
     connect(p, &QProcess::started, this, [this, p] {
         if (Worker* w = find(p)) w->pid = p->processId();
@@ -105,9 +100,7 @@ void WorkerConverter::spawnWorker(const ConversionJob& job) {
     connect(p, &QProcess::readyReadStandardOutput, this, [this, p] {
         if (Worker* w = find(p)) readOutput(w);
     });
-    connect(p, &QProcess::finished, this, [this, p](int code, QProcess::ExitStatus how) {
-        workerGone(p, how == QProcess::CrashExit ? -1 : code);
-    });
+    connect(p, &QProcess::finished, this, [this, p] { workerGone(p, ExitStatusOf(*p)); });
     connect(p, &QProcess::errorOccurred, this, [this, p](QProcess::ProcessError error) {
         if (error == QProcess::FailedToStart) startFailed(p);
     });
@@ -173,7 +166,7 @@ void WorkerConverter::workerGone(QProcess* process, int32_t status) {
     process->deleteLater();
     if (!gone->job) return;
     ConversionEnd end{gone->ready, gone->ready ? -1 : status, {}};
-    if (gone->ready && !gone->stopped) end.reason = kUnexpectedEnd;
+    if (gone->ready && !gone->stopped) end.reason = kUnexpectedStop;
     emit ended(gone->job->id, end);
 }
 

@@ -2,6 +2,7 @@
 // nothing of the run may outlive the program.
 #include "convert/run_folder.h"
 #include "tests/support/fakes.h"
+#include "tests/support/system_faults.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,10 +25,6 @@ printf '%%PDF-1.4 half' > "$2"
 exec sleep 60
 )SH";
 
-bool Alive(qint64 pid) {
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));  // a zombie waits only to be reaped
-    return stat.open(QIODevice::ReadOnly) && !stat.readAll().contains(") Z ");
-}
 
 class QuitSignalsTest : public ::testing::Test {
 protected:
@@ -64,7 +61,7 @@ protected:
     bool convertersGone(const char* list = "pids") const {
         return QTest::qWaitFor([&] {
             for (const qint64 pid : converters(list))
-                if (Alive(pid)) return false;
+                if (ProcessAlive(pid)) return false;
             return true;
         }, 10000);
     }
@@ -108,7 +105,7 @@ TEST_F(QuitSignalsTest, KillTakesTheConvertersAlongAndTheNextRunCleansUp) {
     EXPECT_EQ(hiddenOutputs().size(), 2);
     ASSERT_EQ(runFolders().size(), 1);
     EXPECT_EQ(converters("helpers").size(), 2u);
-    for (const qint64 helper : converters("helpers")) EXPECT_TRUE(Alive(helper)) << "out of the kernel's reach";
+    for (const qint64 helper : converters("helpers")) EXPECT_TRUE(ProcessAlive(helper)) << "out of the kernel's reach";
     EXPECT_EQ(RunFolder::RemoveStale(temp.path()), 1);  // what the next run does first
     EXPECT_TRUE(convertersGone("helpers"));
     EXPECT_TRUE(runFolders().isEmpty());

@@ -97,44 +97,34 @@ TEST(FailureReasonTable, OneReasonPerOutcome) {
 TEST(Simultaneous, HowManyAtOnce) {
     const qint64 GB = 1000LL * 1000 * 1000;
     struct Case {
+        bool workers;  // warm workers, else a process per book
         int setting, cores, rows;
         qint64 available;
         int expected;
     } cases[] = {
-        {0, 2, 10, 24 * GB, 4},  // twice the cores
-        {0, 8, 10, 24 * GB, 10},  // no more than the rows
-        {0, 8, 100, 5 * GB, 8},  // no more than memory / 600 MB
-        {0, 2, 10, 0, 4},        // memory unknown
-        {0, 4, 10, GB / 2, 1},   // at least one
-        {0, 2, 0, 24 * GB, 1},
-        {3, 2, 10, GB / 2, 3},   // the user's number stands...
-        {8, 2, 5, 24 * GB, 5},   // ...but not above the rows
-        {1, 16, 50, 64 * GB, 1},
+        {false, 0, 2, 10, 24 * GB, 4},   // twice the cores
+        {false, 0, 8, 10, 24 * GB, 10},  // no more than the rows
+        {false, 0, 8, 100, 5 * GB, 8},   // no more than memory / 600 MB
+        {false, 0, 2, 10, 0, 4},         // memory unknown
+        {false, 0, 4, 10, GB / 2, 1},    // at least one
+        {false, 0, 2, 0, 24 * GB, 1},
+        {false, 3, 2, 10, GB / 2, 3},    // the user's number stands...
+        {false, 8, 2, 5, 24 * GB, 5},    // ...but not above the rows
+        {false, 1, 16, 50, 64 * GB, 1},
+        {true, 0, 2, 10, 24 * GB, 1},    // one worker keeps two cores busy
+        {true, 0, 8, 10, 24 * GB, 2},    // one per four cores
+        {true, 0, 16, 3, 24 * GB, 3},    // no more than the rows
+        {true, 0, 16, 10, 2 * GB, 2},    // no more than memory / 800 MB
+        {true, 0, 16, 10, 0, 4},         // memory unknown
+        {true, 0, 8, 10, GB / 2, 1},     // at least one
+        {true, 3, 2, 10, GB / 2, 3},     // the user's number stands...
+        {true, 8, 2, 5, 24 * GB, 5},     // ...but not above the rows
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(SimultaneousConversions(c.setting, c.cores, c.rows, c.available), c.expected)
-            << c.setting << " " << c.cores << " " << c.rows << " " << c.available;
-}
-
-TEST(Simultaneous, HowManyWarmWorkers) {
-    const qint64 GB = 1000LL * 1000 * 1000;
-    struct Case {
-        int setting, cores, rows;
-        qint64 available;
-        int expected;
-    } cases[] = {
-        {0, 2, 10, 24 * GB, 1},   // one worker keeps two cores busy
-        {0, 8, 10, 24 * GB, 2},   // one per four cores
-        {0, 16, 3, 24 * GB, 3},   // no more than the rows
-        {0, 16, 10, 2 * GB, 2},   // no more than memory / 800 MB
-        {0, 16, 10, 0, 4},        // memory unknown
-        {0, 8, 10, GB / 2, 1},    // at least one
-        {3, 2, 10, GB / 2, 3},    // the user's number stands...
-        {8, 2, 5, 24 * GB, 5},    // ...but not above the rows
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(SimultaneousWorkers(c.setting, c.cores, c.rows, c.available), c.expected)
-            << c.setting << " " << c.cores << " " << c.rows << " " << c.available;
+    for (const auto& c : cases) {
+        const auto count = c.workers ? SimultaneousWorkers : SimultaneousConversions;
+        EXPECT_EQ(count(c.setting, c.cores, c.rows, c.available), c.expected)
+            << c.workers << " " << c.setting << " " << c.cores << " " << c.rows << " " << c.available;
+    }
 }
 
 TEST(Simultaneous, StartOrderIsLargestFirstTiesInRowOrder) {

@@ -4,6 +4,7 @@
 #include "convert/converter_choice.h"
 #include "convert/process_runner.h"
 #include "tests/support/fakes.h"
+#include "tests/support/system_faults.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -17,10 +18,6 @@ using namespace qv::test;
 
 namespace {
 
-bool Alive(pid_t pid) {
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));  // a zombie waits only to be reaped
-    return stat.open(QIODevice::ReadOnly) && !stat.readAll().contains(") Z ");
-}
 
 // A converter script in a temporary folder, run through the backend.
 class Books {
@@ -113,7 +110,7 @@ TEST(ProcessConverter, NothingOfTheGroupOutlivesItsBook) {
         ASSERT_TRUE(pidFile.open(QIODevice::ReadOnly));
         const pid_t helper = pid_t(pidFile.readAll().trimmed().toInt());
         ASSERT_GT(helper, 0);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !Alive(helper); }, 10000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !ProcessAlive(helper); }, 10000));
     }
 }
 

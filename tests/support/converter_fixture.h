@@ -4,6 +4,7 @@
 // files in temporary folders.
 #include "convert/batch_run.h"
 #include "tests/support/fakes.h"
+#include "tests/support/system_faults.h"
 
 #include <QDir>
 #include <QFile>
@@ -94,10 +95,7 @@ protected:
     // Converter processes and their helpers still alive.
     int stillAlive() const {
         int alive = 0;
-        for (const QString& pid : lines("pids.log")) {
-            QFile stat("/proc/" + pid + "/stat");  // a zombie (state Z) waits only to be reaped
-            if (stat.open(QIODevice::ReadOnly)) alive += !stat.readAll().contains(") Z ");
-        }
+        for (const QString& pid : lines("pids.log")) alive += ProcessAlive(pid.toLongLong());
         return alive;
     }
     BatchRun& run() {

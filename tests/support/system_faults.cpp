@@ -47,6 +47,11 @@ QString FolderNearThePathBound(const QString& under) {
 
 bool CanDropToNobody() { return ::geteuid() == 0; }
 
+bool ProcessAlive(qint64 pid) {
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    return stat.open(QIODevice::ReadOnly) && !stat.readAll().contains(") Z ");
+}
+
 int RunAsNobody(const std::function<int()>& body) {
     const pid_t pid = ::fork();
     if (pid < 0) return -1;

@@ -28,6 +28,10 @@ private:
 // creating one fails even for root, with the system's reason.
 QString FolderNearThePathBound(const QString& under);
 
+// Whether a process is alive; a zombie (state Z) only waits to be reaped, and
+// this machine's first process does not reap orphans.
+bool ProcessAlive(qint64 pid);
+
 // Runs body in a child process as uid/gid 65534 and returns its return value
 // (or -1 when the child died). Only root can do this: ask CanDropToNobody first.
 bool CanDropToNobody();
