@@ -1,7 +1,7 @@
 // Quorvane: converts LIT e-books to PDF in batches.
 #include "app/form1.h"
 #include "app/qt_seams.h"
-#include "app/quit_signals.h"
+#include "common/quit_signals.h"
 #include "build_config.h"
 #include "common/settings.h"
 #include "convert/run_folder.h"
@@ -37,7 +37,7 @@ int main(int argc, char** argv) {
             std::_Exit(0);
         }});
     dialogs.setOwner(&form);
-    qv::QuitSignals quitSignals([&form] { form.quitOnSignal(); });
+    qv::QuitSignals quitSignals([&form](int) { form.quitOnSignal(); });
     form.Form_Load();
     form.show();
     return app.exec();

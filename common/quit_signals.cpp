@@ -1,4 +1,4 @@
-#include "app/quit_signals.h"
+#include "common/quit_signals.h"
 
 #include <csignal>
 #include <fcntl.h>
@@ -21,14 +21,17 @@ void OnSignal(int signal) {
 
 }  // namespace
 
-QuitSignals::QuitSignals(std::function<void()> onSignal, QObject* parent)
+QuitSignals::QuitSignals(std::function<void(int)> onSignal, QObject* parent)
     : QObject(parent), m_onSignal(std::move(onSignal)) {
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, g_pipe) != 0) return;
     m_notifier = std::make_unique<QSocketNotifier>(g_pipe[0], QSocketNotifier::Read);
     connect(m_notifier.get(), &QSocketNotifier::activated, this, [this] {
+        // Signals that came together are one call, for the first of them.
         char bytes[16];
-        while (::read(g_pipe[0], bytes, sizeof bytes) > 0) {}
-        if (m_onSignal) m_onSignal();
+        int first = 0;
+        for (ssize_t n; (n = ::read(g_pipe[0], bytes, sizeof bytes)) > 0;)
+            if (first == 0) first = static_cast<unsigned char>(bytes[0]);
+        if (first != 0 && m_onSignal) m_onSignal(first);
     });
     struct sigaction sa {};
     sa.sa_handler = OnSignal;

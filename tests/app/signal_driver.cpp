@@ -3,7 +3,7 @@
 // command line beside their sources. Messages go to standard output.
 #include "app/form1.h"
 #include "app/qt_seams.h"
-#include "app/quit_signals.h"
+#include "common/quit_signals.h"
 #include "common/settings.h"
 #include "convert/run_folder.h"
 
@@ -40,7 +40,7 @@ int main(int argc, char** argv) {
                                         std::fflush(nullptr);
                                         std::_Exit(0);
                                     }});
-    qv::QuitSignals quitSignals([&form] { form.quitOnSignal(); });
+    qv::QuitSignals quitSignals([&form](int) { form.quitOnSignal(); });
     form.Option2->setChecked(true);
     for (int i = 1; i < argc; ++i) form.ListView1->appendRow(QString::fromLocal8Bit(argv[i]));
     QObject::connect(&form.batchRun(), &qv::BatchRun::finished, &app, &QCoreApplication::quit);
