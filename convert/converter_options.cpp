@@ -70,9 +70,13 @@ std::optional<PaperMm> LocalePaper() {
     return paper;
 }
 
-QStringList ConverterOptions(SettingsStore& settings) {
-    const QString paper = ChoosePaperSize(ReadSetting(settings, keys::PaperSize), LocalePaper());
+QStringList ConverterOptionsFor(const QString& paperSizeSetting) {
+    const QString paper = ChoosePaperSize(paperSizeSetting, LocalePaper());
     return {QStringLiteral("--paper-size"), paper, QStringLiteral("--preserve-cover-aspect-ratio")};
+}
+
+QStringList ConverterOptions(SettingsStore& settings) {
+    return ConverterOptionsFor(ReadSetting(settings, keys::PaperSize));
 }
 
 }  // namespace qv

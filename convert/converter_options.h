@@ -35,7 +35,10 @@ QString ChoosePaperSize(const QString& setting, std::optional<PaperMm> localePap
 std::optional<PaperMm> LocalePaper();
 
 // "--paper-size NAME --preserve-cover-aspect-ratio", as separate arguments,
-// read afresh from the settings and the environment.
+// for a value of the PaperSize setting (the locale's paper read afresh when it
+// names none of calibre's sizes).
+QStringList ConverterOptionsFor(const QString& paperSizeSetting);
+// The same for what the settings hold now.
 QStringList ConverterOptions(SettingsStore& settings);
 
 }  // namespace qv

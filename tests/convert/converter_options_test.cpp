@@ -107,8 +107,9 @@ TEST(ConverterOptionList, ThePaperSizeAndCoversKeepingTheirShape) {
     const std::pair<const char*, const char*> cases[] = {{nullptr, "a4"}, {"", "a4"}, {"b5", "b5"}, {"folio", "a4"}};
     for (const auto& [stored, size] : cases) {
         if (stored) StoreSetting(keys::PaperSize, stored);
-        EXPECT_EQ(ConverterOptions(settings), QStringList({"--paper-size", size, "--preserve-cover-aspect-ratio"}))
-            << (stored ? stored : "absent");
+        const QStringList expected{"--paper-size", size, "--preserve-cover-aspect-ratio"};
+        EXPECT_EQ(ConverterOptions(settings), expected) << (stored ? stored : "absent");
+        EXPECT_EQ(ConverterOptionsFor(QString::fromUtf8(stored)), expected) << "given, not stored";
     }
     ClearSettings();
 }
