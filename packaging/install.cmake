@@ -1,7 +1,7 @@
 # Install layout: one program folder, <prefix>/lib/quorvane, holding the
 # executable and "Samples" (the program looks for its optional files beside
 # itself), a <prefix>/bin/quorvane link into it, the desktop entry, the icon
-# in the hicolor theme and the MIME type of .lit files.
+# in the hicolor theme, the MIME type of .lit files and the manual page.
 include(GNUInstallDirs)
 
 set(QUORVANE_PROGRAM_DIR "lib/quorvane" CACHE STRING "Program folder, relative to the prefix")
@@ -26,6 +26,24 @@ foreach(size 16 32 48 64 128 256)
   install(FILES "${CMAKE_SOURCE_DIR}/resources/icon/quorvane-${size}.png"
           DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps" RENAME quorvane.png)
 endforeach()
+
+# The manual page goes in compressed, as Debian wants it; -n leaves out the name
+# and time stamp so that the package is the same from build to build.
+set(quorvane_manual "${CMAKE_SOURCE_DIR}/packaging/quorvane.1")
+find_program(QUORVANE_GZIP gzip)
+if(QUORVANE_GZIP)
+  set(quorvane_manual_gz "${CMAKE_BINARY_DIR}/man/quorvane.1.gz")
+  add_custom_command(OUTPUT "${quorvane_manual_gz}"
+    COMMAND ${CMAKE_COMMAND} -E make_directory "${CMAKE_BINARY_DIR}/man"
+    COMMAND ${CMAKE_COMMAND} -E copy "${quorvane_manual}" "${CMAKE_BINARY_DIR}/man/quorvane.1"
+    COMMAND "${QUORVANE_GZIP}" -9nf "${CMAKE_BINARY_DIR}/man/quorvane.1"
+    DEPENDS "${quorvane_manual}"
+    COMMENT "Compressing the manual page" VERBATIM)
+  add_custom_target(quorvane_manual ALL DEPENDS "${quorvane_manual_gz}")
+  install(FILES "${quorvane_manual_gz}" DESTINATION "${CMAKE_INSTALL_MANDIR}/man1")
+else()
+  install(FILES "${quorvane_manual}" DESTINATION "${CMAKE_INSTALL_MANDIR}/man1")
+endif()
 
 # cpack -G DEB
 set(CPACK_PACKAGE_NAME quorvane)

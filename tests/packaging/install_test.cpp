@@ -1,6 +1,7 @@
 // Installs into a temporary prefix and checks that the files are where the
 // desktop entry, the icon theme and the program expect them, then starts the
 // installed program the way the desktop entry does and sees it find its samples.
+// The installed manual page must render cleanly and name every option --help prints.
 #include "intake/samples.h"
 #include "tests/support/fakes.h"
 
@@ -8,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -28,6 +30,24 @@ QString RunTool(const QString& program, const QStringList& args, int* exitCode =
     p.waitForFinished(300000);
     if (exitCode) *exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
     return QString::fromUtf8(p.readAll());
+}
+
+// Installs into prefix and returns the manual page's roff source, unpacked when it was
+// installed compressed; empty when it is not there.
+QString InstallAndReadManualPage(const QString& prefix) {
+    int rc = -1;
+    const QString log = RunTool("cmake", {"--install", QV_BINARY_DIR, "--prefix", prefix}, &rc);
+    EXPECT_EQ(rc, 0) << log.toStdString();
+    const QString page = prefix + "/share/man/man1/quorvane.1";
+    if (QFileInfo::exists(page + ".gz")) {
+        QProcess gzip;
+        gzip.start("gzip", {"-dc", page + ".gz"});
+        gzip.waitForFinished(60000);
+        EXPECT_EQ(gzip.exitCode(), 0) << gzip.readAllStandardError().toStdString();
+        return QString::fromUtf8(gzip.readAllStandardOutput());
+    }
+    QFile f(page);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
 }
 
 }  // namespace
@@ -90,5 +110,57 @@ TEST(Install, FilesLandWhereTheDesktopExpectsThem) {
     for (const QString& s : samples) {
         EXPECT_TRUE(s.startsWith(QFileInfo(p + "/lib/quorvane").canonicalFilePath() + "/Samples/")) << s.toStdString();
         EXPECT_TRUE(QFileInfo::exists(s)) << s.toStdString();
+    }
+}
+
+TEST(Install, ManualPageRendersWithoutWarnings) {
+    QTemporaryDir prefix;
+    const QString roff = InstallAndReadManualPage(prefix.path());
+    ASSERT_TRUE(roff.startsWith(".TH QUORVANE 1")) << "no manual page under share/man/man1";
+    if (QStandardPaths::findExecutable("groff").isEmpty()) GTEST_SKIP() << "groff is not installed";
+    QProcess groff;
+    groff.start("groff", {"-man", "-Tutf8", "-ww", "-z"});
+    ASSERT_TRUE(groff.waitForStarted(10000));
+    groff.write(roff.toUtf8());
+    groff.closeWriteChannel();
+    ASSERT_TRUE(groff.waitForFinished(60000));
+    EXPECT_EQ(groff.exitCode(), 0);
+    EXPECT_EQ(groff.readAllStandardError().toStdString(), "");
+}
+
+TEST(Install, ManualPageNamesEveryOptionOfHelp) {
+    QTemporaryDir prefix;
+    const QString roff = InstallAndReadManualPage(prefix.path());
+    ASSERT_FALSE(roff.isEmpty()) << "no manual page under share/man/man1";
+
+    QTemporaryDir home;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("HOME", home.path());
+    env.insert("XDG_CONFIG_HOME", home.path() + "/.config");
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    QProcess help;
+    help.setProcessEnvironment(env);
+    help.start(QV_BINARY_DIR "/quorvane", {"--help"});
+    ASSERT_TRUE(help.waitForStarted(10000));
+    if (!help.waitForFinished(30000)) {
+        help.kill();
+        help.waitForFinished();
+        FAIL() << "quorvane --help did not finish within 30 s (did it open the window?)";
+    }
+    const QString usage = QString::fromUtf8(help.readAllStandardOutput() + help.readAllStandardError());
+    EXPECT_EQ(help.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(help.exitCode(), 0) << usage.toStdString();
+
+    QStringList options;
+    for (const auto& m : QRegularExpression(R"((?<![\w-])--[a-z][a-z0-9-]*)").globalMatch(usage))
+        if (!options.contains(m.captured())) options << m.captured();
+    ASSERT_FALSE(options.isEmpty()) << "quorvane --help printed no long options:\n" << usage.toStdString();
+    EXPECT_TRUE(options.contains("--convert")) << usage.toStdString();
+    // In roff every hyphen of an option is written \-; a longer option does not count.
+    for (const QString& option : options) {
+        QString escaped = option;
+        escaped.replace("-", R"(\-)");
+        const QRegularExpression inPage(QRegularExpression::escape(escaped) + R"((?![a-z0-9]|\\-))");
+        EXPECT_TRUE(inPage.match(roff).hasMatch()) << option.toStdString() << " is not in quorvane.1";
     }
 }
