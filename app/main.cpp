@@ -3,6 +3,7 @@
 #include "app/qt_seams.h"
 #include "common/quit_signals.h"
 #include "build_config.h"
+#include "cli/headless.h"
 #include "common/settings.h"
 #include "convert/run_folder.h"
 
@@ -14,6 +15,7 @@
 int main(int argc, char** argv) {
     // Before anything can change the working folder: a relative TEMP means the folder we were started in.
     qv::AnchorTemporaryFolders();
+    if (qv::WantsHeadless(argc, argv)) return qv::RunHeadless(argc, argv);
     if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
         qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         std::fprintf(stderr, "quorvane: no display found; run it on a desktop, or without one: xvfb-run %s\n", argv[0]);

@@ -1,0 +1,130 @@
+#include "cli/command_line.h"
+
+#include "cli/run_report.h"
+#include "common/settings.h"
+#include "convert/converter_options.h"
+
+namespace qv {
+namespace {
+
+const QStringList kCommandFlags = {QStringLiteral("--convert"), QStringLiteral("-h"),       QStringLiteral("--help"),
+                                   QStringLiteral("--help-all"), QStringLiteral("-v"), QStringLiteral("--version")};
+
+// "Unknown option 'x'." reads as the rest of our own lines: "unknown option 'x'".
+QString AsClause(QString text) {
+    text = text.trimmed();
+    if (text.endsWith(QLatin1Char('.'))) text.chop(1);
+    if (!text.isEmpty()) text[0] = text[0].toLower();
+    return OneLine(text);
+}
+
+bool StoredTrue(const QString& stored) {
+    if (stored.isNull()) return false;
+    try {
+        return ToBoolean(stored);
+    } catch (...) {
+        return false;  // not a value the window wrote: no choice
+    }
+}
+
+// The checks that need nothing but the values, in the order a user would fix them.
+QString ValueError(const CommandValues& v) {
+    if (!v.parseError.isEmpty()) return AsClause(v.parseError);
+    if (!v.convert) return QStringLiteral("nothing to do: --convert names the books to convert");
+    if (v.paths == 0) return QStringLiteral("no PATH given: name the books or folders to convert");
+    if (v.output && v.beside) return QStringLiteral("--output and --beside cannot be used together");
+    if (v.extension.trimmed().isEmpty()) return QStringLiteral("--extension needs an extension, such as lit");
+    if (v.jobs) {
+        bool ok = false;
+        const int n = v.jobs->trimmed().toInt(&ok);
+        if (!ok || n < 0)
+            return QStringLiteral("--jobs needs a number of books at once (0 for automatic), not '%1'").arg(OneLine(*v.jobs));
+    }
+    if (v.paperSize && PaperSizeFromSetting(*v.paperSize).isEmpty())
+        return QStringLiteral("--paper-size needs one of a0-a6, b0-b6, legal, letter, not '%1'").arg(OneLine(*v.paperSize));
+    return {};
+}
+
+// The place results go, or why there is none.
+std::optional<OutputPlace> ChoosePlace(const CommandValues& v, const CommandFacts& f, QString& error) {
+    if (v.beside) return OutputPlace{true, {}};
+    if (v.output) {
+        switch (f.folderState(*v.output)) {
+            case FolderState::Folder: return OutputPlace{false, *v.output};
+            case FolderState::Missing: error = QStringLiteral("the output folder does not exist: %1"); break;
+            case FolderState::NotAFolder: error = QStringLiteral("the output folder is not a folder: %1"); break;
+        }
+        error = error.arg(OneLine(*v.output));
+        return std::nullopt;
+    }
+    const std::optional<OutputPlace> stored = StoredPlace(f.stored);
+    if (!stored) {
+        error = QStringLiteral("no output folder: give --output DIR or --beside (the window saved no choice)");
+        return std::nullopt;
+    }
+    if (!stored->besideSource && f.folderState(stored->folder) != FolderState::Folder) {
+        error = QStringLiteral("the saved output folder does not exist: %1 (give --output DIR or --beside)")
+                    .arg(OneLine(stored->folder));
+        return std::nullopt;
+    }
+    return stored;
+}
+
+}  // namespace
+
+bool WantsCommand(const QStringList& arguments) {
+    for (const QString& a : arguments) {
+        if (a == QLatin1String("--")) return false;
+        if (kCommandFlags.contains(a)) return true;
+    }
+    return false;
+}
+
+std::optional<OutputPlace> StoredPlace(const StoredChoice& stored) {
+    if (StoredTrue(stored.option2)) return OutputPlace{true, {}};
+    if (StoredTrue(stored.option1) && !stored.text1.isEmpty()) return OutputPlace{false, stored.text1};
+    return std::nullopt;
+}
+
+CommandDecision DecideCommand(const CommandValues& values, const CommandFacts& facts) {
+    if (QString error = ValueError(values); !error.isEmpty()) return {std::nullopt, error};
+    QString error;
+    const std::optional<OutputPlace> place = ChoosePlace(values, facts, error);
+    if (!place) return {std::nullopt, error};
+    CommandPlan plan;
+    plan.place = *place;
+    plan.extension = values.extension.trimmed();
+    if (values.jobs) {
+        plan.simultaneous = values.jobs->trimmed().toInt();
+    } else {
+        const int stored = facts.stored.simultaneous.trimmed().toInt();
+        plan.simultaneous = stored > 0 ? stored : 0;  // as SimultaneousSetting reads it
+    }
+    plan.paperSize = values.paperSize ? *values.paperSize : facts.stored.paperSize;
+    plan.json = values.json;
+    return {plan, {}};
+}
+
+std::vector<QByteArray> RawPositionals(const QStringList& positionals, const std::vector<QByteArray>& arguments) {
+    std::vector<QByteArray> raw;
+    size_t cursor = 0;
+    for (const QString& p : positionals) {
+        size_t i = cursor;
+        while (i < arguments.size() && QString::fromUtf8(arguments[i]) != p) ++i;
+        if (i == arguments.size()) {  // cannot happen for the parser's own list; keep the decoded text
+            raw.push_back(p.toUtf8());
+            continue;
+        }
+        raw.push_back(arguments[i]);
+        cursor = i + 1;
+    }
+    return raw;
+}
+
+QByteArray AbsoluteRawPath(const QByteArray& path, const QByteArray& startFolder) {
+    if (path.startsWith('/')) return path;
+    if (startFolder.endsWith('/')) return startFolder + path;
+    return startFolder + '/' + path;
+}
+
+}  // namespace qv

@@ -1,0 +1,74 @@
+#pragma once
+// The headless command's arguments, free of I/O: whether the program starts
+// the command or the window, and what the parsed values decide once a few
+// facts (which folders exist, what the window saved) are known.
+#include "convert/batch_rules.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace qv {
+
+// The command rather than the window: one of its own flags comes before any "--".
+bool WantsCommand(const QStringList& arguments);
+
+// What the parser found, nothing checked yet. Paths are absolute already.
+struct CommandValues {
+    QString parseError;  // the parser's own complaint (an unknown option, a missing value)
+    bool convert = false;
+    int paths = 0;  // how many PATH arguments
+    std::optional<QString> output;
+    bool beside = false;
+    QString extension = QStringLiteral("lit");
+    std::optional<QString> jobs;
+    std::optional<QString> paperSize;
+    bool json = false;
+};
+
+enum class FolderState { Missing, Folder, NotAFolder };
+
+// The window's settings as stored; an absent key is a null string.
+struct StoredChoice {
+    QString option1, option2, text1;
+    QString simultaneous;
+    QString paperSize;
+};
+
+struct CommandFacts {
+    std::function<FolderState(const QString&)> folderState;
+    StoredChoice stored;
+};
+
+struct CommandPlan {
+    OutputPlace place;
+    QString extension;
+    int simultaneous = 0;  // 0 is automatic
+    QString paperSize;     // a value of the PaperSize setting
+    bool json = false;
+};
+
+// A plan, or the one line that says what is wrong with the arguments.
+struct CommandDecision {
+    std::optional<CommandPlan> plan;
+    QString usageError;
+};
+CommandDecision DecideCommand(const CommandValues& values, const CommandFacts& facts);
+
+// Where the results go when no option says: beside the sources when Option2
+// is stored true, else the stored Text1 when Option1 is stored true; nothing
+// when the window never saved a choice.
+std::optional<OutputPlace> StoredPlace(const StoredChoice& stored);
+
+// The raw bytes of each positional argument: the parser hands them back
+// decoded (bad bytes lost), in the order they came, so each is the next
+// argument from the cursor on that decodes to it.
+std::vector<QByteArray> RawPositionals(const QStringList& positionals, const std::vector<QByteArray>& arguments);
+
+// A raw path made absolute against the folder the command was started in.
+QByteArray AbsoluteRawPath(const QByteArray& path, const QByteArray& startFolder);
+
+}  // namespace qv

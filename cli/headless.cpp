@@ -1,0 +1,249 @@
+#include "cli/headless.h"
+
+#include "cli/command_line.h"
+#include "cli/console.h"
+#include "cli/run_report.h"
+#include "common/location_tags.h"
+#include "common/paths.h"
+#include "common/quit_signals.h"
+#include "common/settings.h"
+#include "convert/converter_options.h"
+#include "convert/engine.h"
+#include "intake/add_commands.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QTimer>
+#include <memory>
+#include <unistd.h>
+
+namespace qv {
+namespace {
+
+constexpr int kUsageStatus = 2;
+
+struct ParsedCommand {
+    CommandValues values;
+    std::vector<QByteArray> paths;  // raw, absolute
+    bool helpOrVersion = false;
+};
+
+// The books found: the paths to convert, and the given ones that cannot be named in text.
+struct Books {
+    QStringList paths;
+    std::vector<QByteArray> undecodable;
+};
+
+QStringList Decoded(const std::vector<QByteArray>& raw) {
+    QStringList decoded;
+    for (const QByteArray& a : raw) decoded << QString::fromUtf8(a);
+    return decoded;
+}
+
+void DescribeOptions(QCommandLineParser& p) {
+    p.setApplicationDescription(QStringLiteral(
+        "Converts LIT e-books to PDF with calibre's ebook-convert, without the window.\n"
+        "Each PATH is a book, or a folder scanned with its subfolders for books of one\n"
+        "extension, as \"Add All LIT File(s) In Folder\" does. \"--\" ends the options."));
+    p.addHelpOption();
+    p.addVersionOption();
+    p.addOptions({
+        {QStringLiteral("convert"), QStringLiteral("Convert the books and folders named by PATH.")},
+        {{QStringLiteral("o"), QStringLiteral("output")}, QStringLiteral("Write the PDFs into <DIR>, which must exist."),
+         QStringLiteral("DIR")},
+        {QStringLiteral("beside"), QStringLiteral("Write each PDF beside its source.")},
+        {{QStringLiteral("e"), QStringLiteral("extension")},
+         QStringLiteral("The extension folders are scanned for (default: lit)."), QStringLiteral("EXT"),
+         QStringLiteral("lit")},
+        {{QStringLiteral("j"), QStringLiteral("jobs")},
+         QStringLiteral("Books at once (default: automatic, as in the window)."), QStringLiteral("N")},
+        {QStringLiteral("paper-size"),
+         QStringLiteral("The PDFs' page size, as the PaperSize setting: a0-a6, b0-b6, legal or letter."),
+         QStringLiteral("P")},
+        {QStringLiteral("json"), QStringLiteral("One JSON object per book on stdout, then a summary object.")},
+    });
+    p.addPositionalArgument(QStringLiteral("PATH"), QStringLiteral("A book, or a folder of books."),
+                            QStringLiteral("PATH..."));
+}
+
+std::optional<QString> ValueOf(const QCommandLineParser& p, const QString& name) {
+    return p.isSet(name) ? std::optional<QString>(p.value(name)) : std::nullopt;
+}
+
+// Relative paths are taken from the folder the command was started in, now,
+// before the run changes the working folder.
+ParsedCommand Parse(QCommandLineParser& parser, const std::vector<QByteArray>& raw) {
+    ParsedCommand r;
+    if (!parser.parse(Decoded(raw))) {
+        r.values.parseError = parser.errorText();
+        return r;
+    }
+    r.helpOrVersion = parser.isSet(QStringLiteral("help")) || parser.isSet(QStringLiteral("help-all")) ||
+                      parser.isSet(QStringLiteral("version"));
+    CommandValues& v = r.values;
+    v.convert = parser.isSet(QStringLiteral("convert"));
+    const QStringList positional = parser.positionalArguments();
+    v.paths = int(positional.size());
+    const QByteArray start = QFile::encodeName(QDir::currentPath());
+    for (const QByteArray& path : RawPositionals(positional, {raw.begin() + 1, raw.end()}))
+        r.paths.push_back(AbsoluteRawPath(path, start));
+    v.output = ValueOf(parser, QStringLiteral("output"));
+    if (v.output) v.output = QDir::current().absoluteFilePath(*v.output);
+    v.beside = parser.isSet(QStringLiteral("beside"));
+    v.extension = parser.value(QStringLiteral("extension"));
+    v.jobs = ValueOf(parser, QStringLiteral("jobs"));
+    v.paperSize = ValueOf(parser, QStringLiteral("paper-size"));
+    v.json = parser.isSet(QStringLiteral("json"));
+    return r;
+}
+
+FolderState StateOf(const QString& path) {
+    const QFileInfo fi(path);
+    if (!fi.exists()) return FolderState::Missing;
+    return fi.isDir() ? FolderState::Folder : FolderState::NotAFolder;
+}
+
+// Read only: the command never writes the window's settings.
+StoredChoice ReadStoredChoice() {
+    QtSettingsStore s;
+    return {s.read(keys::Option1, QString()), s.read(keys::Option2, QString()), s.read(keys::Text1, QString()),
+            s.read(keys::Simultaneous, QString()), s.read(keys::PaperSize, QString())};
+}
+
+int UsageError(Console& console, const QString& problem) {
+    console.error(problem);
+    std::fputs("Try 'quorvane --help'.\n", stderr);
+    return kUsageStatus;
+}
+
+// Folders are scanned as the add-folder command scans them; anything else is
+// one book as given (a missing one fails in the run, saying so).
+Books CollectBooks(const std::vector<QByteArray>& rawPaths, const QString& extension, Console& console) {
+    ConsoleReporter reporter(console);
+    Guard g(reporter, tags::AddFolder);
+    LeftOut leftOut;
+    Books books;
+    for (const QByteArray& raw : rawPaths) {
+        const QString path = QString::fromUtf8(raw);
+        if (path.toUtf8() != raw) {
+            books.undecodable.push_back(raw);
+        } else if (IsFolder(path)) {
+            books.paths << FilesOfTree(g, kAddFolderTreeSteps, path, QStringLiteral("*.") + extension, reporter,
+                                       RealFolderSystem(), leftOut);
+        } else {
+            books.paths << path;
+        }
+    }
+    if (const QString message = LeftOutMessage(leftOut); !message.isEmpty()) console.error(message);
+    return books;
+}
+
+QString NothingToConvert(const std::vector<QByteArray>& rawPaths, const QString& extension) {
+    QStringList folders;
+    for (const QByteArray& raw : rawPaths) folders << OneLine(QString::fromUtf8(raw));
+    return QStringLiteral("nothing to convert: no files matching *.%1 in %2")
+        .arg(OneLine(extension), folders.join(QStringLiteral(", ")));
+}
+
+void PrintRow(Console& console, const RowResult& row, bool json) {
+    console.out(json ? RowJson(row) : RowLine(row).toUtf8());
+}
+
+void PrintSummary(Console& console, const Tally& tally, bool json) {
+    console.out(json ? SummaryJson(tally) : SummaryLine(tally).toUtf8());
+}
+
+RunPlan PlanFor(const QStringList& books, const CommandPlan& command) {
+    RunPlan plan;
+    quint64 id = 0;
+    for (const QString& b : books) plan.rows.push_back({++id, b});
+    plan.place = command.place;
+    plan.options = ConverterOptionsFor(command.paperSize);
+    plan.simultaneous = command.simultaneous;
+    plan.programFolder = QCoreApplication::applicationDirPath();
+    return plan;
+}
+
+// The run on the event loop. A quit signal asks the engine to stop; the exit
+// waits for its finished(), when no converter and no temporary output is left.
+int ConvertBooks(const Books& books, const CommandPlan& command, Console& console, const QElapsedTimer& clock) {
+    ConsoleReporter reporter(console);
+    ConversionEngine engine(reporter);
+    std::unique_ptr<QuitSignals> quitSignals;
+    int signal = 0;
+    QObject::connect(&engine, &ConversionEngine::rowEnded, &engine,
+                     [&](const RowResult& row) { PrintRow(console, row, command.json); });
+    QObject::connect(&engine, &ConversionEngine::progressChanged, &engine,
+                     [&](const RunProgress& progress) { console.progress(progress); });
+    QObject::connect(&engine, &ConversionEngine::finished, &engine, [&](const RunResult& result) {
+        const Tally tally = TallyOf(result, int(books.undecodable.size()), clock.elapsed());
+        PrintSummary(console, tally, command.json);
+        QCoreApplication::exit(ExitStatus(tally, signal));
+    });
+    // Started from the loop, so that an exit asked for at once is not lost.
+    QTimer::singleShot(0, &engine, [&] {
+        quitSignals = std::make_unique<QuitSignals>([&](int received) {
+            if (signal != 0) return;  // stopping already
+            signal = received;
+            engine.stop();
+        });
+        engine.start(PlanFor(books.paths, command));
+    });
+    return QCoreApplication::exec();
+}
+
+int Convert(const ParsedCommand& parsed, const CommandPlan& command, Console& console, const QElapsedTimer& clock) {
+    const Books books = CollectBooks(parsed.paths, command.extension, console);
+    if (books.paths.isEmpty() && books.undecodable.empty()) {
+        console.error(NothingToConvert(parsed.paths, command.extension));
+        return kUsageStatus;
+    }
+    for (const QByteArray& raw : books.undecodable) {
+        const RowResult row = UndecodableRow(raw);
+        console.error(row.source + QStringLiteral(": ") + row.reason);
+        PrintRow(console, row, command.json);
+    }
+    if (!books.paths.isEmpty()) return ConvertBooks(books, command, console, clock);
+    const Tally tally{0, int(books.undecodable.size()), 0, clock.elapsed()};
+    PrintSummary(console, tally, command.json);
+    return ExitStatus(tally, 0);
+}
+
+}  // namespace
+
+bool WantsHeadless(int argc, char** argv) {
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i) arguments << QString::fromUtf8(argv[i]);
+    return WantsCommand(arguments);
+}
+
+int RunHeadless(int argc, char** argv) {
+    QElapsedTimer clock;
+    clock.start();
+    std::vector<QByteArray> raw(argv, argv + argc);  // the bytes as given, before Qt decodes them
+    if (raw.empty()) raw.emplace_back("quorvane");
+    // Named as the user types it in the usage line, wherever the executable lies.
+    std::vector<char*> qtArgv(argv, argv + argc);
+    static char name[] = "quorvane";
+    if (qtArgv.empty()) qtArgv.push_back(name);
+    else qtArgv[0] = name;
+    int qtArgc = int(qtArgv.size());
+    qtArgv.push_back(nullptr);
+    QCoreApplication app(qtArgc, qtArgv.data());
+    QCoreApplication::setApplicationName(QStringLiteral("quorvane"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(QUORVANE_CLI_VERSION));
+    QCommandLineParser parser;
+    DescribeOptions(parser);
+    const ParsedCommand parsed = Parse(parser, raw);
+    if (parsed.helpOrVersion && parsed.values.parseError.isEmpty()) parser.process(Decoded(raw));  // prints, exits
+    Console console(::isatty(STDERR_FILENO) == 1);
+    const CommandDecision decision = DecideCommand(parsed.values, CommandFacts{StateOf, ReadStoredChoice()});
+    if (!decision.plan) return UsageError(console, decision.usageError);
+    return Convert(parsed, *decision.plan, console, clock);
+}
+
+}  // namespace qv

@@ -1,0 +1,111 @@
+#include "cli/run_report.h"
+
+#include "intake/left_out.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QStringList>
+#include <algorithm>
+#include <cmath>
+
+namespace qv {
+namespace {
+
+QString Escaped(char16_t c) {
+    switch (c) {
+        case u'\n': return QStringLiteral("\\n");
+        case u'\r': return QStringLiteral("\\r");
+        case u'\t': return QStringLiteral("\\t");
+        default: break;
+    }
+    if (c < 0x100) return QStringLiteral("\\x") + QString::number(c, 16).toUpper().rightJustified(2, QLatin1Char('0'));
+    return QStringLiteral("\\u") + QString::number(c, 16).toUpper().rightJustified(4, QLatin1Char('0'));
+}
+
+// C0 and C1 controls, DEL, and the two separators some tools take for line ends.
+bool IsBreaking(char16_t c) { return c < 0x20 || (c >= 0x7F && c < 0xA0) || c == 0x2028 || c == 0x2029; }
+
+double Seconds(qint64 ms) { return std::round(double(ms) / 100.0) / 10.0; }
+
+}  // namespace
+
+QString OneLine(const QString& text) {
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        if (IsBreaking(c.unicode())) out += Escaped(c.unicode());
+        else out += c;
+    }
+    return out;
+}
+
+QString StatusName(RowEnd end) {
+    switch (end) {
+        case RowEnd::Converted: return QStringLiteral("converted");
+        case RowEnd::Failed: return QStringLiteral("failed");
+        case RowEnd::NotConverted:
+        case RowEnd::Skipped: return QStringLiteral("skipped");
+    }
+    return {};
+}
+
+QString RowLine(const RowResult& row) {
+    QString line = StatusName(row.end) + QStringLiteral(": ") + OneLine(row.source);
+    if (row.end == RowEnd::Converted) return line + QStringLiteral(" -> ") + OneLine(row.output);
+    if (!row.reason.isEmpty()) line += QStringLiteral(": ") + OneLine(row.reason);
+    return line;
+}
+
+QByteArray RowJson(const RowResult& row) {
+    const QJsonObject o{{QStringLiteral("source"), row.source},
+                        {QStringLiteral("status"), StatusName(row.end)},
+                        {QStringLiteral("output"), row.output},
+                        {QStringLiteral("reason"), row.reason}};
+    return QJsonDocument(o).toJson(QJsonDocument::Compact);
+}
+
+RowResult UndecodableRow(const QByteArray& rawPath) {
+    return RowResult{0, ShowableName(rawPath), QString(), RowEnd::Failed, kUndecodableReason};
+}
+
+Tally TallyOf(const RunResult& result, int failedBefore, qint64 elapsedMs) {
+    return Tally{result.converted, result.failed + failedBefore, result.notConverted, elapsedMs};
+}
+
+QString SummaryLine(const Tally& tally) {
+    return QStringLiteral("%1 converted, %2 failed, %3 skipped in %4 s")
+        .arg(tally.converted)
+        .arg(tally.failed)
+        .arg(tally.skipped)
+        .arg(Seconds(tally.elapsedMs), 0, 'f', 1);
+}
+
+QByteArray SummaryJson(const Tally& tally) {
+    const QJsonObject o{{QStringLiteral("summary"), true},
+                        {QStringLiteral("converted"), tally.converted},
+                        {QStringLiteral("failed"), tally.failed},
+                        {QStringLiteral("skipped"), tally.skipped},
+                        {QStringLiteral("seconds"), Seconds(tally.elapsedMs)}};
+    return QJsonDocument(o).toJson(QJsonDocument::Compact);
+}
+
+QString ProgressLine(const RunProgress& progress, int columns) {
+    // Whole percents, rounded down: 100% only once every book is done.
+    const int percent = std::clamp(int(progress.barValue()), 0, 100);
+    QString line = QStringLiteral("%1% %2 of %3 done").arg(percent, 3).arg(progress.finished).arg(progress.rows);
+    QStringList names;
+    for (const RunningBook& b : progress.running) names << OneLine(b.name);
+    if (!names.isEmpty()) line += QStringLiteral("; converting ") + names.join(QStringLiteral(", "));
+    // The last column is left free: writing into it wraps on some terminals.
+    const int room = std::max(columns - 1, 20);
+    if (line.size() > room) line = line.left(room - 3) + QStringLiteral("...");
+    return line;
+}
+
+int ExitStatus(const Tally& tally, int signal) {
+    if (signal > 0) return 128 + signal;
+    if (tally.total() == 0) return 2;
+    return tally.converted == tally.total() ? 0 : 1;
+}
+
+}  // namespace qv

@@ -1,0 +1,166 @@
+// The headless command's argument decisions, by table: which start the
+// program takes, what the values and facts decide, and the raw paths.
+#include "cli/command_line.h"
+#include "tests/support/fakes.h"
+
+#include <gtest/gtest.h>
+
+using namespace qv;
+
+namespace {
+
+// Folders the decisions may ask about.
+FolderState StateOf(const QString& path) {
+    if (path == "/out" || path == "/saved/") return FolderState::Folder;
+    if (path == "/file.txt") return FolderState::NotAFolder;
+    return FolderState::Missing;
+}
+
+CommandValues Convert(int paths = 1) { return CommandValues{.convert = true, .paths = paths}; }
+
+CommandValues With(CommandValues v, const std::function<void(CommandValues&)>& change) {
+    change(v);
+    return v;
+}
+
+}  // namespace
+
+TEST(CommandLine, TheCommandFlagsChooseTheCommandBeforeAnyDoubleDash) {
+    const struct {
+        QStringList arguments;
+        bool command;
+    } cases[] = {
+        {{}, false},
+        {{"book.lit"}, false},
+        {{"--convert", "book.lit"}, true},
+        {{"-o", "out", "--convert"}, true},
+        {{"-h"}, true},
+        {{"--help"}, true},
+        {{"--help-all"}, true},
+        {{"-v"}, true},
+        {{"--version"}, true},
+        {{"--converting"}, false},
+        {{"-hv"}, false},
+        {{"--", "--convert"}, false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(WantsCommand(c.arguments), c.command) << c.arguments.join(' ').toStdString();
+}
+
+TEST(CommandLine, UsageErrorsNameTheProblem) {
+    const StoredChoice beside{.option2 = "True"};
+    const struct {
+        const char* name;
+        CommandValues values;
+        StoredChoice stored;
+        QString error;
+    } cases[] = {
+        {"parser", With(Convert(), [](auto& v) { v.parseError = "Unknown option 'frob'."; }), beside,
+         "unknown option 'frob'"},
+        {"no --convert", CommandValues{.paths = 1}, beside, "nothing to do: --convert names the books to convert"},
+        {"no PATH", Convert(0), beside, "no PATH given: name the books or folders to convert"},
+        {"both places", With(Convert(), [](auto& v) { v.output = "/out"; v.beside = true; }), beside,
+         "--output and --beside cannot be used together"},
+        {"empty extension", With(Convert(), [](auto& v) { v.extension = " "; }), beside,
+         "--extension needs an extension, such as lit"},
+        {"jobs word", With(Convert(), [](auto& v) { v.jobs = "many"; }), beside,
+         "--jobs needs a number of books at once (0 for automatic), not 'many'"},
+        {"jobs negative", With(Convert(), [](auto& v) { v.jobs = "-2"; }), beside,
+         "--jobs needs a number of books at once (0 for automatic), not '-2'"},
+        {"paper", With(Convert(), [](auto& v) { v.paperSize = "folio"; }), beside,
+         "--paper-size needs one of a0-a6, b0-b6, legal, letter, not 'folio'"},
+        {"missing output", With(Convert(), [](auto& v) { v.output = "/gone"; }), beside,
+         "the output folder does not exist: /gone"},
+        {"output with a newline", With(Convert(), [](auto& v) { v.output = "/new\nline"; }), beside,
+         "the output folder does not exist: /new\\nline"},
+        {"output is a file", With(Convert(), [](auto& v) { v.output = "/file.txt"; }), beside,
+         "the output folder is not a folder: /file.txt"},
+        {"nothing saved", Convert(), {}, "no output folder: give --output DIR or --beside (the window saved no choice)"},
+        {"both saved false", Convert(), {.option1 = "False", .option2 = "False", .text1 = "/saved/"},
+         "no output folder: give --output DIR or --beside (the window saved no choice)"},
+        {"Option1 without Text1", Convert(), {.option1 = "True"},
+         "no output folder: give --output DIR or --beside (the window saved no choice)"},
+        {"Option1 not a boolean", Convert(), {.option1 = "yes please", .text1 = "/saved/"},
+         "no output folder: give --output DIR or --beside (the window saved no choice)"},
+        {"saved folder gone", Convert(), {.option1 = "True", .text1 = "/gone/"},
+         "the saved output folder does not exist: /gone/ (give --output DIR or --beside)"},
+    };
+    for (const auto& c : cases) {
+        const CommandDecision d = DecideCommand(c.values, CommandFacts{StateOf, c.stored});
+        EXPECT_FALSE(d.plan.has_value()) << c.name;
+        EXPECT_EQ(d.usageError, c.error) << c.name;
+    }
+}
+
+TEST(CommandLine, PlansTakeTheOptionsOverTheSavedChoice) {
+    const struct {
+        const char* name;
+        CommandValues values;
+        StoredChoice stored;
+        OutputPlace place;
+        int simultaneous;
+        QString paperSize;
+        QString extension = "lit";
+    } cases[] = {
+        {"--output", With(Convert(), [](auto& v) { v.output = "/out"; }), {}, {false, "/out"}, 0, {}},
+        {"--beside", With(Convert(), [](auto& v) { v.beside = true; }), {}, {true, {}}, 0, {}},
+        {"saved beside", Convert(), {.option2 = "True"}, {true, {}}, 0, {}},
+        {"saved folder", Convert(), {.option1 = "1", .text1 = "/saved/"}, {false, "/saved/"}, 0, {}},
+        {"Option2 before Option1", Convert(), {.option1 = "True", .option2 = "True", .text1 = "/saved/"}, {true, {}}, 0, {}},
+        {"--output over saved beside", With(Convert(), [](auto& v) { v.output = "/out"; }), {.option2 = "True"},
+         {false, "/out"}, 0, {}},
+        {"saved jobs and paper", With(Convert(), [](auto& v) { v.beside = true; }),
+         {.simultaneous = "3", .paperSize = "b5"}, {true, {}}, 3, "b5"},
+        {"saved jobs not a number", With(Convert(), [](auto& v) { v.beside = true; }), {.simultaneous = "lots"},
+         {true, {}}, 0, {}},
+        {"given jobs and paper", With(Convert(), [](auto& v) { v.beside = true; v.jobs = " 2"; v.paperSize = "Legal"; }),
+         {.simultaneous = "3", .paperSize = "b5"}, {true, {}}, 2, "Legal"},
+        {"automatic jobs", With(Convert(), [](auto& v) { v.beside = true; v.jobs = "0"; }), {.simultaneous = "3"},
+         {true, {}}, 0, {}},
+        {"extension", With(Convert(3), [](auto& v) { v.beside = true; v.extension = " txt "; }), {}, {true, {}}, 0, {},
+         "txt"},
+    };
+    for (const auto& c : cases) {
+        const CommandDecision d = DecideCommand(c.values, CommandFacts{StateOf, c.stored});
+        ASSERT_TRUE(d.plan.has_value()) << c.name << ": " << d.usageError.toStdString();
+        EXPECT_TRUE(d.usageError.isEmpty()) << c.name;
+        EXPECT_EQ(d.plan->place.besideSource, c.place.besideSource) << c.name;
+        EXPECT_EQ(d.plan->place.folder, c.place.folder) << c.name;
+        EXPECT_EQ(d.plan->simultaneous, c.simultaneous) << c.name;
+        EXPECT_EQ(d.plan->paperSize, c.paperSize) << c.name;
+        EXPECT_EQ(d.plan->extension, c.extension) << c.name;
+        EXPECT_EQ(d.plan->json, c.values.json) << c.name;
+    }
+    EXPECT_TRUE(DecideCommand(With(Convert(), [](auto& v) { v.beside = true; v.json = true; }), {StateOf, {}}).plan->json);
+}
+
+TEST(CommandLine, PositionalsKeepTheirRawBytes) {
+    const struct {
+        const char* name;
+        QStringList positionals;  // as the parser decodes them
+        std::vector<QByteArray> arguments;
+        std::vector<QByteArray> raw;
+    } cases[] = {
+        {"among options", {"a.lit", "b"}, {"--convert", "a.lit", "-o", "x", "b"}, {"a.lit", "b"}},
+        {"an option value like a path", {"a"}, {"-o", "a", "a"}, {"a"}},
+        {"after --", {"-x.lit", "--"}, {"--convert", "--", "-x.lit", "--"}, {"-x.lit", "--"}},
+        {"bad bytes", {QString::fromUtf8("caf\xE9.lit")}, {"--convert", "caf\xE9.lit"}, {"caf\xE9.lit"}},
+        {"two names decoded alike", {QString::fromUtf8("caf\xE9"), QString::fromUtf8("caf\xE8")},
+         {"caf\xE9", "-j", "2", "caf\xE8"}, {"caf\xE9", "caf\xE8"}},
+        {"a newline", {"new\nline.lit"}, {"new\nline.lit"}, {"new\nline.lit"}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(RawPositionals(c.positionals, c.arguments), c.raw) << c.name;
+}
+
+TEST(CommandLine, RelativePathsAreTakenFromTheStartFolder) {
+    const struct {
+        QByteArray path, start, absolute;
+    } cases[] = {
+        {"a.lit", "/home/u", "/home/u/a.lit"},
+        {"a.lit", "/", "/a.lit"},
+        {"-x.lit", "/books/", "/books/-x.lit"},
+        {"sub/caf\xE9.lit", "/b", "/b/sub/caf\xE9.lit"},
+        {"/elsewhere/a.lit", "/home/u", "/elsewhere/a.lit"},
+        {"../up.lit", "/home/u", "/home/u/../up.lit"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(AbsoluteRawPath(c.path, c.start), c.absolute) << c.path.constData();
+}
