@@ -4,7 +4,6 @@
 #include "common/guard.h"
 #include "common/location_tags.h"
 #include "common/paths.h"
-#include "convert/converter_options.h"
 #include "intake/samples.h"
 #include "intake/folder_picker.h"
 
@@ -34,14 +33,13 @@ Form1::Form1(FormServices services, QWidget* parent)
         .bar = *ProgressBar1,
         .dialogs = m_s.dialogs,
         .reporter = m_reporter,
+        .settings = m_s.settings,
         .outputChoice = [this] { return outputChoice(); },
-        .setBusy = [this](bool busy) { setBusy(busy); },
+        .setBusy = [this](bool busy) { setRunBusy(busy); },
         .shortTitle = [this] { return m_shortTitle; },
         .programFolder = m_s.programFolder,
         .tickMs = m_s.tickMs,
-        .simultaneous = [this] { return SimultaneousSetting(m_s.settings); },
         .setButtonCaption = [this](const QString& caption) { PushButton2->setText(caption); },
-        .converterOptions = [this] { return ConverterOptions(m_s.settings); },
         .shell = &m_s.shell});
     connect(m_batch.get(), &BatchRun::finished, this, [this] {
         if (m_quitAfterRun && m_s.endProgram) m_s.endProgram();
@@ -151,7 +149,17 @@ void Form1::setPointer(Pointer p) {
     }
 }
 
-void Form1::setBusy(bool busy) { setPointer(busy ? Pointer::Busy : Pointer::Default); }
+// The run and a command (the folder walk) each hold the hourglass; it goes
+// only when neither does, so one's end never clears the other's.
+void Form1::setBusy(bool busy) {
+    m_commandBusy = busy;
+    setPointer(m_commandBusy || m_runBusy ? Pointer::Busy : Pointer::Default);
+}
+
+void Form1::setRunBusy(bool busy) {
+    m_runBusy = busy;
+    setPointer(m_commandBusy || m_runBusy ? Pointer::Busy : Pointer::Default);
+}
 
 void Form1::hoverOverButton() {
     if (!isBusy()) setPointer(Pointer::Hover);

@@ -8,7 +8,7 @@
 #include "app/job_list.h"
 #include "common/seams.h"
 #include "common/settings.h"
-#include "convert/batch_run.h"
+#include "app/batch_run.h"
 #include "intake/add_commands.h"
 
 #include <QCursor>
@@ -63,7 +63,8 @@ public:
 
     enum class Pointer { Default, Hover, Busy };
     Pointer pointer() const { return m_pointer; }
-    void setBusy(bool busy);
+    void setBusy(bool busy);     // a command's hourglass
+    void setRunBusy(bool busy);  // the run's, held for the whole run
     bool isBusy() const { return m_pointer == Pointer::Busy; }
     bool hasHoverImage() const { return m_hoverCursor.has_value(); }
     void hoverOverButton();
@@ -115,6 +116,8 @@ private:
     QString m_shortTitle = kProductName;
     QString m_lastFolderDot;
     bool m_centred = false;
+    bool m_commandBusy = false;
+    bool m_runBusy = false;
     bool m_quitAfterRun = false;  // the user chose to quit while a run was going
     std::unique_ptr<BatchRun> m_batch;
     std::unique_ptr<IntakeContext> m_intake;

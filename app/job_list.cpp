@@ -35,7 +35,7 @@ constexpr int kIdRole = Qt::UserRole + 1;
 QTreeWidgetItem* JobList::newItem(const QString& text) {
     auto* item = new QTreeWidgetItem(QStringList{text});
     item->setData(0, kIdRole, ++m_lastId);
-    m_live.insert(m_lastId);
+    m_live.insert(m_lastId, item);
     return item;
 }
 
@@ -98,11 +98,7 @@ QString StatusText(RowStatus status, const QString& reason) {
 }
 }  // namespace
 
-QTreeWidgetItem* JobList::itemOf(quint64 id) const {
-    for (int i = 0; i < topLevelItemCount(); ++i)
-        if (topLevelItem(i)->data(0, kIdRole).toULongLong() == id) return topLevelItem(i);
-    return nullptr;
-}
+QTreeWidgetItem* JobList::itemOf(quint64 id) const { return m_live.value(id, nullptr); }
 
 void JobList::setRowStatus(quint64 id, RowStatus status, const QString& reason) {
     QTreeWidgetItem* item = itemOf(id);
@@ -132,6 +128,9 @@ void JobList::swapContents(QTreeWidgetItem* a, QTreeWidgetItem* b) {
         a->setData(0, role, b->data(0, role));
         b->setData(0, role, held);
     }
+    // The identities changed items.
+    m_live.insert(a->data(0, kIdRole).toULongLong(), a);
+    m_live.insert(b->data(0, kIdRole).toULongLong(), b);
 }
 
 void JobList::ClearRows() {

@@ -6,7 +6,7 @@
 
 #include <QMimeData>
 #include <QPointer>
-#include <QSet>
+#include <QHash>
 #include <QTreeWidget>
 #include <functional>
 #include <vector>
@@ -65,7 +65,7 @@ private:
     void removeSelectedRow();
     QTreeWidgetItem* newItem(const QString& text);
     QTreeWidgetItem* itemOf(quint64 id) const;
-    static void swapContents(QTreeWidgetItem* a, QTreeWidgetItem* b);
+    void swapContents(QTreeWidgetItem* a, QTreeWidgetItem* b);
 
     std::function<bool()> m_isBusy;
     std::function<void()> m_onPointerMove;
@@ -74,7 +74,8 @@ private:
     bool m_mouseHeld = false;
     QTreeWidgetItem* m_draggedRow = nullptr;
     quint64 m_lastId = 0;
-    QSet<quint64> m_live;  // identities of the rows in the list
+    // The rows in the list by identity: a mark finds its row at once, whatever the list's length.
+    QHash<quint64, QTreeWidgetItem*> m_live;
 };
 
 }  // namespace qv

@@ -1,10 +1,12 @@
 #include "convert/batch_rules.h"
 
+#include "common/failure.h"
 #include "common/listing.h"
 #include "convert/converter.h"
 
 #include <QDir>
 #include <algorithm>
+#include <cmath>
 #include <numeric>
 
 namespace qv {
@@ -40,6 +42,9 @@ bool OutputNames::isInput(const QString& path) const {
 }
 
 QString OutputNames::claim(const QString& source, const QString& path, const ExistsFn& exists) {
+    check(path.toUtf8().size() < kMaxPath,
+          QStringLiteral("the PDF's path would be longer than the system allows (%1 bytes)").arg(kMaxPath),
+          err::PathNotFound);
     const QString stem = path.left(path.size() - 4);  // before ".pdf"
     QString candidate = path;
     for (int k = 2;; ++k) {
@@ -98,9 +103,12 @@ QString RunCaption(const QStringList& running, std::optional<int> percent, int t
     return fit(QStringLiteral("Processing: ") + running.join(QStringLiteral(", ")), suffix);
 }
 
-double CreepFraction(int64_t ticksRunning) {
-    if (ticksRunning < kTicksBeforeCounter) return 0;
-    return std::min<int64_t>((ticksRunning - kTicksBeforeCounter) / kTicksPerCreep + 1, 9) / 10.0;
+double CreepFraction(int64_t ticksRunning, int rows) {
+    if (ticksRunning < kTicksBeforeCounter || rows <= 0) return 0;
+    const double share = 100.0 / rows;
+    const double step = std::nearbyint(share / 10);  // the default rounding: halves to even
+    const double moved = double((ticksRunning - kTicksBeforeCounter) / kTicksPerCreep) * step;
+    return std::clamp(std::min(moved, share - step), 0.0, share) / share;
 }
 
 double BarValue(int finished, const std::vector<double>& runningFractions, int rows) {

@@ -38,6 +38,7 @@ public:
     explicit OutputNames(IdentityFn identity = {}) : m_identity(std::move(identity)) {}
     // An input of this run: its identity, or its absolute path while it does not exist.
     void protectInput(const QString& absolutePath);
+    // Throws when the path would be longer than the platform allows.
     QString claim(const QString& source, const QString& path, const ExistsFn& exists = PathExists);
 
 private:
@@ -90,9 +91,12 @@ inline constexpr int kTicksBeforeCounter = 50;
 QString RunCaption(const QStringList& running, std::optional<int> percent, int ticksSinceMove,
                    const std::function<QString(const QString&, const QString&)>& fit);
 
-// A running book's share of the bar when it says nothing of its progress:
-// after 50 ticks it creeps a tenth every 150 ticks, and stops at nine tenths.
-double CreepFraction(int64_t ticksRunning);
+// How far a running book has come when its converter says nothing, as a
+// fraction of the book: from the 50th tick on, every 150 ticks it moves one
+// step of round(100 / rows / 10) percent (halves to even; nothing from 20
+// rows on), starting with no step at the 50th tick, and stops one step short
+// of the book's whole share.
+double CreepFraction(int64_t ticksRunning, int rows);
 // The bar: (finished rows + the running books' fractions) / rows × 100.
 double BarValue(int finished, const std::vector<double>& runningFractions, int rows);
 

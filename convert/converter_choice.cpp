@@ -18,23 +18,29 @@ QProcessEnvironment ConverterEnvironment(const QString& temporaryFolder) {
     return env;
 }
 
-bool UsesWorkers(const QString& launcher, const QProcessEnvironment& environment) {
-    // A named stand-in worker wins; a named converter means one process per book.
-    if (environment.value(QStringLiteral("QUORVANE_WORKER")).isEmpty() &&
-        !environment.value(QStringLiteral("QUORVANE_CONVERTER")).isEmpty())
-        return false;
-    return QFileInfo(launcher).isExecutable() && WorkerConverter::Available(launcher, environment);
+bool ConverterNamedWithoutWorker(const QProcessEnvironment& environment) {
+    return environment.value(QStringLiteral("QUORVANE_WORKER")).isEmpty() &&
+           !environment.value(QStringLiteral("QUORVANE_CONVERTER")).isEmpty();
 }
 
-ChosenConverter ChooseConverter(const RunFolder& folder, const QStringList& options) {
-    const QString temporary = folder.temporaryFolder();
-    QDir().mkdir(temporary, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    ConverterSetup setup{folder.converterProgram(), {}, options, ConverterEnvironment(temporary)};
-    if (UsesWorkers(folder.converterFolder() + QStringLiteral("/convert-worker"), setup.environment)) {
-        setup.program = folder.converterFolder() + QStringLiteral("/convert-worker");
-        return {std::make_unique<WorkerConverter>(std::move(setup)), true};
-    }
-    return {std::make_unique<ProcessConverter>(std::move(setup)), false};
+ConverterFactory DefaultConverterFactory() {
+    return [](const RunFolder& folder, const QStringList& options, QObject* context, ConverterReady ready) {
+        const QString temporary = folder.temporaryFolder();
+        QDir().mkdir(temporary, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        ConverterSetup setup{folder.converterProgram(), {}, options, ConverterEnvironment(temporary)};
+        const QString launcher = folder.converterFolder() + QStringLiteral("/convert-worker");
+        const auto perBook = [ready](ConverterSetup s) { ready(std::make_unique<ProcessConverter>(std::move(s)), false); };
+        if (ConverterNamedWithoutWorker(setup.environment) || !QFileInfo(launcher).isExecutable()) {
+            perBook(std::move(setup));
+            return;
+        }
+        WorkerConverter::Probe(launcher, setup.environment, context, [setup, launcher, ready, perBook](bool yes) {
+            if (!yes) return perBook(setup);
+            ConverterSetup workers = setup;
+            workers.program = launcher;
+            ready(std::make_unique<WorkerConverter>(std::move(workers)), true);
+        });
+    };
 }
 
 }  // namespace qv

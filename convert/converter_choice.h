@@ -3,6 +3,7 @@
 #include "convert/converter.h"
 #include "convert/run_folder.h"
 
+#include <functional>
 #include <memory>
 
 namespace qv {
@@ -11,15 +12,20 @@ namespace qv {
 // and the end of the run remove them with it.
 QProcessEnvironment ConverterEnvironment(const QString& temporaryFolder);
 
-// Warm workers unless a converter is named (QUORVANE_CONVERTER) without a
-// worker (QUORVANE_WORKER), or no worker can start here.
-bool UsesWorkers(const QString& launcher, const QProcessEnvironment& environment);
+// A named converter (QUORVANE_CONVERTER) without a named worker
+// (QUORVANE_WORKER) means one process per book, whatever a probe would say.
+bool ConverterNamedWithoutWorker(const QProcessEnvironment& environment);
 
-struct ChosenConverter {
-    std::unique_ptr<Converter> converter;
-    bool workers = false;  // warm workers rather than one process per book
-};
-// The backend for a deployed run folder.
-ChosenConverter ChooseConverter(const RunFolder& folder, const QStringList& options);
+// Picks and builds the backend for a deployed run folder; calls ready once,
+// from the event loop, and never waits inside the call. Whatever it starts
+// to decide belongs to context: deleting context abandons the choice, and
+// ready is then never called.
+using ConverterReady = std::function<void(std::unique_ptr<Converter>, bool workers)>;
+using ConverterFactory = std::function<void(const RunFolder& folder, const QStringList& options, QObject* context,
+                                            ConverterReady ready)>;
+
+// Warm workers when the worker launcher's probe answers yes, else one
+// converter process per book.
+ConverterFactory DefaultConverterFactory();
 
 }  // namespace qv

@@ -23,6 +23,11 @@ void EndProcessGroup(qint64 group, int graceMs = kStopGraceMs);
 // leaders are gone, the helpers have nothing more to finish.
 void KillEndingGroups();
 
+// Kills at once every process that owner's QProcess children still run,
+// with their groups, and reaps them without telling anyone: their objects
+// can then go quietly.
+void EndChildProcesses(QObject& owner);
+
 // Memory the system can still hand out, in bytes; 0 when unknown.
 qint64 AvailableMemoryBytes();
 

@@ -43,6 +43,19 @@ void KillEndingGroups() {
     EndingGroups().clear();
 }
 
+void EndChildProcesses(QObject& owner) {
+    for (QProcess* p : owner.findChildren<QProcess*>()) {
+        if (p->state() == QProcess::NotRunning) continue;
+        p->disconnect();  // abandoned: nobody is to hear its end
+        const pid_t pid = pid_t(p->processId());
+        if (pid > 0) {
+            ::kill(-pid, SIGKILL);
+            ::kill(pid, SIGKILL);  // before it made its own group
+        }
+        p->waitForFinished(1000);  // a killed process is reaped at once
+    }
+}
+
 qint64 AvailableMemoryBytes() {
     QFile f(QStringLiteral("/proc/meminfo"));
     if (!f.open(QIODevice::ReadOnly)) return 0;

@@ -35,7 +35,8 @@ ProcessConverter::~ProcessConverter() {
     // Nothing may outlive the run: what is still running is killed outright.
     for (auto& [id, book] : m_books) {
         book->process.disconnect(this);
-        if (book->group > 0) ::kill(-pid_t(book->group), SIGKILL);
+        const qint64 pid = book->group > 0 ? book->group : book->process.processId();
+        if (pid > 0) ::kill(-pid_t(pid), SIGKILL), ::kill(pid_t(pid), SIGKILL);
     }
 }
 
@@ -55,7 +56,11 @@ void ProcessConverter::start(const ConversionJob& job) {
     p.setArguments(QStringList{job.input, job.temporary} + m_setup.options);
     p.setProcessChannelMode(QProcess::MergedChannels);
     const quint64 id = job.id;
-    connect(&p, &QProcess::started, this, [&book] { book.group = book.process.processId(); });
+    connect(&p, &QProcess::started, this, [&book] {
+        book.group = book.process.processId();
+        // A Stop that came before the group existed reached at most the leader.
+        if (book.stopping) EndProcessGroup(book.group);
+    });
     connect(&p, &QProcess::readyReadStandardOutput, this, [this, &book] { readOutput(book); });
     connect(&p, &QProcess::errorOccurred, this, [this, id, &book](QProcess::ProcessError e) {
         if (e == QProcess::FailedToStart) finish(id, {false, StartFailureCode(book.process.program()), {}});
@@ -89,7 +94,14 @@ void ProcessConverter::finish(quint64 id, ConversionEnd end) {
 }
 
 void ProcessConverter::stop() {
-    for (auto& [id, book] : m_books) EndProcessGroup(book->group);
+    for (auto& [id, book] : m_books) {
+        book->stopping = true;
+        // Started a moment ago: the pid is known before the started signal arrives.
+        const qint64 pid = book->group > 0 ? book->group : book->process.processId();
+        if (pid <= 0) continue;
+        if (book->group <= 0) ::kill(pid_t(pid), SIGTERM);
+        EndProcessGroup(pid);
+    }
 }
 
 }  // namespace qv

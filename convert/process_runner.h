@@ -36,6 +36,7 @@ private:
         QFile log;
         ProgressLines lines;
         qint64 group = 0;
+        bool stopping = false;  // asked to end, maybe before its group existed
     };
     void readOutput(Book& book);
     void finish(quint64 id, ConversionEnd end);

@@ -10,6 +10,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTimer>
+#include <memory>
 #include <optional>
 
 #include <csignal>
@@ -81,7 +82,9 @@ void WorkerConverter::stop() {
         w->retiring = true;
         w->stopped = true;
         w->process->closeWriteChannel();
-        EndProcessGroup(GroupOf(*w));
+        const qint64 group = GroupOf(*w);
+        if (w->pid <= 0 && group > 0) ::kill(pid_t(group), SIGTERM);
+        EndProcessGroup(group);
     }
 }
 
@@ -95,7 +98,11 @@ void WorkerConverter::spawnWorker(const ConversionJob& job) {
     p->setStandardErrorFile(QProcess::nullDevice());
     // Workers are looked up again in every slot: one may have gone meanwhile.
     connect(p, &QProcess::started, this, [this, p] {
-        if (Worker* w = find(p)) w->pid = p->processId();
+        Worker* w = find(p);
+        if (!w) return;
+        w->pid = p->processId();
+        // A Stop that came before the group existed reached at most the leader.
+        if (w->stopped) EndProcessGroup(w->pid);
     });
     connect(p, &QProcess::readyReadStandardOutput, this, [this, p] {
         if (Worker* w = find(p)) readOutput(w);
@@ -193,23 +200,36 @@ std::unique_ptr<WorkerConverter::Worker> WorkerConverter::take(const QProcess* p
     return nullptr;
 }
 
-bool WorkerConverter::Available(const QString& launcher, const QProcessEnvironment& environment) {
-    QProcess probe;
-    probe.setProgram(launcher);
-    probe.setArguments({QStringLiteral("--probe")});
-    probe.setProcessEnvironment(environment);
-    probe.setStandardInputFile(QProcess::nullDevice());
-    probe.setStandardOutputFile(QProcess::nullDevice());
-    probe.setStandardErrorFile(QProcess::nullDevice());
-    RunInOwnProcessGroup(probe);
-    probe.start();
-    if (!probe.waitForStarted(kProbeTimeoutMs)) return false;
-    if (!probe.waitForFinished(kProbeTimeoutMs)) {
-        ::kill(-pid_t(probe.processId()), SIGKILL);
-        probe.waitForFinished(-1);
-        return false;
-    }
-    return probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0;
+void WorkerConverter::Probe(const QString& launcher, const QProcessEnvironment& environment, QObject* context,
+                            std::function<void(bool)> answer) {
+    auto* probe = new QProcess(context);
+    probe->setProgram(launcher);
+    probe->setArguments({QStringLiteral("--probe")});
+    probe->setProcessEnvironment(environment);
+    probe->setStandardInputFile(QProcess::nullDevice());
+    probe->setStandardOutputFile(QProcess::nullDevice());
+    probe->setStandardErrorFile(QProcess::nullDevice());
+    RunInOwnProcessGroup(*probe);
+    auto told = std::make_shared<bool>(false);
+    const auto tell = [probe, told, answer](bool yes) {
+        if (*told) return;
+        *told = true;
+        probe->disconnect();
+        probe->deleteLater();
+        answer(yes);
+    };
+    QObject::connect(probe, &QProcess::finished, probe, [probe, tell] {
+        tell(probe->exitStatus() == QProcess::NormalExit && probe->exitCode() == 0);
+    });
+    QObject::connect(probe, &QProcess::errorOccurred, probe, [tell](QProcess::ProcessError e) {
+        if (e == QProcess::FailedToStart) tell(false);
+    });
+    // A probe that hangs is a worker that cannot start.
+    QTimer::singleShot(kProbeTimeoutMs, probe, [probe, tell] {
+        if (probe->processId() > 0) ::kill(-pid_t(probe->processId()), SIGKILL);
+        tell(false);
+    });
+    probe->start();
 }
 
 }  // namespace qv

@@ -4,6 +4,7 @@
 // run pays calibre's start-up once per worker instead of once per book.
 #include "convert/converter.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -38,12 +39,12 @@ public:
     // replaced before the next one; 0 never replaces.
     void setMemoryBound(qint64 bytes) { m_memoryBound = bytes; }
 
-    // Whether `launcher --probe` says a worker can start here. It blocks (up
-    // to a few seconds): the probe is a small shell script that only looks
-    // for calibre, asked once per run before any book starts, when there is
-    // nothing yet for the window to show.
-    static bool Available(const QString& launcher,
-                          const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment());
+    // Asks `launcher --probe` whether a worker can start here and calls
+    // answer once, from the event loop: the probe is a process heard through
+    // its signals, never waited for inside a call. The probe belongs to
+    // context: deleting context ends it, and answer is then never called.
+    static void Probe(const QString& launcher, const QProcessEnvironment& environment, QObject* context,
+                      std::function<void(bool)> answer);
 
 private:
     struct Worker;

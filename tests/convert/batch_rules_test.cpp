@@ -7,6 +7,7 @@
 #include "convert/progress_lines.h"
 #include "tests/support/fakes.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
 
 using namespace qv;
@@ -209,9 +210,26 @@ TEST(BarTable, FinishedRowsAndRunningFractions) {
     EXPECT_DOUBLE_EQ(BarValue(4, {}, 4), 100);
     EXPECT_DOUBLE_EQ(BarValue(3, {1.0, 1.0}, 4), 100);  // never past the end
     EXPECT_DOUBLE_EQ(BarValue(0, {}, 0), 0);
-    // A converter that says nothing creeps: a tenth after 50 ticks, then every 150, never past nine tenths.
-    const std::pair<int64_t, double> creep[] = {{0, 0}, {49, 0}, {50, 0.1}, {199, 0.1}, {200, 0.2}, {1250, 0.9}, {100000, 0.9}};
-    for (const auto& [ticks, fraction] : creep) EXPECT_DOUBLE_EQ(CreepFraction(ticks), fraction) << ticks;
+}
+
+// A converter that says nothing creeps: no step at the 50th tick, then one step
+// of round(100 / rows / 10) every 150 ticks, stopping a step short of its share.
+TEST(BarTable, CreepOfASilentConverter) {
+    struct Case {
+        int rows, finished;
+        int64_t ticks;
+        double bar;  // shown, rounded to a whole number
+    } cases[] = {
+        {1, 0, 0, 0},    {1, 0, 49, 0},    {1, 0, 50, 0},    {1, 0, 199, 0},     {1, 0, 200, 10},
+        {1, 0, 350, 20}, {1, 0, 1400, 90}, {1, 0, 100000, 90},
+        {3, 1, 50, 33},  {3, 1, 200, 36},  {3, 1, 350, 39},  {3, 1, 100000, 64},  // 3 jobs: 33 at the 50th, 36 at the 200th
+        {4, 1, 200, 27},                                                            // 2.5 rounds to 2
+        {10, 0, 200, 1}, {10, 0, 100000, 9},
+        {20, 0, 100000, 0},                                                         // 0.5 rounds to 0: no movement
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(std::lround(BarValue(c.finished, {CreepFraction(c.ticks, c.rows)}, c.rows)), c.bar)
+            << c.rows << " rows, tick " << c.ticks;
 }
 
 TEST(CaptionTable, NamesPercentAndCounter) {

@@ -1,5 +1,5 @@
 // Real books through the real batch run and calibre's ebook-convert.
-#include "convert/batch_run.h"
+#include "convert/engine.h"
 #include "convert/converter_options.h"
 #include "tests/support/fakes.h"
 
@@ -43,28 +43,34 @@ bool GenerateLocale(const QString& folder, const QString& source, const QString&
     return QFileInfo::exists(folder + "/" + name + "/LC_PAPER");
 }
 
-// The real batch run with fakes around it, converting the rows beside their sources.
+// The real conversion engine, converting the rows beside their sources.
 struct RealRun {
-    VectorRows rows;
-    SpyProgress bar;
-    FakeDialogs dialogs;
+    QStringList rows;
     RecordingReporter reporter;
     QTemporaryDir programDir;
+    RunResult result;
 
-    void start(std::function<QStringList()> options = [] { return QStringList(); }) {
-        BatchRun run(BatchContext{.rows = rows,
-                                  .bar = bar,
-                                  .dialogs = dialogs,
-                                  .reporter = reporter,
-                                  .outputChoice = [] { return OutputPlace{true, {}}; },
-                                  .setBusy = [](bool) {},
-                                  .shortTitle = [] { return QStringLiteral("Quorvane"); },
-                                  .programFolder = programDir.path(),
-                                  .converterOptions = std::move(options)});
-        run.PushButton2_Click();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !run.IsConverting(); }, 600000));
+    void start(QStringList options = {}) {
+        ConversionEngine engine(reporter);
+        RunPlan plan;
+        for (const QString& row : rows) plan.rows.push_back({quint64(plan.rows.size() + 1), row});
+        plan.place = OutputPlace{true, {}};
+        plan.options = std::move(options);
+        plan.programFolder = programDir.path();
+        bool over = false;
+        QObject::connect(&engine, &ConversionEngine::finished, [&](const RunResult& r) {
+            result = r;
+            over = true;
+        });
+        ASSERT_TRUE(engine.start(std::move(plan)));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return over; }, 600000));
     }
-    QString summary() const { return dialogs.messages.empty() ? QString() : dialogs.messages.back().text; }
+    QString summary() const {
+        std::vector<FailedRow> failed;
+        for (const RowResult& r : result.rows)
+            if (r.end == RowEnd::Failed) failed.push_back({FileNamePart(r.source), r.reason});
+        return RunSummary(int(result.rows.size()), failed, result.stopped, result.converted);
+    }
 };
 
 }  // namespace
@@ -81,10 +87,10 @@ TEST(EndToEnd, SampleBooksBecomePdfsAndACorruptBookIsNamed) {
     RealRun real;
     for (const QString& n : names) {
         ASSERT_TRUE(QFile::copy(samples.filePath(n), books.filePath(n)));
-        real.rows.appendRow(books.filePath(n));
+        real.rows.append(books.filePath(n));
     }
     WriteFile(books.filePath("corrupt.lit"), QByteArray("ITOLITLS") + QByteArray(3000, '\x5a'));
-    real.rows.appendRow(books.filePath("corrupt.lit"));
+    real.rows.append(books.filePath("corrupt.lit"));
     // The automatic number at once: the four books convert side by side.
     real.start();
 
@@ -138,8 +144,8 @@ TEST(EndToEnd, PagesHaveTheLocalesPaperUnlessASizeIsChosen) {
         StoreSetting(keys::PaperSize, c.paperSize);
         QFile::remove(pdf);
         RealRun real;
-        real.rows.appendRow(book);
-        real.start([&] { return ConverterOptions(settings); });
+        real.rows.append(book);
+        real.start(ConverterOptions(settings));
         EXPECT_EQ(real.summary(), "Done.");
         const auto [width, height] = PdfPageSize(pdf);
         EXPECT_NEAR(width, c.width, 1.0);

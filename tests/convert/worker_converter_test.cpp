@@ -1,6 +1,8 @@
 #include "convert/process_runner.h"
+#include "convert/process_control.h"
 #include "convert/worker_converter.h"
 #include "tests/support/fakes.h"
+#include "tests/support/system_faults.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -349,7 +351,9 @@ TEST_F(WorkerConverterTest, WorkersThatCannotStart) {
     }
 }
 
-TEST_F(WorkerConverterTest, AvailableAsksTheLauncherToProbe) {
+// The probe is heard from the event loop; a probe that hangs counts as no,
+// and deleting its owner abandons it without an answer.
+TEST_F(WorkerConverterTest, ProbeAsksTheLauncherWithoutWaitingInTheCall) {
     const QString probe =
         WriteScript(m_dir, "probe", "#!/bin/sh\n[ \"$1\" = --probe ] && [ -n \"$PROBE_OK\" ] && exit 0\nexit 127\n");
     QProcessEnvironment with = QProcessEnvironment::systemEnvironment(), without = with;
@@ -361,6 +365,25 @@ TEST_F(WorkerConverterTest, AvailableAsksTheLauncherToProbe) {
         {m_dir.filePath("missing"), with, false},
         {m_dir.path(), with, false},
     };
-    for (const auto& [launcher, environment, available] : cases)
-        EXPECT_EQ(WorkerConverter::Available(launcher, environment), available) << launcher.toStdString();
+    for (const auto& [launcher, environment, available] : cases) {
+        QObject owner;
+        std::optional<bool> answer;
+        WorkerConverter::Probe(launcher, environment, &owner, [&](bool yes) { answer = yes; });
+        EXPECT_FALSE(answer.has_value());  // never inside the call
+        ASSERT_TRUE(QTest::qWaitFor([&] { return answer.has_value(); }, 30000)) << launcher.toStdString();
+        EXPECT_EQ(*answer, available) << launcher.toStdString();
+    }
+    const QString hang = WriteScript(m_dir, "hang", "#!/bin/sh\necho $$ > \"$0.pid\"\nexec sleep 60\n");
+    auto owner = std::make_unique<QObject>();
+    bool told = false;
+    WorkerConverter::Probe(hang, with, owner.get(), [&](bool) { told = true; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(hang + ".pid"); }, 10000));
+    QFile pidFile(hang + ".pid");
+    ASSERT_TRUE(pidFile.open(QIODevice::ReadOnly));
+    const qint64 pid = pidFile.readAll().trimmed().toLongLong();
+    EndChildProcesses(*owner);
+    owner.reset();
+    QTest::qWait(50);
+    EXPECT_FALSE(told);
+    EXPECT_FALSE(ProcessAlive(pid));
 }

@@ -2,7 +2,7 @@
 // A stand-in converter behind the real payload launcher (QUORVANE_CONVERTER),
 // and a fixture that drives the real batch run with it: real processes, real
 // files in temporary folders.
-#include "convert/batch_run.h"
+#include "app/batch_run.h"
 #include "tests/support/fakes.h"
 #include "tests/support/system_faults.h"
 
@@ -47,6 +47,16 @@ inline QByteArray Contents(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
 }
+
+// The settings a run reads: how many at once; the rest absent.
+struct RunSettings : SettingsStore {
+    explicit RunSettings(const int& simultaneous) : simultaneous(simultaneous) {}
+    QString read(const QString& key, const QString& absent) override {
+        return key == keys::Simultaneous.key ? QString::number(simultaneous) : absent;
+    }
+    void write(const QString&, const QString&) override { ADD_FAILURE() << "a run writes no setting"; }
+    const int& simultaneous;
+};
 
 class ConverterFixture : public ::testing::Test {
 protected:
@@ -103,6 +113,7 @@ protected:
                                                         .bar = bar,
                                                         .dialogs = dialogs,
                                                         .reporter = reporter,
+                                                        .settings = settings,
                                                         .outputChoice = [this]() -> OutputChoice {
                                                             if (option1) return OutputPlace{false, folderText};
                                                             if (option2) return OutputPlace{true, {}};
@@ -112,7 +123,6 @@ protected:
                                                         .shortTitle = [] { return QStringLiteral("Quorvane"); },
                                                         .programFolder = programDir.path(),
                                                         .tickMs = pollMs,
-                                                        .simultaneous = [this] { return simultaneous; },
                                                         .setButtonCaption = [this](const QString& c) { buttonCaptions << c; },
                                                         .converterOptions = [this] { return options; },
                                                         .shell = &shell});
@@ -146,6 +156,7 @@ protected:
     std::vector<bool> busyCalls;
     QStringList buttonCaptions;
     int simultaneous = 1;  // one at a time unless a test says otherwise
+    RunSettings settings{simultaneous};
     int pollMs = 1;
     QStringList options;
     FakeShell shell;

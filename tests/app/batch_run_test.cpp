@@ -2,7 +2,7 @@
 // launcher: how many at once, what each row shows, progress, Stop, questions
 // left open, and what happens to files on disk.
 #include "common/location_tags.h"
-#include "convert/batch_run.h"
+#include "app/batch_run.h"
 #include "convert/process_runner.h"
 #include "tests/support/converter_fixture.h"
 #include "tests/support/system_faults.h"
