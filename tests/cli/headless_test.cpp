@@ -1,0 +1,360 @@
+// The headless command as a real process: the built executable with no
+// display at all, the stand-in converter behind the real payload launcher,
+// real files and real signals.
+#include "tests/support/converter_fixture.h"
+#include "tests/support/fakes.h"
+#include "tests/support/system_faults.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <csignal>
+#include <unistd.h>
+
+using namespace qv;
+using namespace qv::test;
+
+namespace {
+
+struct Outcome {
+    bool ended = false;  // by itself, not killed by a signal or the hang guard
+    int status = -1;
+    QString out, err;
+    QStringList lines() const { return out.split('\n', Qt::SkipEmptyParts); }
+};
+
+class HeadlessCommand : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ClearSettings();
+        WriteFile(tools.filePath("fake-convert"), kFakeConverter);
+        QFile::setPermissions(tools.filePath("fake-convert"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        env = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "QUORVANE_WORKER"}) env.remove(name);
+        env.insert("TEMP", temp.path());
+        env.insert("QUORVANE_CONVERTER", tools.filePath("fake-convert"));
+        for (const char* log : {"ARGS_LOG", "EVENTS", "PIDS", "TMPDIRS"})
+            env.insert(QStringLiteral("QV_") + log, tools.filePath(QString::fromLatin1(log).toLower()));
+    }
+    void TearDown() override {
+        for (const QString& pid : logLines("pids")) ::kill(pid_t(pid.toLongLong()), SIGKILL);
+        ClearSettings();
+    }
+    QString book(const QString& name) {
+        WriteFile(books.filePath(name), "not really a LIT book");
+        return books.filePath(name);
+    }
+    void start(QProcess& p, const QStringList& args, const QString& folder = {},
+               const QString& program = QStringLiteral(QV_QUORVANE)) {
+        p.setProcessEnvironment(env);
+        if (!folder.isEmpty()) p.setWorkingDirectory(folder);
+        p.start(program, args);
+    }
+    static Outcome finish(QProcess& p) {
+        Outcome o;
+        if (!p.waitForFinished(120000)) p.kill();  // a hang guard only
+        p.waitForFinished();
+        o.ended = p.exitStatus() == QProcess::NormalExit;
+        o.status = p.exitCode();
+        o.out = QString::fromUtf8(p.readAllStandardOutput());
+        o.err = QString::fromUtf8(p.readAllStandardError());
+        return o;
+    }
+    Outcome run(const QStringList& args, const QString& folder = {}) {
+        QProcess p;
+        start(p, args, folder);
+        return finish(p);
+    }
+    QStringList logLines(const QString& log) const {
+        QFile f(tools.filePath(log));
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts) : QStringList();
+    }
+    void clearLogs() {
+        for (const char* log : {"args_log", "events", "pids", "tmpdirs"}) QFile::remove(tools.filePath(log));
+    }
+    // The most converters that ran at once, from the stand-in's start and end lines.
+    int mostAtOnce() const {
+        int now = 0, most = 0;
+        for (const QString& e : logLines("events")) most = std::max(most, now += e.startsWith("start") ? 1 : -1);
+        return most;
+    }
+    bool convertersGone() const {
+        return QTest::qWaitFor([&] {
+            for (const QString& pid : logLines("pids"))
+                if (ProcessAlive(pid.toLongLong())) return false;
+            return true;
+        }, 10000);
+    }
+    QStringList pdfs(const QString& folder) const { return QDir(folder).entryList({"*.pdf"}, QDir::Files); }
+    QStringList hiddenOutputs(const QString& folder) const {
+        return QDir(folder).entryList({".*.quorvane-*.pdf"}, QDir::Files | QDir::Hidden);
+    }
+    QStringList runFolders() const { return QDir(temp.path()).entryList({"quorvane-run-*"}, QDir::Dirs | QDir::Hidden); }
+
+    QTemporaryDir temp, tools, books, out;
+    QProcessEnvironment env;
+};
+
+QString SummaryPattern(int converted, int failed, int skipped) {
+    return QStringLiteral("^%1 converted, %2 failed, %3 skipped in \\d+\\.\\d s$").arg(converted).arg(failed).arg(skipped);
+}
+
+}  // namespace
+
+TEST_F(HeadlessCommand, ArgumentCasesEndWithTheirStatusAndMessage) {
+    const QString good = book("good.lit"), fail = book("fail.lit"), nowhere = books.filePath("nowhere");
+    const QString tree = QFileInfo(book("tree/one.lit")).absolutePath();
+    book("tree/deeper/two.LIT");
+    book("tree/notes.txt");
+    WriteFile(books.filePath("empty/sub/notes.txt"));
+    const QString o = out.path(), tryHelp = "\nTry 'quorvane --help'.\n";
+    const struct {
+        const char* name;
+        QStringList args;
+        int status;
+        QString err;
+        QStringList books;  // the book lines, in any order
+        QString summary;
+    } cases[] = {
+        {"no PATH", {"--convert", "-o", o}, 2, "quorvane: no PATH given: name the books or folders to convert" + tryHelp},
+        {"missing output folder", {"--convert", "-o", nowhere, good}, 2,
+         "quorvane: the output folder does not exist: " + nowhere + tryHelp},
+        {"output is a file", {"--convert", "--output", good, good}, 2,
+         "quorvane: the output folder is not a folder: " + good + tryHelp},
+        {"--output with --beside", {"--convert", "-o", o, "--beside", good}, 2,
+         "quorvane: --output and --beside cannot be used together" + tryHelp},
+        {"unknown option", {"--convert", "--frobnicate", good}, 2, "quorvane: unknown option 'frobnicate'" + tryHelp},
+        {"bad -j", {"--convert", "-j", "two", "-o", o, good}, 2,
+         "quorvane: --jobs needs a number of books at once (0 for automatic), not 'two'" + tryHelp},
+        {"bad paper size", {"--convert", "--paper-size", "folio", "-o", o, good}, 2,
+         "quorvane: --paper-size needs one of a0-a6, b0-b6, legal, letter, not 'folio'" + tryHelp},
+        {"neither given nor saved", {"--convert", good}, 2,
+         "quorvane: no output folder: give --output DIR or --beside (the window saved no choice)" + tryHelp},
+        {"a folder with no books", {"--convert", "-o", o, books.filePath("empty")}, 2,
+         "quorvane: nothing to convert: no files matching *.lit in " + books.filePath("empty") + "\n"},
+        {"a failing book", {"--convert", "-o", o, good, fail}, 1, "",
+         {"converted: " + good + " -> " + o + "/good.pdf", "failed: " + fail + ": ValueError: fail.lit is not a LIT book"},
+         SummaryPattern(1, 1, 0)},
+        {"a missing book", {"--convert", "-o", o, nowhere}, 1, "", {"failed: " + nowhere + ": the file was not found"},
+         SummaryPattern(0, 1, 0)},
+        {"every book good", {"--convert", "-o", o, "-j", "2", tree}, 0, "",
+         {"converted: " + tree + "/one.lit -> " + o + "/one.pdf",
+          "converted: " + tree + "/deeper/two.LIT -> " + o + "/two.pdf"},
+         SummaryPattern(2, 0, 0)},
+        {"another extension", {"--convert", "-o", o, "-e", "txt", tree, good}, 0, "",
+         {"converted: " + tree + "/notes.txt -> " + o + "/notes.pdf", "converted: " + good + " -> " + o + "/good.pdf"},
+         SummaryPattern(2, 0, 0)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const QString& pdf : pdfs(o)) QFile::remove(o + "/" + pdf);
+        clearLogs();
+        const Outcome r = run(c.args);
+        ASSERT_TRUE(r.ended);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.err, c.err);  // stderr is no terminal: no progress line
+        QStringList lines = r.lines();
+        if (c.summary.isEmpty()) {
+            EXPECT_TRUE(lines.isEmpty()) << r.out.toStdString();
+            EXPECT_TRUE(logLines("events").isEmpty()) << "no converter ran";
+            continue;
+        }
+        ASSERT_FALSE(lines.isEmpty());
+        EXPECT_TRUE(QRegularExpression(c.summary).match(lines.takeLast()).hasMatch()) << r.out.toStdString();
+        lines.sort();
+        QStringList expected = c.books;
+        expected.sort();
+        EXPECT_EQ(lines, expected);
+        EXPECT_EQ(pdfs(o).size(), lines.filter(QRegularExpression("^converted: ")).size());
+        EXPECT_TRUE(runFolders().isEmpty());
+    }
+}
+
+TEST_F(HeadlessCommand, JsonGivesOneObjectPerBookThenTheSummary) {
+    const QStringList sources = {book("a.lit"), book("say \"hi\"\n.lit"), book("-dash.lit"), book("fail.lit")};
+    const Outcome r = run(QStringList{"--convert", "--json", "--beside", "--"} + sources);
+    ASSERT_TRUE(r.ended);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "");
+    const QStringList lines = r.lines();
+    ASSERT_EQ(lines.size(), 5) << r.out.toStdString();
+    QMap<QString, QJsonObject> bySource;
+    for (const QString& line : lines.mid(0, 4)) {
+        QJsonParseError error{};
+        const QJsonObject o = QJsonDocument::fromJson(line.toUtf8(), &error).object();
+        ASSERT_EQ(error.error, QJsonParseError::NoError) << line.toStdString();
+        bySource[o["source"].toString()] = o;
+    }
+    ASSERT_EQ(bySource.keys().size(), 4);
+    for (const QString& source : sources) {
+        SCOPED_TRACE(source.toStdString());
+        ASSERT_TRUE(bySource.contains(source));
+        const QJsonObject o = bySource[source];
+        const bool failing = source.endsWith("fail.lit");
+        EXPECT_EQ(o["status"].toString(), failing ? "failed" : "converted");
+        EXPECT_EQ(o["reason"].toString(), failing ? "ValueError: fail.lit is not a LIT book" : "");
+        EXPECT_EQ(o["output"].toString(), source.chopped(4) + ".pdf");
+        if (!failing) {
+            EXPECT_TRUE(Contents(o["output"].toString()).startsWith("%PDF"));
+        }
+    }
+    const QJsonObject summary = QJsonDocument::fromJson(lines.last().toUtf8()).object();
+    EXPECT_TRUE(summary["summary"].toBool());
+    EXPECT_EQ(summary["converted"].toInt(-1), 3);
+    EXPECT_EQ(summary["failed"].toInt(-1), 1);
+    EXPECT_EQ(summary["skipped"].toInt(-1), 0);
+    EXPECT_TRUE(summary["seconds"].isDouble());
+}
+
+// The first signal stops the run; the exit waits until the converters have
+// gone and their temporary outputs and the run folder are removed. A second
+// signal meanwhile changes nothing.
+TEST_F(HeadlessCommand, SignalsStopTheRunAndEndWith128PlusTheirNumber) {
+    for (const char* name : {"hang1.lit", "hang2.lit", "hang3.lit"}) book(QStringLiteral("hangs/") + name);
+    const struct {
+        int signal, second, status;
+    } cases[] = {{SIGINT, 0, 130}, {SIGTERM, 0, 143}, {SIGHUP, 0, 129}, {SIGTERM, SIGINT, 143}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.signal << " then " << c.second);
+        clearLogs();
+        QProcess p;
+        start(p, {"--convert", "-j", "2", "-o", out.path(), books.filePath("hangs")});
+        // Two converters, each with its helper, have written their pids.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return logLines("pids").size() == 4; }, 60000))
+            << p.readAllStandardError().constData();
+        ASSERT_EQ(::kill(pid_t(p.processId()), c.signal), 0);
+        if (c.second) {
+            ASSERT_EQ(::kill(pid_t(p.processId()), c.second), 0);
+        }
+        const Outcome r = finish(p);
+        ASSERT_TRUE(r.ended) << "the signal killed it instead of stopping the run";
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_TRUE(convertersGone());
+        EXPECT_TRUE(hiddenOutputs(out.path()).isEmpty()) << hiddenOutputs(out.path()).join(',').toStdString();
+        EXPECT_TRUE(runFolders().isEmpty()) << runFolders().join(',').toStdString();
+        EXPECT_TRUE(pdfs(out.path()).isEmpty());
+        QStringList lines = r.lines();
+        ASSERT_EQ(lines.size(), 4) << r.out.toStdString();
+        EXPECT_TRUE(QRegularExpression(SummaryPattern(0, 0, 3)).match(lines.takeLast()).hasMatch());
+        EXPECT_EQ(lines.filter(QRegularExpression("^skipped: " + QRegularExpression::escape(books.path()) +
+                                                  "/hangs/hang\\d\\.lit: ")).size(), 3);
+    }
+}
+
+TEST_F(HeadlessCommand, RelativePathsAndDashNamesAfterDoubleDash) {
+    book("-x.lit");
+    book("sub/b.lit");
+    QDir(books.path()).mkdir("pdf");
+    const Outcome r = run({"--convert", "-o", "pdf", "--", "-x.lit", "sub"}, books.path());
+    ASSERT_TRUE(r.ended);
+    EXPECT_EQ(r.status, 0) << r.err.toStdString();
+    QStringList lines = r.lines();
+    ASSERT_EQ(lines.size(), 3) << r.out.toStdString();
+    lines.removeLast();
+    lines.sort();
+    EXPECT_EQ(lines, QStringList({"converted: " + books.filePath("-x.lit") + " -> " + books.filePath("pdf/-x.pdf"),
+                                  "converted: " + books.filePath("sub/b.lit") + " -> " + books.filePath("pdf/b.pdf")}));
+    EXPECT_TRUE(Contents(books.filePath("pdf/-x.pdf")).startsWith("%PDF"));
+}
+
+// A name that is not valid UTF-8 cannot reach the converter: it is named with
+// its bad bytes and counted as failed; the other books still convert.
+TEST_F(HeadlessCommand, AnUndecodablePathIsNamedAndCountedAsFailed) {
+    WriteRawFile(QFile::encodeName(books.path()) + "/caf\xE9.lit", "not really a LIT book");
+    book("ok.lit");
+    QProcess p;
+    // Through a shell: QProcess takes text arguments, and these bytes are none.
+    start(p, {"-c", R"SH(exec "$0" --convert --beside -- "$(printf 'caf\351.lit')" ok.lit)SH", QStringLiteral(QV_QUORVANE)},
+          books.path(), "sh");
+    const Outcome r = finish(p);
+    ::unlink((QFile::encodeName(books.path()) + "/caf\xE9.lit").constData());  // QTemporaryDir cannot name it
+    ASSERT_TRUE(r.ended);
+    EXPECT_EQ(r.status, 1);
+    const QString reason = "the name is not valid UTF-8; rename it, for example with convmv";
+    const QString shown = books.path() + "/caf\\xE9.lit";
+    EXPECT_EQ(r.err, "quorvane: " + shown + ": " + reason + "\n");
+    const QStringList lines = r.lines();
+    ASSERT_EQ(lines.size(), 3) << r.out.toStdString();
+    EXPECT_EQ(lines[0], "failed: " + shown + ": " + reason);
+    EXPECT_EQ(lines[1], "converted: " + books.filePath("ok.lit") + " -> " + books.filePath("ok.pdf"));
+    EXPECT_TRUE(QRegularExpression(SummaryPattern(1, 1, 0)).match(lines[2]).hasMatch());
+}
+
+// Without --output or --beside the window's saved choice decides; the
+// settings file is read and left exactly as it was.
+TEST_F(HeadlessCommand, TheSavedChoiceDecidesAndTheSettingsStayUntouched) {
+    const QStringList sources = {book("a.lit"), book("b nap.lit"), book("c nap.lit")};
+    env.remove("LC_ALL");
+    env.insert("LC_PAPER", "C");  // the locale's paper, when no size is chosen: A4
+    const struct {
+        const char* name;
+        QMap<QString, QString> stored;
+        QStringList options;
+        QString folder;  // where the PDFs go
+        QString paper;
+        int mostAtOnce;  // 0: not checked
+    } cases[] = {
+        {"saved beside", {{"Option2", "True"}, {"Option1", "False"}, {"Simultaneous", "1"}}, {}, books.path(), "a4", 1},
+        {"saved folder", {{"Option1", "True"}, {"Text1", out.path() + "/"}, {"PaperSize", "b5"}}, {}, out.path(), "b5", 0},
+        {"options over saved", {{"Option2", "True"}, {"Simultaneous", "4"}, {"PaperSize", "b5"}},
+         {"-o", out.path(), "-j", "1", "--paper-size", "Legal"}, out.path(), "legal", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClearSettings();
+        for (auto it = c.stored.begin(); it != c.stored.end(); ++it) StoreSetting(it.key(), it.value());
+        const QString file = QSettings(QSettings::NativeFormat, QSettings::UserScope, "Vellmark", "Quorvane").fileName();
+        const QByteArray before = Contents(file);
+        const QDateTime modified = QFileInfo(file).lastModified();
+        for (const QString& folder : {books.path(), out.path()})
+            for (const QString& pdf : pdfs(folder)) QFile::remove(folder + "/" + pdf);
+        clearLogs();
+        QProcess p;
+        start(p, QStringList{"--convert"} + c.options + sources);
+        const Outcome r = finish(p);
+        ASSERT_TRUE(r.ended);
+        EXPECT_EQ(r.status, 0) << r.err.toStdString();
+        EXPECT_EQ(pdfs(c.folder), QStringList({"a.pdf", "b nap.pdf", "c nap.pdf"}));
+        const QStringList args = logLines("args_log");
+        EXPECT_EQ(args.count("--paper-size"), 3);
+        for (qsizetype i = args.indexOf("--paper-size"); i >= 0; i = args.indexOf("--paper-size", i + 1))
+            EXPECT_EQ(args.value(i + 1), c.paper);
+        if (c.mostAtOnce) {
+            EXPECT_EQ(mostAtOnce(), c.mostAtOnce);
+        }
+        EXPECT_EQ(Contents(file), before);
+        EXPECT_EQ(QFileInfo(file).lastModified(), modified);
+    }
+}
+
+TEST_F(HeadlessCommand, HelpListsTheOptionsAndVersionNamesTheProject) {
+    const Outcome help = run({"--help"});
+    ASSERT_TRUE(help.ended);
+    EXPECT_EQ(help.status, 0);
+    EXPECT_TRUE(help.out.startsWith("Usage: quorvane [options] PATH...\n")) << help.out.toStdString();
+    EXPECT_TRUE(help.out.contains("Converts LIT e-books to PDF")) << help.out.toStdString();
+    QStringList options;
+    for (const QString& line : help.out.split('\n'))
+        if (line.startsWith("  -")) options << line.trimmed().section("  ", 0, 0);
+    options.sort();
+    QStringList expected = {"-h, --help", "--help-all", "-v, --version", "--convert", "-o, --output <DIR>", "--beside",
+                            "-e, --extension <EXT>", "-j, --jobs <N>", "--paper-size <P>", "--json"};
+    expected.sort();
+    EXPECT_EQ(options, expected);
+    EXPECT_TRUE(help.out.contains(QRegularExpression("\n  PATH +A book, or a folder of books.\n")));
+    for (const char* flag : {"-v", "--version"}) {
+        const Outcome version = run({flag});
+        ASSERT_TRUE(version.ended);
+        EXPECT_EQ(version.status, 0);
+        EXPECT_EQ(version.out, "quorvane " QV_PROJECT_VERSION "\n");
+    }
+}
