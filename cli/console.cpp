@@ -42,8 +42,11 @@ void Console::error(const QString& text) {
 void Console::progress(const RunProgress& progress) {
     if (!m_showProgress) return;
     if (m_lastDraw.isValid() && m_lastDraw.elapsed() < kRedrawMs) return;
+    const QString line = ProgressLine(progress, TerminalColumns());
+    if (m_drawn && line == m_line) return;  // every tick reports; a slow link need not see the same line again
     m_lastDraw.start();
-    Write(stderr, kClearLine + ProgressLine(progress, TerminalColumns()).toUtf8());
+    m_line = line;
+    Write(stderr, kClearLine + line.toUtf8());
     m_drawn = true;
 }
 

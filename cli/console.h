@@ -25,6 +25,7 @@ public:
 private:
     bool m_showProgress;
     bool m_drawn = false;
+    QString m_line;
     QElapsedTimer m_lastDraw;
 };
 

@@ -14,6 +14,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -357,4 +358,31 @@ TEST_F(HeadlessCommand, HelpListsTheOptionsAndVersionNamesTheProject) {
         EXPECT_EQ(version.status, 0);
         EXPECT_EQ(version.out, "quorvane " QV_PROJECT_VERSION "\n");
     }
+}
+
+// On a terminal (here a pseudo-terminal from util-linux's script) one line on
+// stderr shows the share done and the running books; it is cleared before
+// each book's line and before the summary. Elsewhere it never appears, as the
+// argument cases show with their exact stderr.
+TEST_F(HeadlessCommand, ProgressIsDrawnOnlyOnATerminal) {
+    const QString script = QStandardPaths::findExecutable("script");
+    if (script.isEmpty()) GTEST_SKIP() << "needs script (Debian package bsdutils) for a pseudo-terminal";
+    book("books/one nap.lit");
+    book("books/two nap.lit");
+    env.insert("QV_NAP", "1");
+    QProcess p;
+    start(p, {"-qec", QStringLiteral("'%1' --convert --beside -j 2 '%2'").arg(QV_QUORVANE, books.filePath("books")),
+              "/dev/null"}, {}, script);
+    const Outcome r = finish(p);
+    ASSERT_TRUE(r.ended);
+    EXPECT_EQ(r.status, 0);
+    const QString clear = "\r\x1B[K";
+    EXPECT_TRUE(QRegularExpression("^\r\x1B\\[K  0% 0 of 2 done; converting (one|two) nap\\.lit").match(r.out).hasMatch())
+        << r.out.toStdString();
+    for (const char* name : {"one", "two"}) {
+        const QString line = QStringLiteral("converted: %1/books/%2 nap.lit").arg(books.path(), name);
+        EXPECT_TRUE(r.out.contains(clear + line)) << r.out.toStdString();
+    }
+    EXPECT_TRUE(QRegularExpression("\n2 converted, 0 failed, 0 skipped in [\\d.]+ s\r\n$").match(r.out).hasMatch())
+        << r.out.toStdString();
 }
