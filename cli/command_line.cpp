@@ -94,12 +94,7 @@ CommandDecision DecideCommand(const CommandValues& values, const CommandFacts& f
     CommandPlan plan;
     plan.place = *place;
     plan.extension = values.extension.trimmed();
-    if (values.jobs) {
-        plan.simultaneous = values.jobs->trimmed().toInt();
-    } else {
-        const int stored = facts.stored.simultaneous.trimmed().toInt();
-        plan.simultaneous = stored > 0 ? stored : 0;  // as SimultaneousSetting reads it
-    }
+    plan.simultaneous = values.jobs ? values.jobs->trimmed().toInt() : facts.stored.simultaneous;
     plan.paperSize = values.paperSize ? *values.paperSize : facts.stored.paperSize;
     plan.json = values.json;
     return {plan, {}};

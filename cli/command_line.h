@@ -34,7 +34,7 @@ enum class FolderState { Missing, Folder, NotAFolder };
 // The window's settings as stored; an absent key is a null string.
 struct StoredChoice {
     QString option1, option2, text1;
-    QString simultaneous;
+    int simultaneous = 0;  // as SimultaneousSetting reads it; 0 is automatic
     QString paperSize;
 };
 

@@ -111,7 +111,7 @@ FolderState StateOf(const QString& path) {
 StoredChoice ReadStoredChoice() {
     QtSettingsStore s;
     return {s.read(keys::Option1, QString()), s.read(keys::Option2, QString()), s.read(keys::Text1, QString()),
-            s.read(keys::Simultaneous, QString()), s.read(keys::PaperSize, QString())};
+            SimultaneousSetting(s), s.read(keys::PaperSize, QString())};
 }
 
 int UsageError(Console& console, const QString& problem) {
