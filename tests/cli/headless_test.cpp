@@ -33,6 +33,15 @@ struct Outcome {
     QStringList lines() const { return out.split('\n', Qt::SkipEmptyParts); }
 };
 
+struct ArgumentCase {
+    const char* name;
+    QStringList args;
+    int status;
+    QString err;
+    QStringList books;  // the book lines, in any order
+    QString summary;    // empty: a usage error, and no converter may run
+};
+
 class HeadlessCommand : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -100,6 +109,7 @@ protected:
         return QDir(folder).entryList({".*.quorvane-*.pdf"}, QDir::Files | QDir::Hidden);
     }
     QStringList runFolders() const { return QDir(temp.path()).entryList({"quorvane-run-*"}, QDir::Dirs | QDir::Hidden); }
+    void expectOutcome(const ArgumentCase& c, const Outcome& r, const QString& outputFolder) const;
 
     QTemporaryDir temp, tools, books, out;
     QProcessEnvironment env;
@@ -111,6 +121,26 @@ QString SummaryPattern(int converted, int failed, int skipped) {
 
 }  // namespace
 
+void HeadlessCommand::expectOutcome(const ArgumentCase& c, const Outcome& r, const QString& outputFolder) const {
+    ASSERT_TRUE(r.ended);
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.err, c.err);  // stderr is no terminal: no progress line
+    QStringList lines = r.lines();
+    if (c.summary.isEmpty()) {
+        EXPECT_TRUE(lines.isEmpty()) << r.out.toStdString();
+        EXPECT_TRUE(logLines("events").isEmpty()) << "no converter ran";
+        return;
+    }
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_TRUE(QRegularExpression(c.summary).match(lines.takeLast()).hasMatch()) << r.out.toStdString();
+    lines.sort();
+    QStringList expected = c.books;
+    expected.sort();
+    EXPECT_EQ(lines, expected);
+    EXPECT_EQ(pdfs(outputFolder).size(), lines.filter(QRegularExpression("^converted: ")).size());
+    EXPECT_TRUE(runFolders().isEmpty());
+}
+
 TEST_F(HeadlessCommand, ArgumentCasesEndWithTheirStatusAndMessage) {
     const QString good = book("good.lit"), fail = book("fail.lit"), nowhere = books.filePath("nowhere");
     const QString tree = QFileInfo(book("tree/one.lit")).absolutePath();
@@ -118,14 +148,7 @@ TEST_F(HeadlessCommand, ArgumentCasesEndWithTheirStatusAndMessage) {
     book("tree/notes.txt");
     WriteFile(books.filePath("empty/sub/notes.txt"));
     const QString o = out.path(), tryHelp = "\nTry 'quorvane --help'.\n";
-    const struct {
-        const char* name;
-        QStringList args;
-        int status;
-        QString err;
-        QStringList books;  // the book lines, in any order
-        QString summary;
-    } cases[] = {
+    const ArgumentCase cases[] = {
         {"no PATH", {"--convert", "-o", o}, 2, "quorvane: no PATH given: name the books or folders to convert" + tryHelp},
         {"missing output folder", {"--convert", "-o", nowhere, good}, 2,
          "quorvane: the output folder does not exist: " + nowhere + tryHelp},
@@ -155,28 +178,11 @@ TEST_F(HeadlessCommand, ArgumentCasesEndWithTheirStatusAndMessage) {
          {"converted: " + tree + "/notes.txt -> " + o + "/notes.pdf", "converted: " + good + " -> " + o + "/good.pdf"},
          SummaryPattern(2, 0, 0)},
     };
-    for (const auto& c : cases) {
+    for (const ArgumentCase& c : cases) {
         SCOPED_TRACE(c.name);
         for (const QString& pdf : pdfs(o)) QFile::remove(o + "/" + pdf);
         clearLogs();
-        const Outcome r = run(c.args);
-        ASSERT_TRUE(r.ended);
-        EXPECT_EQ(r.status, c.status);
-        EXPECT_EQ(r.err, c.err);  // stderr is no terminal: no progress line
-        QStringList lines = r.lines();
-        if (c.summary.isEmpty()) {
-            EXPECT_TRUE(lines.isEmpty()) << r.out.toStdString();
-            EXPECT_TRUE(logLines("events").isEmpty()) << "no converter ran";
-            continue;
-        }
-        ASSERT_FALSE(lines.isEmpty());
-        EXPECT_TRUE(QRegularExpression(c.summary).match(lines.takeLast()).hasMatch()) << r.out.toStdString();
-        lines.sort();
-        QStringList expected = c.books;
-        expected.sort();
-        EXPECT_EQ(lines, expected);
-        EXPECT_EQ(pdfs(o).size(), lines.filter(QRegularExpression("^converted: ")).size());
-        EXPECT_TRUE(runFolders().isEmpty());
+        expectOutcome(c, run(c.args), o);
     }
 }
 
