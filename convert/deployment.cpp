@@ -36,10 +36,12 @@ bool DeployConverter(Guard& g, RunFolder& folder, QByteArrayView payload, const 
         if (!PathExists(folder.archivePath())) WriteBytesIfMissing(block, folder.archivePath());
         ReleasePayloadPages();
     });
-    g.run(118, [&] {
-        check(QDir::setCurrent(programFolder), QStringLiteral("Path not found: %1").arg(programFolder),
-              err::PathNotFound);
-    });
+    if (!programFolder.isEmpty()) {  // empty: the working folder stays
+        g.run(118, [&] {
+            check(QDir::setCurrent(programFolder), QStringLiteral("Path not found: %1").arg(programFolder),
+                  err::PathNotFound);
+        });
+    }
     if (!written) return false;
     std::unique_ptr<cUnzip> unzip;
     std::string firstProblem;

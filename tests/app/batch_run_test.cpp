@@ -1,6 +1,7 @@
 // The run's scheduler with a stand-in converter behind the real payload
 // launcher: how many at once, what each row shows, progress, Stop, questions
 // left open, and what happens to files on disk.
+#include "common/failure.h"
 #include "common/location_tags.h"
 #include "app/batch_run.h"
 #include "convert/process_runner.h"
@@ -637,4 +638,114 @@ TEST_F(BatchRunTest, WithoutAWorkerEachBookGetsItsOwnConverter) {
     EXPECT_EQ(lastMessage(), "Done.");
     EXPECT_EQ(started(), QStringList({"one.lit", "two.lit"}));
     EXPECT_EQ(Contents(out() + "/two.pdf"), "%PDF-1.4 fake of two.lit\n");
+}
+
+// A Stop pressed while the converter is still being set up ends the run as one
+// run: one closing message, every row not converted, nothing started, the
+// window back at rest, and the next run works.
+TEST_F(BatchRunTest, AStopDuringSetUpEndsTheRunWhole) {
+    rows.appendRows({book("one.lit"), book("two.lit")});
+    dialogs.yesNoAnswers = {MsgAnswer::Yes};
+    BatchRun& r = run();
+    r.PushButton2_Click();
+    r.PushButton2_Click();  // a second press that arrives at once: "Stop converting?" Yes
+    finish(r);
+    EXPECT_TRUE(reporter.reports.empty());
+    ASSERT_EQ(dialogs.messages.size(), 2u);
+    EXPECT_EQ(dialogs.messages[0].text, kStopQuestion);
+    EXPECT_EQ(lastMessage(), "Stopped.\r\n\r\n0 of 2 books were converted.");
+    EXPECT_EQ(rows.status(1), RowStatus::NotStarted);
+    EXPECT_EQ(rows.status(2), RowStatus::NotStarted);
+    EXPECT_TRUE(argsSeen().isEmpty());
+    EXPECT_EQ(bar.values.back(), 0);
+    EXPECT_EQ(bar.captions.back(), "Progress Bar");
+    EXPECT_EQ(busyCalls.back(), false);
+    EXPECT_EQ(buttonCaptions, QStringList({kStopCaption, kStartCaption}));
+    EXPECT_TRUE(tempEntries().isEmpty());
+    dialogs.messages.clear();
+    r.PushButton2_Click();
+    finish(r);
+    EXPECT_EQ(lastMessage(), "Done.");
+}
+
+// A quit asked for while one of the run's last reports is open shows no
+// closing message: the run ends, and with it the program.
+TEST_F(BatchRunTest, AQuitDuringTheLastReportsShowsNoClosingMessage) {
+    struct FailingBar : SpyProgress {
+        void setCaption(const QString& c) override {
+            SpyProgress::setCaption(c);
+            if (c == "Progress Bar") throw Failure("the bar has gone");
+        }
+    } failing;
+    barOverride = &failing;
+    rows.appendRow(book("good.lit"));
+    BatchRun& r = run();
+    int finishedSignals = 0;
+    QObject::connect(&r, &BatchRun::finished, [&] { ++finishedSignals; });
+    reporter.onReport = [&](const Report& report) {
+        if (report.line == 170) r.RequestStop(true);  // SIGTERM while the report is open
+    };
+    r.PushButton2_Click();
+    finish(r);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return finishedSignals == 1; }, 10000));
+    ASSERT_EQ(reporter.reports.size(), 1u);
+    EXPECT_EQ(reporter.reports[0].line, 170);
+    EXPECT_TRUE(dialogs.messages.empty());  // no "Done."
+    EXPECT_TRUE(QFileInfo::exists(out() + "/good.pdf"));
+}
+
+// A press that a precondition refuses keeps the last run's marks.
+TEST_F(BatchRunTest, ARefusedPressKeepsTheLastMarks) {
+    rows.appendRow(book("good.lit"));
+    BatchRun& r = run();
+    r.PushButton2_Click();
+    finish(r);
+    ASSERT_EQ(rows.status(1), RowStatus::Converted);
+    folderText = "/no/such/folder/";
+    r.PushButton2_Click();
+    EXPECT_EQ(lastMessage(), "Folder does not exist. Please select another folder.");
+    EXPECT_EQ(rows.status(1), RowStatus::Converted);
+}
+
+// A relative output folder means the folder the program was in when the run
+// was asked for, though the run moves the working folder to the program's.
+TEST_F(BatchRunTest, ARelativeOutputFolderIsTakenBeforeTheRunMoves) {
+    QDir().mkpath(books.filePath("rel"));
+    QDir().mkpath(programDir.filePath("rel"));
+    const QString saved = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(books.path()));
+    folderText = "rel";
+    rows.appendRow(book("good.lit"));
+    convert();
+    QDir::setCurrent(saved);
+    EXPECT_EQ(lastMessage(), "Done.");
+    EXPECT_TRUE(QFileInfo::exists(books.filePath("rel/good.pdf")));
+    EXPECT_FALSE(QFileInfo::exists(programDir.filePath("rel/good.pdf")));
+}
+
+// One book's caption is its whole name (and the counter); several names are cut to the bar.
+TEST_F(BatchRunTest, OneBooksCaptionIsNeverCut) {
+    struct NarrowBar : SpyProgress {
+        QString fitted(const QString& text, const QString& suffix) const override {
+            return text.left(14) + QChar(0x2026) + suffix;
+        }
+    } narrow;
+    barOverride = &narrow;
+    const QString name = "a rather long name-nap.lit";
+    rows.appendRow(book(name));
+    qputenv("QV_NAP", "0.5");  // far more than 50 ticks of 1 ms
+    convert();
+    const auto has = [&](const QString& caption) {
+        return std::find(narrow.captions.begin(), narrow.captions.end(), caption) != narrow.captions.end();
+    };
+    EXPECT_TRUE(has("Processing: " + name));
+    EXPECT_TRUE(has("Processing: " + name + ", Please wait.. 0"));
+    for (const QString& c : narrow.captions) EXPECT_FALSE(c.contains(QChar(0x2026))) << c.toStdString();
+    // Two at once: the names are cut to the bar, the counter kept.
+    simultaneous = 2;
+    rows.rows = QStringList{book("first-nap.lit", 40), book("second-nap.lit", 30)};
+    narrow.captions.clear();
+    convert();
+    qunsetenv("QV_NAP");
+    EXPECT_TRUE(has(QString("Processing: fi") + QChar(0x2026))) << narrow.captions.size();
 }

@@ -177,3 +177,26 @@ TEST_F(JobListTest, MarksStayOutOfTheTextAndMoveWithTheRow) {
     EXPECT_EQ(list->rowStatus(3), RowStatus::None);
     EXPECT_TRUE(list->topLevelItem(2)->toolTip(0).isEmpty());
 }
+
+// A mark finds its row by identity after rows were dragged and removed, and a
+// removed row's identity marks nothing.
+TEST_F(JobListTest, MarksFindTheirRowAfterDragsAndRemovals) {
+    const quint64 first = list->rowId(1), third = list->rowId(3), fifth = list->rowId(5);
+    press(1);
+    moveTo(2);
+    moveTo(3);
+    release(3);  // /b/1.lit is now third
+    select(5);
+    list->ListView1_KeyDown(Qt::Key_Delete);  // /b/5.lit goes
+    list->setRowStatus(first, RowStatus::Converted);
+    list->setRowStatus(third, RowStatus::Failed, "why");
+    list->setRowStatus(fifth, RowStatus::Converted);
+    EXPECT_EQ(Rows(*list), QStringList({"/b/2.lit", "/b/3.lit", "/b/1.lit", "/b/4.lit"}));
+    EXPECT_EQ(list->rowStatus(3), RowStatus::Converted);  // /b/1.lit
+    EXPECT_EQ(list->rowStatus(2), RowStatus::Failed);     // /b/3.lit
+    EXPECT_EQ(list->rowStatus(1), RowStatus::None);
+    EXPECT_EQ(list->rowStatus(4), RowStatus::None);
+    EXPECT_FALSE(list->hasRowId(fifth));
+    list->ClearRows();
+    EXPECT_FALSE(list->hasRowId(first));
+}

@@ -100,3 +100,57 @@ TEST_F(WindowRunTest, QuitAnsweredYesAfterTheRunEndedStillQuits) {
     EXPECT_EQ(h.dialogs.messages[1].text, "Done.");  // shown while the question was open
     EXPECT_EQ(h.endProgramCalls, 1);  // "Yes" means quit, whether or not a run is left to stop
 }
+
+// A quit signal while a precondition's message is open ends the program at
+// once: nothing was started, so nothing is left to stop.
+TEST_F(WindowRunTest, AQuitSignalDuringAPreconditionMessageEndsAtOnce) {
+    const struct Case {
+        bool addRow;
+        const char* folder;
+        const char* message;
+    } cases[] = {{false, "/", "No files added."}, {true, "/no/such/folder/", "Folder does not exist. Please select another folder."}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        FormHarness h;
+        Form1& f = h.make();
+        f.Text1->setText(c.folder);
+        if (c.addRow) f.ListView1->appendRow(book("Story.lit"));
+        h.dialogs.onMessage = [&](const ShownMessage& m) {
+            if (m.text == c.message) f.quitOnSignal();
+        };
+        f.PushButton2->click();
+        EXPECT_EQ(h.endProgramCalls, 1);
+        ASSERT_EQ(h.dialogs.messages.size(), 1u);
+        EXPECT_FALSE(f.batchRun().IsConverting());
+        EXPECT_FALSE(f.isBusy());
+        QTest::qWait(20);
+        EXPECT_TRUE(tempEntries().isEmpty());
+    }
+}
+
+// The hourglass is the run's for the whole run: a command that sets and
+// clears its own meanwhile (the folder walk) does not clear it, and the run's
+// end does not clear a command's.
+TEST_F(WindowRunTest, TheRunKeepsTheHourglassWhateverOtherCommandsDo) {
+    FormHarness h;
+    Form1& f = h.make();
+    f.Text1->setText(folderText);
+    f.ListView1->appendRows({book("hang-1.lit"), book("other.lit")});
+    f.PushButton2->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return lines("pids.log").size() >= 1; }, 30000));
+    f.setBusy(true);
+    f.setBusy(false);  // another command ends mid-run
+    EXPECT_TRUE(f.isBusy());
+    f.ListView1->setCurrentItem(f.ListView1->topLevelItem(1));
+    f.ListView1->ListView1_KeyDown(Qt::Key_Delete);
+    f.PushButton6_Click();
+    EXPECT_EQ(f.ListView1->rowCount(), 2);  // refused while the run goes
+    f.setBusy(true);  // a command that is still going when the run ends
+    h.dialogs.yesNoAnswers = {MsgAnswer::Yes};
+    f.PushButton2->click();  // Stop
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !f.batchRun().IsConverting(); }, 30000));
+    EXPECT_TRUE(f.isBusy());
+    f.setBusy(false);
+    EXPECT_FALSE(f.isBusy());
+    EXPECT_EQ(stillAlive(), 0);
+}

@@ -130,3 +130,19 @@ TEST(ProcessConverter, StopEndsConvertersThatIgnoreItAndTheirHelpers) {
         EXPECT_TRUE(QTest::qWaitFor([&] { return ::kill(-group, 0) != 0; }, 5000)) << name;
     }
 }
+
+// A Stop that comes before the converter's start has been heard (its group may
+// not exist yet) still ends it, and it, too, ends a converter that ignores TERM.
+TEST(ProcessConverter, StopRightAfterStartReachesTheConverter) {
+    Books books("trap '' TERM; echo $$ > \"$(dirname \"$0\")/pid\"; sleep 30 & wait; sleep 30");
+    Converter& c = books.converter();
+    c.start({1, books.path("a.lit"), books.path("a.pdf"), {}});
+    c.stop();  // no event loop in between
+    ASSERT_TRUE(QTest::qWaitFor([&] { return books.ends.size() == 1; }, 10000));  // not the script's 30 s
+    if (QFile::exists(books.path("pid"))) {
+        QFile f(books.path("pid"));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const pid_t group = pid_t(f.readAll().trimmed().toInt());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return ::kill(-group, 0) != 0; }, 5000));
+    }
+}

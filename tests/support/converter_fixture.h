@@ -110,7 +110,7 @@ protected:
     }
     BatchRun& run() {
         batch = std::make_unique<BatchRun>(BatchContext{.rows = rows,
-                                                        .bar = bar,
+                                                        .bar = barOverride ? *barOverride : bar,
                                                         .dialogs = dialogs,
                                                         .reporter = reporter,
                                                         .settings = settings,
@@ -149,6 +149,7 @@ protected:
     QByteArray savedTemp, savedConverter;
     VectorRows rows;
     SpyProgress bar;
+    ProgressDisplay* barOverride = nullptr;  // a test's own display instead of bar
     FakeDialogs dialogs;
     RecordingReporter reporter;
     bool option1 = true, option2 = false;

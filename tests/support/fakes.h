@@ -163,8 +163,10 @@ class RecordingReporter : public ErrorReporter {
 public:
     void ShowErrorReport(const QString& tag, int line, const QString& description) override {
         reports.push_back({description, tag, line});
+        if (onReport) onReport(reports.back());
     }
     std::vector<Report> reports;
+    std::function<void(const Report&)> onReport;  // runs while the report is "open"
 };
 
 // Empties the settings file of the temporary home.

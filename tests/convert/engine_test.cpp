@@ -1,0 +1,303 @@
+// The conversion engine with a scripted backend in the test's own process:
+// what each book's end becomes, how many at once and in which order, Stop at
+// every stage, and what is left on disk.
+#include "common/paths.h"
+#include "convert/engine.h"
+#include "tests/support/fakes.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+using namespace qv;
+using namespace qv::test;
+
+namespace {
+
+QByteArray Contents(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+// Converts by the book's name, on timers: "good" writes its PDF, "fail" states
+// a reason, "silent" writes nothing, "crash" dies mid-book, "hang" waits for
+// Stop; "progress" reports half-way first. Records starts and the most at once.
+class ScriptedConverter : public Converter {
+public:
+    struct Record {
+        QStringList started;
+        int running = 0, most = 0, stops = 0;
+        QStringList options;
+    };
+    ScriptedConverter(Record& record, QStringList options) : m_r(record) { m_r.options = std::move(options); }
+    void start(const ConversionJob& job) override {
+        const QString name = FileNamePart(job.input);
+        m_r.started << name;
+        m_r.most = std::max(m_r.most, ++m_r.running);
+        m_running.insert(job.id);
+        if (name.contains("hang")) return;
+        if (name.contains("progress")) QTimer::singleShot(1, this, [this, job] { emit progress(job.id, 0.5); });
+        QTimer::singleShot(name.contains("slow") ? 40 : 5, this, [this, job, name] {
+            if (!m_running.remove(job.id)) return;
+            --m_r.running;
+            if (name.contains("fail")) return emit ended(job.id, {true, 1, "Not a LIT file"});
+            if (name.contains("crash")) return emit ended(job.id, {true, -1, {}});
+            if (!name.contains("silent")) WriteFile(job.temporary, "%PDF-1.4 " + name.toUtf8());
+            emit ended(job.id, {true, 0, {}});
+        });
+    }
+    void stop() override {
+        ++m_r.stops;
+        for (const quint64 id : std::as_const(m_running)) {
+            --m_r.running;
+            QTimer::singleShot(1, this, [this, id] { emit ended(id, {true, -1, {}}); });
+        }
+        m_running.clear();
+    }
+
+private:
+    Record& m_r;
+    QSet<quint64> m_running;
+};
+
+class EngineTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        env.set("TEMP", temp.path().toLocal8Bit());
+        QDir().mkpath(out());
+    }
+    QString out() const { return books.filePath("out"); }
+    QString book(const QString& name, int size = 21) {
+        WriteFile(books.filePath(name), QByteArray(size, 'b'));
+        return books.filePath(name);
+    }
+    // The engine with the scripted backend; answer = false leaves the backend's choice pending.
+    ConversionEngine& engine(bool answer = true) {
+        factoryCalls = 0;
+        m_engine = std::make_unique<ConversionEngine>(
+            reporter, [this, answer](const RunFolder&, const QStringList& options, QObject* context, ConverterReady ready) {
+                ++factoryCalls;
+                pendingContext = context;
+                if (answer) ready(std::make_unique<ScriptedConverter>(record, options), false);
+            });
+        m_engine->setTickInterval(1);
+        QObject::connect(m_engine.get(), &ConversionEngine::rowEnded, [this](const RowResult& r) { ended.push_back(r); });
+        QObject::connect(m_engine.get(), &ConversionEngine::rowStarted, [this](quint64 id) { startedIds << id; });
+        QObject::connect(m_engine.get(), &ConversionEngine::finished, [this](const RunResult& r) {
+            results.push_back(r);
+        });
+        return *m_engine;
+    }
+    RunPlan plan(const QStringList& sources, int simultaneous = 1) const {
+        RunPlan p;
+        for (const QString& s : sources) p.rows.push_back({quint64(p.rows.size() + 1), s});
+        p.place = OutputPlace{false, out()};
+        p.simultaneous = simultaneous;
+        p.options = {"--paper-size", "a4"};
+        return p;
+    }
+    bool waitFinished() { return QTest::qWaitFor([&] { return !results.empty(); }, 20000); }
+    QStringList tempEntries() const { return QDir(temp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot); }
+    QStringList hiddenOutputs() const { return QDir(out()).entryList({".*"}, QDir::Files | QDir::Hidden); }
+
+    ScopedEnvironment env;
+    QTemporaryDir temp, books;
+    RecordingReporter reporter;
+    ScriptedConverter::Record record;
+    std::vector<RowResult> ended;
+    QList<quint64> startedIds;
+    std::vector<RunResult> results;
+    int factoryCalls = 0;
+    QObject* pendingContext = nullptr;
+    std::unique_ptr<ConversionEngine> m_engine;
+};
+
+}  // namespace
+
+TEST_F(EngineTest, EveryEndAndItsReasonByTable) {
+    const QString pipe = books.filePath("pipe.lit");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    struct Case {
+        QString source;
+        RowEnd end;
+        const char* reason;
+    } cases[] = {
+        {book("good.lit"), RowEnd::Converted, ""},
+        {book("fail.lit"), RowEnd::Failed, "Not a LIT file"},
+        {book("silent.lit"), RowEnd::Failed, "no PDF was written"},
+        {book("crash.lit"), RowEnd::Failed, "the converter stopped unexpectedly"},
+        {books.filePath("missing.lit"), RowEnd::Failed, "the file was not found"},
+        {pipe, RowEnd::Failed, "not a regular file"},
+        {book("news.recipe"), RowEnd::Failed, "a calibre recipe is a program, not a book; it is not run"},
+        {book("progress.lit"), RowEnd::Converted, ""},
+    };
+    QStringList sources;
+    for (const Case& c : cases) sources << c.source;
+    ConversionEngine& e = engine();
+    ASSERT_TRUE(e.start(plan(sources)));
+    EXPECT_FALSE(e.start(plan(sources)));  // one run at a time
+    ASSERT_TRUE(waitFinished());
+    ASSERT_EQ(results.size(), 1u);
+    const RunResult& r = results[0];
+    ASSERT_EQ(r.rows.size(), std::size(cases));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].source.toStdString());
+        EXPECT_EQ(r.rows[i].id, quint64(i + 1));
+        EXPECT_EQ(r.rows[i].end, cases[i].end);
+        EXPECT_EQ(r.rows[i].reason, QString(cases[i].reason));
+    }
+    EXPECT_EQ(r.converted, 2);
+    EXPECT_EQ(r.failed, 6);
+    EXPECT_EQ(r.notConverted, 0);
+    EXPECT_FALSE(r.stopped);
+    EXPECT_TRUE(r.deployed);
+    EXPECT_FALSE(r.allConverted());
+    EXPECT_EQ(ended.size(), std::size(cases));  // each row ended once
+    EXPECT_EQ(record.options, QStringList({"--paper-size", "a4"}));
+    // Refused rows never reach the converter; the missing file does (the converter names it).
+    EXPECT_FALSE(record.started.contains("pipe.lit"));
+    EXPECT_FALSE(record.started.contains("news.recipe"));
+    EXPECT_EQ(Contents(out() + "/good.pdf"), "%PDF-1.4 good.lit");
+    EXPECT_EQ(r.rows[0].output, out() + "/good.pdf");
+    EXPECT_FALSE(QFileInfo::exists(out() + "/silent.pdf"));
+    EXPECT_TRUE(hiddenOutputs().isEmpty()) << hiddenOutputs().join(',').toStdString();
+    EXPECT_TRUE(tempEntries().isEmpty()) << tempEntries().join(',').toStdString();  // the run folder is gone
+    EXPECT_TRUE(reporter.reports.empty());
+    EXPECT_EQ(e.phase(), ConversionEngine::Phase::Idle);
+}
+
+TEST_F(EngineTest, NeverMoreThanNAtOnceAndTheLargestFirst) {
+    for (const int n : {1, 2, 3}) {
+        SCOPED_TRACE(n);
+        record = {};
+        results.clear();
+        const QStringList sources = {book("slow-a.lit", 10), book("slow-b.lit", 50), book("slow-c.lit", 30),
+                                     book("slow-d.lit", 40), book("slow-e.lit", 20), book("slow-f.lit", 60)};
+        ConversionEngine& e = engine();
+        ASSERT_TRUE(e.start(plan(sources, n)));
+        ASSERT_TRUE(waitFinished());
+        EXPECT_EQ(record.most, n);
+        EXPECT_EQ(e.simultaneous(), n);
+        EXPECT_EQ(results[0].converted, 6);
+        EXPECT_TRUE(results[0].allConverted());
+        const QStringList expected = n == 1 ? QStringList{"slow-a.lit", "slow-b.lit", "slow-c.lit", "slow-d.lit", "slow-e.lit", "slow-f.lit"}
+                                            : QStringList{"slow-f.lit", "slow-b.lit", "slow-d.lit", "slow-c.lit", "slow-e.lit", "slow-a.lit"};
+        EXPECT_EQ(record.started, expected);
+    }
+}
+
+TEST_F(EngineTest, StopEndsRunningBooksAndStartsNoMore) {
+    const QStringList sources = {book("good.lit", 90), book("hang-1.lit", 80), book("hang-2.lit", 70), book("later.lit", 10)};
+    ConversionEngine& e = engine();
+    ASSERT_TRUE(e.start(plan(sources, 2)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return record.started.size() == 3; }, 10000));  // good ended, two hang
+    e.stop();
+    e.stop();  // a second Stop changes nothing
+    ASSERT_TRUE(waitFinished());
+    const RunResult& r = results[0];
+    EXPECT_TRUE(r.stopped);
+    EXPECT_EQ(record.stops, 1);
+    const std::pair<RowEnd, const char*> expected[] = {
+        {RowEnd::Converted, ""},
+        {RowEnd::NotConverted, "stopped before it was converted"},
+        {RowEnd::NotConverted, "stopped before it was converted"},
+        {RowEnd::NotConverted, "not started: the run was stopped"},
+    };
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(r.rows[i].end, expected[i].first) << i;
+        EXPECT_EQ(r.rows[i].reason, QString(expected[i].second)) << i;
+    }
+    EXPECT_EQ(r.converted, 1);
+    EXPECT_EQ(r.notConverted, 3);
+    EXPECT_FALSE(record.started.contains("later.lit"));
+    EXPECT_TRUE(hiddenOutputs().isEmpty());
+    EXPECT_TRUE(tempEntries().isEmpty());
+    // The next run works.
+    results.clear();
+    ASSERT_TRUE(e.start(plan({book("again.lit")})));
+    ASSERT_TRUE(waitFinished());
+    EXPECT_TRUE(results[0].allConverted());
+}
+
+// A Stop while the converter is being unpacked, or while the backend is still
+// being chosen, ends the run without converting anything and leaves nothing.
+TEST_F(EngineTest, StopDuringSetUp) {
+    for (const bool whileChoosing : {false, true}) {
+        SCOPED_TRACE(whileChoosing);
+        record = {};
+        results.clear();
+        ConversionEngine& e = engine(!whileChoosing);
+        ASSERT_TRUE(e.start(plan({book("one.lit"), book("two.lit")})));
+        if (whileChoosing) ASSERT_TRUE(QTest::qWaitFor([&] { return factoryCalls == 1; }, 10000));
+        EXPECT_EQ(e.phase(), ConversionEngine::Phase::SettingUp);
+        e.stop();
+        ASSERT_TRUE(waitFinished());
+        QTest::qWait(20);
+        EXPECT_EQ(results.size(), 1u);  // finished once
+        EXPECT_TRUE(results[0].stopped);
+        EXPECT_EQ(results[0].notConverted, 2);
+        for (const RowResult& row : results[0].rows) EXPECT_EQ(row.reason, "not started: the run was stopped");
+        EXPECT_TRUE(record.started.isEmpty());
+        EXPECT_TRUE(startedIds.isEmpty());
+        EXPECT_TRUE(tempEntries().isEmpty()) << tempEntries().join(',').toStdString();
+        EXPECT_EQ(e.phase(), ConversionEngine::Phase::Idle);
+    }
+}
+
+// A row whose PDF name cannot be made fails with that reason, reported at its
+// step; it is never said to be a converter that could not start.
+TEST_F(EngineTest, AnOutputNameThatCannotBeMadeIsNamed) {
+    const QString deep = books.filePath(QString(4100, 'd') + ".lit");
+    ConversionEngine& e = engine();
+    RunPlan p = plan({deep, book("good.lit")});
+    p.place = OutputPlace{true, {}};
+    ASSERT_TRUE(e.start(p));
+    ASSERT_TRUE(waitFinished());
+    EXPECT_EQ(results[0].rows[0].end, RowEnd::Failed);
+    EXPECT_TRUE(results[0].rows[0].reason.startsWith("the PDF's path would be longer than the system allows"))
+        << results[0].rows[0].reason.toStdString();
+    ASSERT_EQ(reporter.reports.size(), 1u);
+    EXPECT_EQ(reporter.reports[0].line, 148);
+    EXPECT_EQ(record.started, QStringList{"good.lit"});
+    EXPECT_EQ(results[0].converted, 1);
+}
+
+TEST_F(EngineTest, RelativePathsAreTakenAgainstTheFolderOfTheStart) {
+    const QString saved = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(books.path()));
+    book("rel.lit");
+    ConversionEngine& e = engine();
+    RunPlan p = plan({"rel.lit"});
+    p.place = OutputPlace{false, "out"};
+    QTemporaryDir programDir;
+    p.programFolder = programDir.path();  // the run moves the working folder here
+    ASSERT_TRUE(e.start(p));
+    ASSERT_TRUE(waitFinished());
+    QDir::setCurrent(saved);
+    EXPECT_EQ(results[0].rows[0].source, books.filePath("rel.lit"));
+    EXPECT_EQ(results[0].place.folder, out());
+    EXPECT_TRUE(QFileInfo::exists(out() + "/rel.pdf"));
+}
+
+TEST_F(EngineTest, ProgressCarriesTheRunningBooksAndTheBar) {
+    std::vector<RunProgress> seen;
+    ConversionEngine& e = engine();
+    QObject::connect(&e, &ConversionEngine::progressChanged, [&](const RunProgress& p) { seen.push_back(p); });
+    ASSERT_TRUE(e.start(plan({book("good.lit"), book("progress.lit")})));
+    ASSERT_TRUE(waitFinished());
+    const auto half = std::find_if(seen.begin(), seen.end(), [](const RunProgress& p) {
+        return p.running.size() == 1 && p.running[0].reported;
+    });
+    ASSERT_NE(half, seen.end());
+    EXPECT_EQ(half->running[0].name, "progress.lit");
+    EXPECT_DOUBLE_EQ(half->running[0].fraction, 0.5);
+    EXPECT_EQ(half->finished, 1);
+    EXPECT_DOUBLE_EQ(half->barValue(), 75);
+    for (size_t i = 1; i < seen.size(); ++i) EXPECT_GE(seen[i].barValue(), seen[i - 1].barValue());
+}
