@@ -1,6 +1,7 @@
 #include "common/quit_signals.h"
 
 #include <csignal>
+#include <iterator>
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -10,6 +11,9 @@ namespace {
 
 int g_pipe[2] = {-1, -1};
 constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP};
+constexpr size_t kCount = std::size(kSignals);
+struct sigaction g_previous[kCount];
+bool g_caught[kCount] = {};
 
 // Only what is safe in a signal handler: one write to our own socket.
 void OnSignal(int signal) {
@@ -37,11 +41,17 @@ QuitSignals::QuitSignals(std::function<void(int)> onSignal, QObject* parent)
     sa.sa_handler = OnSignal;
     sigemptyset(&sa.sa_mask);
     sa.sa_flags = SA_RESTART;
-    for (const int s : kSignals) ::sigaction(s, &sa, nullptr);
+    // A signal the program was started ignoring stays ignored: nohup, or a
+    // script's background job, asked for exactly that.
+    for (size_t i = 0; i < kCount; ++i) {
+        g_caught[i] = ::sigaction(kSignals[i], nullptr, &g_previous[i]) == 0 && g_previous[i].sa_handler != SIG_IGN;
+        if (g_caught[i]) ::sigaction(kSignals[i], &sa, nullptr);
+    }
 }
 
 QuitSignals::~QuitSignals() {
-    for (const int s : kSignals) ::signal(s, SIG_DFL);
+    for (size_t i = 0; i < kCount; ++i)
+        if (g_caught[i]) ::sigaction(kSignals[i], &g_previous[i], nullptr);
     m_notifier.reset();
     for (int& fd : g_pipe) {
         if (fd >= 0) ::close(fd);

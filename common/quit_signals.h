@@ -1,7 +1,8 @@
 #pragma once
 // SIGTERM (a logout, kill), SIGINT (Ctrl+C) and SIGHUP (the terminal went
 // away) become one call on the event loop, with the signal's number, where
-// the run can end its converters properly before the program ends.
+// the run can end its converters properly before the program ends. Signals
+// the program was started ignoring stay ignored.
 #include <QObject>
 #include <QSocketNotifier>
 #include <functional>

@@ -38,6 +38,10 @@ protected:
         env.insert("QV_PIDS", tools.filePath("pids"));
         env.insert("QV_HELPERS", tools.filePath("helpers"));
         program.setProcessEnvironment(env);
+        // Signals ignored on entry stay ignored (nohup); a script's background job would pass SIGINT on so.
+        program.setChildProcessModifier([] {
+            for (const int s : {SIGINT, SIGTERM, SIGHUP}) ::signal(s, SIG_DFL);
+        });
         program.setProcessChannelMode(QProcess::MergedChannels);
         program.start(QStringLiteral(QV_SIGNAL_DRIVER), {books.filePath("one.lit"), books.filePath("two.lit")});
         ASSERT_TRUE(program.waitForStarted());

@@ -64,7 +64,13 @@ protected:
         return books.filePath(name);
     }
     void start(QProcess& p, const QStringList& args, const QString& folder = {},
-               const QString& program = QStringLiteral(QV_QUORVANE)) {
+               const QString& program = QStringLiteral(QV_QUORVANE), bool ignoreHangUp = false) {
+        // The quit signals as a terminal's foreground job has them, whatever this
+        // test inherited: a background job of a script starts with SIGINT ignored.
+        p.setChildProcessModifier([ignoreHangUp] {
+            for (const int s : {SIGINT, SIGTERM, SIGHUP}) ::signal(s, SIG_DFL);
+            if (ignoreHangUp) ::signal(SIGHUP, SIG_IGN);
+        });
         p.setProcessEnvironment(env);
         if (!folder.isEmpty()) p.setWorkingDirectory(folder);
         p.start(program, args);
@@ -224,17 +230,20 @@ TEST_F(HeadlessCommand, JsonGivesOneObjectPerBookThenTheSummary) {
 
 // The first signal stops the run; the exit waits until the converters have
 // gone and their temporary outputs and the run folder are removed. A second
-// signal meanwhile changes nothing.
+// signal meanwhile changes nothing; a hang-up the command was started
+// ignoring (nohup) stays ignored.
 TEST_F(HeadlessCommand, SignalsStopTheRunAndEndWith128PlusTheirNumber) {
     for (const char* name : {"hang1.lit", "hang2.lit", "hang3.lit"}) book(QStringLiteral("hangs/") + name);
     const struct {
         int signal, second, status;
-    } cases[] = {{SIGINT, 0, 130}, {SIGTERM, 0, 143}, {SIGHUP, 0, 129}, {SIGTERM, SIGINT, 143}};
+        bool ignoreHangUp = false;
+    } cases[] = {{SIGINT, 0, 130}, {SIGTERM, 0, 143}, {SIGHUP, 0, 129}, {SIGTERM, SIGINT, 143}, {SIGHUP, SIGTERM, 143, true}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(::testing::Message() << c.signal << " then " << c.second);
+        SCOPED_TRACE(::testing::Message() << c.signal << " then " << c.second << (c.ignoreHangUp ? " under nohup" : ""));
         clearLogs();
         QProcess p;
-        start(p, {"--convert", "-j", "2", "-o", out.path(), books.filePath("hangs")});
+        start(p, {"--convert", "-j", "2", "-o", out.path(), books.filePath("hangs")}, {}, QStringLiteral(QV_QUORVANE),
+              c.ignoreHangUp);
         // Two converters, each with its helper, have written their pids.
         ASSERT_TRUE(QTest::qWaitFor([&] { return logLines("pids").size() == 4; }, 60000))
             << p.readAllStandardError().constData();
