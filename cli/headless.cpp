@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTimer>
+#include <csignal>
 #include <memory>
 #include <unistd.h>
 
@@ -213,6 +214,16 @@ int Convert(const ParsedCommand& parsed, const CommandPlan& command, Console& co
     return ExitStatus(tally, 0);
 }
 
+// A reader that went away (| head) must not kill the run halfway, leaving its
+// temporary outputs: writes then fail quietly and the books still convert. A
+// handler rather than SIG_IGN, which the converters would inherit.
+void SurviveAClosedPipe() {
+    struct sigaction sa {};
+    sa.sa_handler = [](int) {};
+    sigemptyset(&sa.sa_mask);
+    ::sigaction(SIGPIPE, &sa, nullptr);
+}
+
 }  // namespace
 
 bool WantsHeadless(int argc, char** argv) {
@@ -240,6 +251,7 @@ int RunHeadless(int argc, char** argv) {
     DescribeOptions(parser);
     const ParsedCommand parsed = Parse(parser, raw);
     if (parsed.helpOrVersion && parsed.values.parseError.isEmpty()) parser.process(Decoded(raw));  // prints, exits
+    SurviveAClosedPipe();
     Console console(::isatty(STDERR_FILENO) == 1);
     const CommandDecision decision = DecideCommand(parsed.values, CommandFacts{StateOf, ReadStoredChoice()});
     if (!decision.plan) return UsageError(console, decision.usageError);

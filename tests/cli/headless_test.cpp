@@ -401,3 +401,19 @@ TEST_F(HeadlessCommand, ProgressIsDrawnOnlyOnATerminal) {
     EXPECT_TRUE(QRegularExpression("\n2 converted, 0 failed, 0 skipped in [\\d.]+ s\r\n$").match(r.out).hasMatch())
         << r.out.toStdString();
 }
+
+// A reader that goes away early (| head, a dead jq) does not end the run
+// halfway: every book still converts and nothing temporary is left.
+TEST_F(HeadlessCommand, AClosedPipeOnStdoutDoesNotStopTheRun) {
+    const QStringList sources = {book("a nap.lit"), book("b nap.lit")};
+    QProcess p;
+    start(p, QStringList{"-c", R"SH({ "$0" --convert --beside -- "$@"; echo "status $?" >&2; } | true)SH",
+                         QStringLiteral(QV_QUORVANE)} + sources,
+          {}, "sh");
+    const Outcome r = finish(p);
+    ASSERT_TRUE(r.ended);
+    EXPECT_EQ(r.err, "status 0\n");
+    EXPECT_EQ(pdfs(books.path()), QStringList({"a nap.pdf", "b nap.pdf"}));
+    EXPECT_TRUE(hiddenOutputs(books.path()).isEmpty());
+    EXPECT_TRUE(runFolders().isEmpty());
+}
