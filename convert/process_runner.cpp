@@ -37,6 +37,7 @@ ProcessConverter::~ProcessConverter() {
         book->process.disconnect(this);
         const qint64 pid = book->group > 0 ? book->group : book->process.processId();
         if (pid > 0) ::kill(-pid_t(pid), SIGKILL), ::kill(pid_t(pid), SIGKILL);
+        book->process.waitForFinished(kStopGraceMs);  // reaped at once: its object goes quietly
     }
 }
 

@@ -5,7 +5,6 @@
 #include "convert/process_tree.h"
 #include "convert/worker_protocol.h"
 
-#include <QCoreApplication>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
@@ -48,22 +47,15 @@ WorkerConverter::~WorkerConverter() {
     for (const auto& w : m_workers) {
         QProcess* p = w->process;
         QObject::disconnect(p, nullptr, this, nullptr);
-        if (p->state() == QProcess::NotRunning) {
-            delete p;
-            continue;
+        if (p->state() != QProcess::NotRunning) {
+            p->closeWriteChannel();
+            const qint64 group = GroupOf(*w);
+            if (group > 0) ::kill(-pid_t(group), SIGKILL), ::kill(pid_t(group), SIGKILL);
+            // A killed leader is reaped at once; its object then goes without
+            // warning that a process was left running.
+            p->waitForFinished(kStopGraceMs);
         }
-        p->closeWriteChannel();
-        const qint64 group = GroupOf(*w);
-        if (group > 0) ::kill(-pid_t(group), SIGKILL);
-        // The leader is reaped when its end reaches the event loop; with no
-        // application left, QProcess's own destructor reaps the killed leader.
-        QCoreApplication* app = QCoreApplication::instance();
-        if (!app) {
-            delete p;
-            continue;
-        }
-        p->setParent(app);
-        QObject::connect(p, &QProcess::finished, p, &QObject::deleteLater);
+        delete p;
     }
 }
 

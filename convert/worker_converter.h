@@ -20,12 +20,11 @@ public:
     // setup.program is the run folder's convert-worker launcher; the
     // options go with every book.
     explicit WorkerConverter(ConverterSetup setup, QObject* parent = nullptr);
-    // Kills every worker's process group at once (SIGKILL): nothing can hear
-    // a worker's end after this, and a destructor cannot wait for the grace
-    // period. Idle workers lose nothing by it, and a book still held is
-    // abandoned anyway (the scheduler removes its temporary output). The
-    // killed leaders are reaped from the event loop afterwards, without
-    // blocking here.
+    // Kills every worker's process group at once (SIGKILL) and reaps the
+    // leaders: nothing can hear a worker's end after this, and a destructor
+    // cannot wait for the grace period. Idle workers lose nothing by it, and a
+    // book still held is abandoned anyway (the engine removes its temporary
+    // output).
     ~WorkerConverter() override;
 
     // Hands the book to an idle worker, or starts a new one for it: the pool
