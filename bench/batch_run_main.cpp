@@ -2,8 +2,8 @@
 // saving the PDFs beside them, and prints the wall time.
 #include "common/guard.h"
 #include "common/settings.h"
-#include "convert/converter_options.h"
-#include "convert/engine.h"
+#include "convert/run/converter_options.h"
+#include "convert/run/engine.h"
 
 #include <QCoreApplication>
 #include <QDir>

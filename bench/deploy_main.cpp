@@ -3,8 +3,8 @@
 // usage: bench_deploy [N]
 #include "common/guard.h"
 #include "common/location_tags.h"
-#include "convert/deployment.h"
-#include "convert/run_folder.h"
+#include "convert/run/deploy_run.h"
+#include "convert/run/run_folder.h"
 #include "resources/payload.h"
 
 #include <QCoreApplication>

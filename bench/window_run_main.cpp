@@ -5,7 +5,7 @@
 #include "app/form1.h"
 #include "app/qt_seams.h"
 #include "common/settings.h"
-#include "convert/run_folder.h"
+#include "convert/run/run_folder.h"
 
 #include <QApplication>
 #include <QDir>

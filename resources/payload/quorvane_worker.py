@@ -11,12 +11,14 @@ everything calibre prints goes to the job's log file.
 import gc
 import json
 import os
+import re
 import sys
 import traceback
 from contextlib import contextmanager
 
 DRM_REASON = 'the book is protected by DRM; it cannot be converted'
 REASON_LIMIT = 300
+PROGRESS_LINE = re.compile(r'(\d{1,3})%(?: .*)?$', re.DOTALL)
 # Pages are polled this often (ms) until they are loaded and their fonts ready.
 READY_POLL_MS = 5
 # Forces style and layout, so every font the page needs is requested, then
@@ -49,10 +51,11 @@ class Channel:
 
 
 def parse_job(line):
-    """A job from one input line: (job, None), (None, id-or-None, why).
+    """A job from one input line, as (job, fail_id, why).
 
-    Returns (job, None, None) for a good job; (None, id, why) when the line is
-    unusable, with the job's id when it had a usable one so it can be failed.
+    (job, None, None) for a usable job; (None, id, why) for an unusable line
+    that had a usable id, so that its book can be failed; (None, None, why)
+    for a line that names no book.
     """
     try:
         obj = json.loads(line)
@@ -63,14 +66,17 @@ def parse_job(line):
     job_id = obj.get('id')
     if not isinstance(job_id, int) or isinstance(job_id, bool):
         return None, None, 'no integer id'
-    for key in ('input', 'output', 'log'):
+    for key in ('input', 'output'):
         if not isinstance(obj.get(key), str) or not obj[key]:
             return None, job_id, f'no {key} path'
+    if not isinstance(obj.get('log'), str):
+        return None, job_id, 'no log path'
     options = obj.get('options', [])
     if not isinstance(options, list) or not all(isinstance(o, str) for o in options):
         return None, job_id, 'options are not a list of strings'
+    # An empty log is the host's "no log": calibre's output then goes nowhere.
     return {'id': job_id, 'input': obj['input'], 'output': obj['output'],
-            'log': obj['log'], 'options': options}, None, None
+            'log': obj['log'] or os.devnull, 'options': options}, None, None
 
 
 class Progress:
@@ -100,6 +106,7 @@ class Progress:
 # Failure reasons {{{
 
 def shorten(text):
+    """A reason on one line: white space collapsed, cut with an ellipsis."""
     text = ' '.join(str(text).split())
     if len(text) > REASON_LIMIT:
         text = text[:REASON_LIMIT - 1] + '\u2026'
@@ -107,18 +114,25 @@ def shorten(text):
 
 
 def is_progress_line(line):
-    head, _, rest = line.partition('% ')
-    return head.isdigit() and bool(rest)
+    """calibre's "NN% what it does": one to three digits, at most 100, "%",
+    then nothing or a space (the program reads progress by the same rule)."""
+    match = PROGRESS_LINE.match(line.strip())
+    return bool(match) and int(match.group(1)) <= 100
 
 
 def last_meaningful_line(text):
     """The last line of a log worth showing a user: not empty, not a
     progress line, not a traceback frame."""
-    for line in reversed(text.splitlines()):
+    for line in reversed(text.replace('\r', '\n').split('\n')):
         line = line.strip()
         if line and not is_progress_line(line) and not line.startswith(('File "', 'Traceback (')):
             return line
     return ''
+
+
+def log_tail_reason(text):
+    """The reason a log's tail gives, or ''."""
+    return shorten(last_meaningful_line(text))
 
 
 def exception_reason(exc):
@@ -136,7 +150,7 @@ def log_reason(log_path):
             tail = f.read().decode('utf-8', 'replace')
     except OSError:
         tail = ''
-    return shorten(last_meaningful_line(tail)) or 'the conversion failed'
+    return log_tail_reason(tail) or 'the conversion failed'
 
 # }}}
 
@@ -236,10 +250,9 @@ def lift_render_wait():
 # One book {{{
 
 @contextmanager
-def output_into(log_path):
+def output_into(fd):
     """Points descriptors 1 and 2 (Python, C code and child processes alike)
-    at the log file for the duration."""
-    fd = os.open(log_path, os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o644)
+    at the open log for the duration, and closes it."""
     sys.stdout.flush(), sys.stderr.flush()
     saved = os.dup(1), os.dup(2)
     os.dup2(fd, 1), os.dup2(fd, 2)
@@ -335,19 +348,30 @@ class JobState:
 
 def convert_book(job, channel, notice):
     """Converts one job and sends its end; any failure is this book's only."""
-    job_id = job['id']
     try:
-        with output_into(job['log']):
-            if notice:
-                print(notice, flush=True)
-            state = JobState()
-            try:
-                reason = run_ebook_convert(job, Progress(job_id, channel.send))
-            finally:
-                state.forget()
+        log = os.open(job['log'], os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o644)
     except OSError as exc:
         reason = shorten(f'the log file could not be written: {exc.strerror or exc}')
-    channel.send({'id': job_id, 'done': True} if reason is None else {'id': job_id, 'failed': reason})
+    else:
+        with output_into(log):
+            if notice:
+                print(notice, flush=True)
+            state = quietly(JobState)
+            reason = run_ebook_convert(job, Progress(job['id'], channel.send))
+            if state is not None:
+                quietly(state.forget)
+    channel.send({'id': job['id'], 'done': True} if reason is None else {'id': job['id'], 'failed': reason})
+
+
+def quietly(step):
+    """The worker's own book-keeping around a book: a failure in it is said
+    in the book's log and never fails the book."""
+    try:
+        return step()
+    except Exception:
+        traceback.print_exc()
+        print('quorvane-worker: its own clear-up failed; the book is not affected', flush=True)
+        return None
 
 # }}}
 

@@ -4,7 +4,7 @@
 #include "common/failure.h"
 #include "common/location_tags.h"
 #include "app/batch_run.h"
-#include "convert/process_runner.h"
+#include "convert/backends/process_backend.h"
 #include "tests/support/converter_fixture.h"
 #include "tests/support/system_faults.h"
 

@@ -1,6 +1,6 @@
 // Real signals to a real program process while a stand-in converter runs:
 // nothing of the run may outlive the program.
-#include "convert/run_folder.h"
+#include "convert/run/run_folder.h"
 #include "tests/support/fakes.h"
 #include "tests/support/system_faults.h"
 

@@ -5,7 +5,7 @@
 #include "app/qt_seams.h"
 #include "common/quit_signals.h"
 #include "common/settings.h"
-#include "convert/run_folder.h"
+#include "convert/run/run_folder.h"
 
 #include <QApplication>
 #include <QTimer>

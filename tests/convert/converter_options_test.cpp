@@ -1,5 +1,5 @@
 // The page size and cover options every book is converted with.
-#include "convert/converter_options.h"
+#include "convert/run/converter_options.h"
 #include "tests/support/form_harness.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 // Real books through the real batch run and calibre's ebook-convert.
-#include "convert/engine.h"
-#include "convert/converter_options.h"
+#include "convert/run/engine.h"
+#include "convert/run/converter_options.h"
 #include "tests/support/fakes.h"
 
 #include <QDir>

@@ -2,7 +2,7 @@
 // what each book's end becomes, how many at once and in which order, Stop at
 // every stage, and what is left on disk.
 #include "common/paths.h"
-#include "convert/engine.h"
+#include "convert/run/engine.h"
 #include "tests/support/fakes.h"
 
 #include <QDir>
@@ -81,7 +81,7 @@ protected:
     ConversionEngine& engine(bool answer = true) {
         factoryCalls = 0;
         m_engine = std::make_unique<ConversionEngine>(
-            reporter, [this, answer](const RunFolder&, const QStringList& options, QObject* context, ConverterReady ready) {
+            reporter, [this, answer](const ConverterPlace&, const QStringList& options, QObject* context, ConverterReady ready) {
                 ++factoryCalls;
                 pendingContext = context;
                 if (answer) ready(std::make_unique<ScriptedConverter>(record, options), false);

@@ -1,6 +1,7 @@
 #!/bin/sh
 # The worker launcher: how it finds calibre-debug or a stand-in, what --probe
-# answers, and what it says when nothing can be found. PATH holds only a
+# answers, and what it says when nothing can be found; it leaves the
+# environment as the program gave it (the sandbox rule is the program's). PATH holds only a
 # temporary folder, with stand-ins for calibre-debug and the worker.
 launcher=$1
 [ -x "$launcher" ] || { echo "usage: $0 PATH/TO/convert-worker" >&2; exit 2; }
@@ -21,7 +22,6 @@ printf '#!/bin/sh\nfor a in "$@"; do printf "%%s\\n" "$a"; done >"%s/args"\necho
 cp "$tmp/cal/calibre-debug" "$tmp/stand-in"
 chmod +x "$tmp/cal/calibre-debug" "$tmp/stand-in"
 here=$(cd "$(dirname "$launcher")" && pwd -P)
-sandbox=; [ "$(id -u)" = 0 ] && sandbox=1
 
 # case | PATH | QUORVANE_WORKER | arguments | exit | stderr | recorded arguments
 while IFS='|' read -r name path worker args code stderr recorded; do
@@ -34,7 +34,7 @@ while IFS='|' read -r name path worker args code stderr recorded; do
   [ "$got" = "$code" ] || fail "$name: exit $got, expected $code"
   [ ! -s "$tmp/out" ] || fail "$name: printed on stdout: $(cat "$tmp/out")"
   [ "$(cat "$tmp/err")" = "$stderr" ] || fail "$name: stderr '$(cat "$tmp/err")', expected '$stderr'"
-  expected=$(printf '%s' "$recorded" | sed "s#@HERE@#$here#; s#@SANDBOX@#$sandbox#" | tr ';' '\n')
+  expected=$(printf '%s' "$recorded" | sed "s#@HERE@#$here#" | tr ';' '\n')
   if [ -n "$recorded" ]; then
     [ "$(cat "$tmp/args" 2>/dev/null)" = "$expected" ] || fail "$name: started with '$(cat "$tmp/args" 2>/dev/null)', expected '$expected'"
   else
@@ -47,7 +47,7 @@ run without calibre-debug|bin||a b|127|calibre's calibre-debug was not found; in
 run with an empty PATH folder only|empty||a|127|calibre's calibre-debug was not found; install the calibre package|
 empty QUORVANE_WORKER counts as unset|bin|||127|calibre's calibre-debug was not found; install the calibre package|
 probe with calibre-debug|cal||--probe|0||
-run with calibre-debug|cal||--x y|3||-e;@HERE@/quorvane_worker.py;--;--x;y;sandbox=@SANDBOX@
+run with calibre-debug|cal||--x y|3||-e;@HERE@/quorvane_worker.py;--;--x;y;sandbox=
 probe with a stand-in worker|bin|$tmp/stand-in|--probe|0||
 run a stand-in worker|bin|$tmp/stand-in|--probe again|3||--probe;again;sandbox=
 TABLE

@@ -1,6 +1,9 @@
-#include "convert/worker_protocol.h"
+#include "convert/backends/line_splitter.h"
+#include "convert/backends/worker_backend.h"
+#include "convert/backends/worker_protocol.h"
 #include "tests/support/fakes.h"
 
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -9,76 +12,76 @@
 using namespace qv;
 using Kind = WorkerMessage::Kind;
 
-TEST(WorkerProtocol, ParsesLinesByTable) {
-    struct Case {
-        QByteArray line;
-        Kind kind;
-        quint64 id = 0;
-        double fraction = 0;
-        QString reason = {};
-        bool fast = false;
-    } cases[] = {
-        {R"({"ready": true, "fast": true})", Kind::Ready, 0, 0, {}, true},
-        {R"({"ready": true})", Kind::Ready},
-        {R"({"fast": true, "ready": true, "id": 4})", Kind::Ready, 0, 0, {}, true},
-        {R"({"ready": false})", Kind::Ignored},
-        {R"({"ready": "yes"})", Kind::Ignored},
-        {R"({"id": 3, "progress": 0.5})", Kind::Progress, 3, 0.5},
-        {R"({"id": 3, "progress": 0})", Kind::Progress, 3, 0},
-        {R"({"id": 3, "progress": 7})", Kind::Progress, 3, 1.0},
-        {R"({"id": 3, "progress": -2.5})", Kind::Progress, 3, 0},
-        {R"({"id": 3, "progress": "half"})", Kind::Ignored},
-        {R"({"id": 4, "done": true})", Kind::Done, 4},
-        {R"({"id": 4, "done": false})", Kind::Ignored},
-        {R"({"id": 4, "done": 1})", Kind::Ignored},
-        {R"({"id": 4, "progress": 0.9, "done": true})", Kind::Done, 4},
-        {R"({"id": 5, "failed": "This book is DRM protected"})", Kind::Failed, 5, 0, "This book is DRM protected"},
-        {"{\"id\": 5, \"failed\": \"Zo\\u00eb \xc3\xa9\"}", Kind::Failed, 5, 0, QString::fromUtf8("Zo\xc3\xab \xc3\xa9")},
-        {R"({"id": 5, "failed": ""})", Kind::Failed, 5, 0, ""},
-        {R"({"id": 5, "failed": true})", Kind::Ignored},
-        {R"({"id": 0, "done": true})", Kind::Done, 0},
-        {R"({"id": 9007199254740992, "done": true})", Kind::Done, 9007199254740992ULL},
-        {R"({"id": 1e300, "done": true})", Kind::Ignored},
-        {R"({"id": "5", "done": true})", Kind::Ignored},
-        {R"({"id": -1, "done": true})", Kind::Ignored},
-        {R"({"id": 1.5, "done": true})", Kind::Ignored},
-        {R"({"done": true})", Kind::Ignored},
-        {R"({"id": 6})", Kind::Ignored},
-        {"{\"id\": 6, \"done\": true}\r", Kind::Done, 6},
-        {"  {\"id\": 6, \"done\": true}  \t", Kind::Done, 6},
-        {R"({"id": 6, "done": true)", Kind::Ignored},
-        {R"({"id": 6, "done": true} {"id": 7, "done": true})", Kind::Ignored},
-        {R"([{"id": 6, "done": true}])", Kind::Ignored},
-        {"not json", Kind::Ignored},
+namespace {
+
+struct Record {
+    QString direction;  // "job", "answer"; with "!" when in its sender's exact form
+    QStringList verdict;
+    QByteArray line;
+};
+
+// tests/data/worker_protocol.txt, which the worker's own test reads too.
+std::vector<Record> ProtocolRecords() {
+    QFile f(QStringLiteral(QV_SOURCE_DIR "/tests/data/worker_protocol.txt"));
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << "the shared protocol table is missing";
+    std::vector<Record> records;
+    for (const QByteArray& raw : f.readAll().split('\n')) {
+        if (raw.isEmpty() || raw.startsWith('#')) continue;
+        const QList<QByteArray> fields = raw.split('\t');
+        EXPECT_EQ(fields.size(), 3) << raw.constData();
+        if (fields.size() != 3) continue;
+        records.push_back({QString::fromUtf8(fields[0]), QString::fromUtf8(fields[1]).split(' '), fields[2]});
+    }
+    return records;
+}
+
+}  // namespace
+
+// Every answer a worker may send, as the host reads it.
+TEST(WorkerProtocol, AnswersReadAsTheSharedTableSays) {
+    int answers = 0;
+    for (const Record& r : ProtocolRecords()) {
+        if (!r.direction.startsWith("answer")) continue;
+        ++answers;
+        SCOPED_TRACE(r.line.toStdString());
+        const WorkerMessage m = ParseWorkerLine(r.line);
+        const QString kind = r.verdict.value(0);
+        const Kind expected = kind == "ready" ? Kind::Ready : kind == "progress" ? Kind::Progress
+                              : kind == "done"  ? Kind::Done  : kind == "failed"   ? Kind::Failed : Kind::Ignored;
+        ASSERT_EQ(m.kind, expected);
+        if (expected == Kind::Ignored || expected == Kind::Ready) continue;
+        EXPECT_EQ(m.id, r.verdict.value(1).toULongLong());
+        if (expected == Kind::Progress) EXPECT_DOUBLE_EQ(m.fraction, r.verdict.value(2).toDouble());
+        if (expected == Kind::Failed) EXPECT_EQ(m.reason, r.verdict.mid(2).join(' '));
+    }
+    EXPECT_GT(answers, 20);
+}
+
+// The jobs the host sends are byte for byte the lines the worker's test reads.
+TEST(WorkerProtocol, JobLinesAreTheSharedTablesForm) {
+    int jobs = 0;
+    for (const Record& r : ProtocolRecords()) {
+        if (r.direction != "job!") continue;
+        ++jobs;
+        const QJsonObject o = QJsonDocument::fromJson(r.line).object();
+        const QByteArray built = WorkerJobLine(quint64(o.value("id").toInteger()), o.value("input").toString(),
+                                               o.value("output").toString(), o.value("log").toString(),
+                                               o.value("options").toVariant().toStringList());
+        EXPECT_EQ(built, r.line + '\n');
+        EXPECT_EQ(built.count('\n'), 1);  // one object, one line, whatever the names hold
+    }
+    EXPECT_EQ(jobs, 2);
+}
+
+// What only the host's reader must bear: bytes around and inside a line.
+TEST(WorkerProtocol, ReadsAnswersWhateverSurroundsThem) {
+    const std::pair<QByteArray, Kind> cases[] = {
+        {"{\"id\": 6, \"done\": true}\r", Kind::Done},
+        {"  {\"id\": 6, \"done\": true}  \t", Kind::Done},
         {"", Kind::Ignored},
         {"\xff\xfe{", Kind::Ignored},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.line.toStdString());
-        const WorkerMessage m = ParseWorkerLine(c.line);
-        EXPECT_EQ(m.kind, c.kind);
-        if (c.kind == Kind::Ignored || m.kind != c.kind) continue;
-        EXPECT_EQ(m.id, c.id);
-        EXPECT_DOUBLE_EQ(m.fraction, c.fraction);
-        EXPECT_EQ(m.reason, c.reason);
-        EXPECT_EQ(m.fast, c.fast);
-    }
-}
-
-TEST(WorkerProtocol, JobLineIsOneObjectOnOneLine) {
-    const QString input = QString::fromUtf8("/books/Zo\xc3\xab \"quoted\"\nname.lit");
-    const QStringList options{"--paper-size", "a4", "--pdf-page-margin-left", "36"};
-    const QByteArray line = WorkerJobLine(42, input, "/out/.Name.pdf.quorvane-AbC123.pdf", "", options);
-    ASSERT_TRUE(line.endsWith('\n'));
-    EXPECT_EQ(line.count('\n'), 1);
-    QJsonParseError error;
-    const QJsonObject o = QJsonDocument::fromJson(line, &error).object();
-    ASSERT_EQ(error.error, QJsonParseError::NoError);
-    EXPECT_EQ(o.value("id").toInteger(), 42);
-    EXPECT_EQ(o.value("input").toString(), input);
-    EXPECT_EQ(o.value("output").toString(), "/out/.Name.pdf.quorvane-AbC123.pdf");
-    EXPECT_EQ(o.value("log").toString(), "");
-    EXPECT_EQ(o.value("options").toVariant().toStringList(), options);
+    for (const auto& [line, kind] : cases) EXPECT_EQ(ParseWorkerLine(line).kind, kind) << line.toStdString();
 }
 
 TEST(WorkerProtocol, SplitsLinesAcrossPiecesAndDropsLongOnes) {
@@ -100,15 +103,15 @@ TEST(WorkerProtocol, SplitsLinesAcrossPiecesAndDropsLongOnes) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        WorkerLineSplitter splitter(8);
+        LineSplitter splitter(8);
         QList<QByteArray> lines;
         for (const QByteArray& piece : c.pieces) lines += splitter.feed(piece);
         EXPECT_EQ(lines, c.lines);
     }
 }
 
-TEST(WorkerProtocol, DefaultCapDropsAHugeLine) {
-    WorkerLineSplitter splitter;
+TEST(WorkerProtocol, TheWorkersCapDropsAHugeLine) {
+    LineSplitter splitter(kMaxWorkerLineBytes);
     const QByteArray huge = R"({"id": 1, "failed": ")" + QByteArray(kMaxWorkerLineBytes, 'x') + "\"}\n";
     EXPECT_TRUE(splitter.feed(huge).isEmpty());
     EXPECT_EQ(splitter.feed("{\"id\": 1, \"done\": true}\n"), QList<QByteArray>{"{\"id\": 1, \"done\": true}"});

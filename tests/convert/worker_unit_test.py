@@ -2,43 +2,59 @@
 calibre-debug -e tests/convert/worker_unit_test.py -- PAYLOAD_DIR
 """
 
+import json
+import os
 import sys
 import types
 import unittest
 
-sys.path.insert(0, sys.argv.pop(1) if len(sys.argv) > 1 else 'resources/payload')
+PAYLOAD = os.path.abspath(sys.argv.pop(1) if len(sys.argv) > 1 else 'resources/payload')
+DATA = os.path.join(os.path.dirname(os.path.dirname(PAYLOAD)), 'tests', 'data')
+sys.path.insert(0, PAYLOAD)
 import quorvane_worker as qw  # noqa: E402
 
 
-class ParseJob(unittest.TestCase):
+def records(name, fields):
+    """The records of a shared table in tests/data (the program's tests read it too)."""
+    with open(os.path.join(DATA, name), encoding='utf-8') as f:
+        for line in f.read().split('\n'):
+            if line and not line.startswith('#'):
+                yield line.split('\t', fields - 1)
 
-    def test_lines(self):
-        good = '{"id": 4, "input": "/b/in.lit", "output": "/b/.o.pdf", "log": "/l/4.log", "options": ["--paper-size", "a4"]}'
-        table = [
-            # line, job id of a usable job, id to fail, why
-            (good, 4, None, None),
-            ('{"id": 5, "input": "/i", "output": "/o.pdf", "log": "/l"}', 5, None, None),
-            ('not json', None, None, 'not JSON'),
-            ('{"id": 1, "input": "/i"', None, None, 'not JSON'),
-            ('[1, 2]', None, None, 'not a JSON object'),
-            ('{"id": "1", "input": "/i", "output": "/o", "log": "/l"}', None, None, 'no integer id'),
-            ('{"id": true, "input": "/i", "output": "/o", "log": "/l"}', None, None, 'no integer id'),
-            ('{"id": 2, "output": "/o", "log": "/l"}', None, 2, 'no input path'),
-            ('{"id": 2, "input": "/i", "output": "", "log": "/l"}', None, 2, 'no output path'),
-            ('{"id": 2, "input": "/i", "output": "/o", "log": 3}', None, 2, 'no log path'),
-            ('{"id": 3, "input": "/i", "output": "/o", "log": "/l", "options": "--x"}', None, 3,
-             'options are not a list of strings'),
-            ('{"id": 3, "input": "/i", "output": "/o", "log": "/l", "options": ["--x", 1]}', None, 3,
-             'options are not a list of strings'),
-        ]
-        for line, job_id, fail_id, why in table:
+
+class Protocol(unittest.TestCase):
+
+    def test_jobs_read_as_the_shared_table_says(self):
+        jobs = 0
+        for direction, verdict, line in records('worker_protocol.txt', 3):
+            if not direction.startswith('job'):
+                continue
+            jobs += 1
             with self.subTest(line=line):
-                job, got_fail_id, got_why = qw.parse_job(line)
-                self.assertEqual(job['id'] if job else None, job_id)
-                self.assertEqual((got_fail_id, got_why), (fail_id, why))
-        job = qw.parse_job(good)[0]
-        self.assertEqual(job['options'], ['--paper-size', 'a4'])
-        self.assertEqual((job['input'], job['output'], job['log']), ('/b/in.lit', '/b/.o.pdf', '/l/4.log'))
+                kind, _, rest = verdict.partition(' ')
+                job, fail_id, why = qw.parse_job(line)
+                if kind == 'usable':
+                    self.assertEqual((job['id'] if job else None, fail_id, why), (int(rest), None, None))
+                    self.assertEqual(set(job), {'id', 'input', 'output', 'log', 'options'})
+                elif kind == 'unusable':
+                    job_id, _, reason = rest.partition(' ')
+                    self.assertEqual((job, fail_id, why), (None, int(job_id), reason))
+                else:
+                    self.assertEqual((job, fail_id, why), (None, None, rest))
+        self.assertGreater(jobs, 10)
+
+    def test_answers_are_the_shared_tables_form(self):
+        answers = 0
+        for direction, _, line in records('worker_protocol.txt', 3):
+            if direction != 'answer!':
+                continue
+            answers += 1
+            read, write = os.pipe()
+            qw.Channel(write).send(json.loads(line))
+            os.close(write)
+            with os.fdopen(read, 'rb') as sent:
+                self.assertEqual(sent.read(), (line + '\n').encode('utf-8'))
+        self.assertGreater(answers, 5)
 
 
 class Progress(unittest.TestCase):
@@ -61,16 +77,14 @@ class Progress(unittest.TestCase):
 
 class Reasons(unittest.TestCase):
 
-    def test_last_meaningful_line(self):
-        table = [
-            ('a\nb\n\n  \n', 'b'),
-            ('Converting\nLitError: Not a LIT file\n100% Done\n', 'LitError: Not a LIT file'),
-            ('Traceback (most recent call last):\n  File "x.py", line 3\n', ''),
-            ('', ''),
-        ]
-        for text, line in table:
-            with self.subTest(text=text):
-                self.assertEqual(qw.last_meaningful_line(text), line)
+    def test_the_shared_table(self):
+        cases = 0
+        for tail, reason in records('log_reasons.txt', 2):
+            cases += 1
+            with self.subTest(tail=tail):
+                text = tail.replace('\\n', '\n').replace('\\r', '\r').replace('\\t', '\t')
+                self.assertEqual(qw.log_tail_reason(text), reason)
+        self.assertGreater(cases, 10)
 
     def test_exceptions(self):
         from calibre.ebooks import DRMError
@@ -132,5 +146,5 @@ class Internals(unittest.TestCase):
 if __name__ == '__main__':
     # calibre-debug runs this file in its own namespace, so the cases are named.
     suite = unittest.TestSuite(unittest.defaultTestLoader.loadTestsFromTestCase(case)
-                               for case in (ParseJob, Progress, Reasons, Internals))
+                               for case in (Protocol, Progress, Reasons, Internals))
     sys.exit(not unittest.TextTestRunner(verbosity=2).run(suite).wasSuccessful())

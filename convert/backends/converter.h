@@ -1,0 +1,69 @@
+#pragma once
+// The one thing the run's scheduler knows about converting: start a book,
+// hear its progress and its end, stop everything. Two backends implement it:
+// one converter process per book, and warm workers that convert book after
+// book. Nothing else in the run knows which one converts.
+#include <QObject>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+
+namespace qv {
+
+// A converter that could not be started: the error number plus this (always negative).
+inline constexpr int32_t kStartFailureBase = -2147221504;
+inline constexpr int32_t kStartFailureMissing = kStartFailureBase + 53;
+inline constexpr int32_t kStartFailureNotExecutable = kStartFailureBase + 70;
+inline constexpr int32_t kStartFailureOther = kStartFailureBase + 5;
+inline bool IsStartFailure(int32_t result) { return result >= kStartFailureBase && result < kStartFailureBase + 65536; }
+
+// A converter that ended without saying why, mid-book.
+inline const QString kUnexpectedStop = QStringLiteral("the converter stopped unexpectedly");
+
+// What every book of one run shares.
+struct ConverterSetup {
+    QString program;           // the converter launcher inside the run folder
+    QString workingDirectory;  // else the program's current folder
+    QStringList options;       // passed after the input and output paths
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+};
+
+struct ConversionJob {
+    quint64 id = 0;     // the scheduler's name for the book
+    QString input;      // absolute
+    QString temporary;  // absolute; the converter writes the PDF here
+    QString log;        // the book's own log file (may be empty: no log)
+};
+
+// How a book ended, as the backend saw it. The scheduler judges the rest
+// (is there a PDF, is the source still there, what does the log say).
+struct ConversionEnd {
+    bool started = false;  // a converter ran for this book
+    int32_t status = 0;    // exit status (-1 crashed or killed), or a start-failure code
+    QString reason;        // a reason the converter stated itself, if any
+};
+
+class Converter : public QObject {
+    Q_OBJECT
+public:
+    // Registers what the signals carry, for every backend and every connection.
+    explicit Converter(QObject* parent = nullptr);
+    ~Converter() override = default;
+
+    // Begins converting; ended() follows for this id, possibly before this
+    // returns when the book cannot be started.
+    virtual void start(const ConversionJob& job) = 0;
+    // Asks every running book and its helpers to end (TERM now, KILL after a
+    // grace period) and returns at once; each running book gets ended() when
+    // its converter has gone.
+    virtual void stop() = 0;
+
+signals:
+    void progress(quint64 id, double fraction);  // 0..1, as the converter reports it
+    void ended(quint64 id, qv::ConversionEnd end);
+};
+
+}  // namespace qv
+
+Q_DECLARE_METATYPE(qv::ConversionEnd)

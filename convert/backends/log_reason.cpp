@@ -1,0 +1,45 @@
+#include "convert/backends/log_reason.h"
+
+#include "convert/backends/progress_lines.h"
+
+#include <QFile>
+#include <QList>
+
+namespace qv {
+namespace {
+constexpr qint64 kTailBytes = 64 * 1024;
+
+bool IsTracebackFrame(const QString& line) {
+    return line.startsWith(QLatin1String("File \"")) || line.startsWith(QLatin1String("Traceback ("));
+}
+}  // namespace
+
+QString Shortened(const QString& text, int length) {
+    const QString line = text.simplified();
+    return line.size() <= length ? line : line.left(length - 1) + QChar(0x2026);
+}
+
+QString ReasonFromLogTail(QByteArrayView tail) {
+    QList<QByteArrayView> lines;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= tail.size(); ++i) {
+        if (i < tail.size() && tail[i] != '\n' && tail[i] != '\r') continue;
+        lines.append(tail.sliced(start, i - start));
+        start = i + 1;
+    }
+    for (auto it = lines.crbegin(); it != lines.crend(); ++it) {
+        const QString line = QString::fromUtf8(*it).trimmed();
+        if (line.isEmpty() || PercentOfLine(it->toByteArray()) || IsTracebackFrame(line)) continue;
+        return Shortened(line);
+    }
+    return {};
+}
+
+QString LogReason(const QString& logFile) {
+    QFile f(logFile);
+    if (logFile.isEmpty() || !f.open(QIODevice::ReadOnly)) return {};
+    if (f.size() > kTailBytes) f.seek(f.size() - kTailBytes);
+    return ReasonFromLogTail(f.readAll());
+}
+
+}  // namespace qv

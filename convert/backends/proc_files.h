@@ -1,0 +1,38 @@
+#pragma once
+// What /proc tells about processes and memory. The memory rule for warm
+// workers weighs a worker's whole tree, since calibre does its work in helper
+// processes. The parsing and the walk are pure; the readers read.
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QList>
+#include <optional>
+#include <utility>
+
+namespace qv {
+
+// The text of /proc/<pid>/<name>, empty when it cannot be read.
+QByteArray ReadProcFile(qint64 pid, const char* name);
+// Every process /proc lists now.
+QList<qint64> ProcessIds();
+
+// The parent pid from the text of /proc/<pid>/stat (the name in parentheses
+// may hold spaces and parentheses itself).
+std::optional<qint64> ParseStatParent(QByteArrayView stat);
+
+// A "Key: N kB" line's value in bytes, from the text of /proc/<pid>/status or
+// /proc/meminfo; 0 when absent or not a number.
+qint64 ParseKbField(QByteArrayView text, QByteArrayView key);
+
+// root and all its descendants, given every process as {pid, parent}.
+QList<qint64> TreeMembers(qint64 root, const QList<std::pair<qint64, qint64>>& parents);
+
+// root and its descendants as /proc lists them now; empty when root is gone.
+QList<qint64> ProcessTree(qint64 root);
+
+// The resident memory of ProcessTree(root) summed, in bytes; 0 when unknown.
+qint64 ProcessTreeRssBytes(qint64 root);
+
+// Memory the system can still hand out, in bytes; 0 when unknown.
+qint64 AvailableMemoryBytes();
+
+}  // namespace qv

@@ -1,0 +1,84 @@
+#include "convert/backends/process_backend.h"
+
+#include "convert/backends/converter_process.h"
+#include "convert/backends/log_reason.h"
+
+#include <QTimer>
+
+namespace qv {
+
+ProcessConverter::ProcessConverter(ConverterSetup setup, QObject* parent)
+    : Converter(parent), m_setup(std::move(setup)) {}
+
+ProcessConverter::~ProcessConverter() {
+    // Nothing may outlive the run: what is still running is killed outright.
+    for (auto& [id, book] : m_books) {
+        book->process.disconnect(this);
+        KillAndReap(book->process, book->group);
+    }
+}
+
+void ProcessConverter::start(const ConversionJob& job) {
+    auto owned = std::make_unique<Book>();
+    Book& book = *owned;
+    book.job = job;
+    m_books[job.id] = std::move(owned);
+    if (!job.log.isEmpty()) {
+        book.log.setFileName(job.log);
+        book.log.open(QIODevice::WriteOnly | QIODevice::Append);
+    }
+    QProcess& p = book.process;
+    PrepareConverterProcess(p, m_setup);
+    p.setStandardInputFile(QProcess::nullDevice());
+    // Absolute paths first: a name starting with "-" can never read as an option.
+    p.setArguments(QStringList{job.input, job.temporary} + m_setup.options);
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    const quint64 id = job.id;
+    connect(&p, &QProcess::started, this, [&book] {
+        book.group = book.process.processId();
+        // A Stop that came before the group existed reached at most the leader.
+        if (book.stopping) EndProcessGroup(book.group);
+    });
+    connect(&p, &QProcess::readyReadStandardOutput, this, [this, &book] { readOutput(book); });
+    connect(&p, &QProcess::errorOccurred, this, [this, id, &book](QProcess::ProcessError e) {
+        if (e == QProcess::FailedToStart) finish(id, {false, StartFailureCode(book.process.program()), {}});
+    });
+    connect(&p, &QProcess::finished, this, [this, id, &book](int, QProcess::ExitStatus) {
+        readOutput(book);
+        EndProcessGroup(book.group);  // helpers it left behind
+        const int32_t status = ExitStatusOf(book.process);
+        book.log.flush();
+        // What it said last explains a failure; a crash or a kill may have said nothing.
+        finish(id, {true, status, status == 0 ? QString() : LogReason(book.job.log)});
+    });
+    p.start();
+}
+
+void ProcessConverter::readOutput(Book& book) {
+    const QByteArray bytes = book.process.readAllStandardOutput();
+    if (bytes.isEmpty()) return;
+    if (book.log.isOpen()) book.log.write(bytes);
+    if (const auto percent = book.lines.feed(bytes)) emit progress(book.job.id, *percent / 100.0);
+}
+
+void ProcessConverter::finish(quint64 id, ConversionEnd end) {
+    const auto it = m_books.find(id);
+    if (it == m_books.end()) return;
+    std::unique_ptr<Book> book = std::move(it->second);
+    m_books.erase(it);
+    book->log.close();
+    book->process.disconnect(this);
+    // The process object may still be inside its own signal; it goes later.
+    m_ended.push_back(std::move(book));
+    QTimer::singleShot(0, this, [this] { m_ended.clear(); });
+    emit ended(id, end);
+}
+
+void ProcessConverter::stop() {
+    for (auto& [id, book] : m_books) {
+        book->stopping = true;
+        EndStartingProcess(book->process, book->group);
+    }
+}
+
+}  // namespace qv

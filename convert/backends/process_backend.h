@@ -1,0 +1,42 @@
+#pragma once
+// One converter process per book: started in a process group of its own,
+// its output written to the book's log and read for progress lines, its end
+// heard from the process's own signals; a failed book's reason is read from
+// its log's tail.
+#include "convert/backends/converter.h"
+#include "convert/backends/progress_lines.h"
+
+#include <QFile>
+#include <QProcess>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace qv {
+
+class ProcessConverter : public Converter {
+    Q_OBJECT
+public:
+    explicit ProcessConverter(ConverterSetup setup, QObject* parent = nullptr);
+    ~ProcessConverter() override;
+    void start(const ConversionJob& job) override;
+    void stop() override;
+
+private:
+    struct Book {
+        ConversionJob job;
+        QProcess process;
+        QFile log;
+        ProgressLines lines;
+        qint64 group = 0;
+        bool stopping = false;  // asked to end, maybe before its group existed
+    };
+    void readOutput(Book& book);
+    void finish(quint64 id, ConversionEnd end);
+
+    ConverterSetup m_setup;
+    std::map<quint64, std::unique_ptr<Book>> m_books;
+    std::vector<std::unique_ptr<Book>> m_ended;
+};
+
+}  // namespace qv

@@ -1,0 +1,214 @@
+#include "convert/backends/worker_backend.h"
+
+#include "convert/backends/converter_process.h"
+#include "convert/backends/line_splitter.h"
+#include "convert/backends/proc_files.h"
+#include "convert/backends/worker_protocol.h"
+
+#include <QProcess>
+#include <QTimer>
+#include <memory>
+#include <optional>
+
+namespace qv {
+namespace {
+
+// The probe looks for calibre and exits; far longer than that is a hang.
+constexpr int kProbeTimeoutMs = 30000;
+
+}  // namespace
+
+struct WorkerConverter::Worker {
+    QProcess* process = nullptr;  // a child of the converter until it has gone
+    qint64 pid = 0;               // also its process group
+    LineSplitter lines{kMaxWorkerLineBytes};
+    std::optional<ConversionJob> job;  // the book it holds
+    bool ready = false;     // said ready: a book sent to it is being converted
+    bool sent = false;      // the held book's line is written
+    bool retiring = false;  // gets no more books
+    bool stopped = false;   // ended by stop(): its book's end is no surprise
+};
+
+qint64 WorkerConverter::GroupOf(const Worker& w) {
+    // Noted when it started; its output may be read before that news arrives.
+    return w.pid > 0 ? w.pid : w.process->processId();
+}
+
+WorkerConverter::WorkerConverter(ConverterSetup setup, QObject* parent)
+    : Converter(parent), m_setup(std::move(setup)), m_memoryBound(kDefaultWorkerMemoryBound) {}
+
+WorkerConverter::~WorkerConverter() {
+    for (const auto& w : m_workers) {
+        QProcess* p = w->process;
+        QObject::disconnect(p, nullptr, this, nullptr);
+        p->closeWriteChannel();
+        KillAndReap(*p, w->pid);  // its object then goes without a process left running
+        delete p;
+    }
+}
+
+void WorkerConverter::start(const ConversionJob& job) {
+    for (const auto& w : m_workers) {
+        if (w->job || w->retiring) continue;
+        w->job = job;
+        if (w->ready) sendJob(w.get());
+        return;
+    }
+    spawnWorker(job);
+}
+
+void WorkerConverter::stop() {
+    for (const auto& w : m_workers) {
+        w->retiring = true;
+        w->stopped = true;
+        w->process->closeWriteChannel();
+        EndStartingProcess(*w->process, w->pid);
+    }
+}
+
+void WorkerConverter::spawnWorker(const ConversionJob& job) {
+    auto owned = std::make_unique<Worker>();
+    owned->job = job;
+    auto* p = new QProcess(this);
+    owned->process = p;
+    PrepareConverterProcess(*p, m_setup);
+    // Its stderr is no part of the protocol; the book's log is the worker's to write.
+    p->setStandardErrorFile(QProcess::nullDevice());
+    // Workers are looked up again in every slot: one may have gone meanwhile.
+    connect(p, &QProcess::started, this, [this, p] {
+        Worker* w = find(p);
+        if (!w) return;
+        w->pid = p->processId();
+        // A Stop that came before the group existed reached at most the leader.
+        if (w->stopped) EndProcessGroup(w->pid);
+    });
+    connect(p, &QProcess::readyReadStandardOutput, this, [this, p] {
+        if (Worker* w = find(p)) readOutput(w);
+    });
+    connect(p, &QProcess::finished, this, [this, p] { workerGone(p, ExitStatusOf(*p)); });
+    connect(p, &QProcess::errorOccurred, this, [this, p](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart) startFailed(p);
+    });
+    m_workers.push_back(std::move(owned));
+    p->start();  // a start failure may be reported, and the worker dropped, before this returns
+}
+
+void WorkerConverter::readOutput(Worker* w) {
+    QProcess* p = w->process;
+    const QList<QByteArray> lines = w->lines.feed(p->readAllStandardOutput());
+    for (const QByteArray& line : lines) {
+        Worker* still = find(p);
+        if (!still) return;
+        handleMessage(still, ParseWorkerLine(line));
+    }
+}
+
+void WorkerConverter::handleMessage(Worker* w, const WorkerMessage& m) {
+    using Kind = WorkerMessage::Kind;
+    if (m.kind == Kind::Ready) {
+        w->ready = true;
+        if (w->job && !w->sent) sendJob(w);
+        return;
+    }
+    // Only the book this worker was given; stray and stale ids are ignored.
+    if (!w->job || !w->sent || w->job->id != m.id) return;
+    if (m.kind == Kind::Progress) emit progress(m.id, m.fraction);
+    if (m.kind == Kind::Done) finishBook(w, 0, {});
+    if (m.kind == Kind::Failed) finishBook(w, 1, m.reason);
+}
+
+void WorkerConverter::sendJob(Worker* w) {
+    const ConversionJob& j = *w->job;
+    w->process->write(WorkerJobLine(j.id, j.input, j.temporary, j.log, m_setup.options));
+    w->sent = true;
+}
+
+void WorkerConverter::finishBook(Worker* w, int32_t status, const QString& reason) {
+    const quint64 id = w->job->id;
+    w->job.reset();
+    w->sent = false;
+    // Decided before the book's end is told: the scheduler may hand out the next book from its slot.
+    if (!w->retiring && WorkerNeedsReplacing(ProcessTreeRssBytes(GroupOf(*w)), m_memoryBound)) retire(w);
+    emit ended(id, ConversionEnd{true, status, reason});
+}
+
+void WorkerConverter::retire(Worker* w) {
+    w->retiring = true;
+    w->process->closeWriteChannel();  // a worker exits when its input ends
+    const qint64 group = GroupOf(*w);
+    // Dropped with the process when the worker exits in time.
+    QTimer::singleShot(kStopGraceMs, w->process, [group] { EndProcessGroup(group); });
+}
+
+void WorkerConverter::workerGone(QProcess* process, int32_t status) {
+    Worker* w = find(process);
+    if (!w) return;
+    w->retiring = true;
+    readOutput(w);  // its last lines may end its book
+    const std::unique_ptr<Worker> gone = take(process);
+    if (!gone) return;
+    EndProcessGroup(gone->pid);  // helpers it left behind
+    process->deleteLater();
+    if (!gone->job) return;
+    ConversionEnd end{gone->ready, gone->ready ? -1 : status, {}};
+    if (gone->ready && !gone->stopped) end.reason = kUnexpectedStop;
+    emit ended(gone->job->id, end);
+}
+
+void WorkerConverter::startFailed(QProcess* process) {
+    const std::unique_ptr<Worker> gone = take(process);
+    if (!gone) return;
+    process->deleteLater();
+    if (gone->job) emit ended(gone->job->id, ConversionEnd{false, StartFailureCode(m_setup.program), {}});
+}
+
+WorkerConverter::Worker* WorkerConverter::find(const QProcess* process) const {
+    for (const auto& w : m_workers)
+        if (w->process == process) return w.get();
+    return nullptr;
+}
+
+std::unique_ptr<WorkerConverter::Worker> WorkerConverter::take(const QProcess* process) {
+    for (auto it = m_workers.begin(); it != m_workers.end(); ++it) {
+        if ((*it)->process != process) continue;
+        std::unique_ptr<Worker> w = std::move(*it);
+        m_workers.erase(it);
+        return w;
+    }
+    return nullptr;
+}
+
+void WorkerConverter::Probe(const QString& launcher, const QProcessEnvironment& environment, QObject* context,
+                            std::function<void(bool)> answer) {
+    auto* probe = new QProcess(context);
+    probe->setProgram(launcher);
+    probe->setArguments({QStringLiteral("--probe")});
+    probe->setProcessEnvironment(environment);
+    probe->setStandardInputFile(QProcess::nullDevice());
+    probe->setStandardOutputFile(QProcess::nullDevice());
+    probe->setStandardErrorFile(QProcess::nullDevice());
+    RunInOwnProcessGroup(*probe);
+    auto told = std::make_shared<bool>(false);
+    const auto tell = [probe, told, answer](bool yes) {
+        if (*told) return;
+        *told = true;
+        probe->disconnect();
+        probe->deleteLater();
+        answer(yes);
+    };
+    QObject::connect(probe, &QProcess::finished, probe, [probe, tell] {
+        tell(probe->exitStatus() == QProcess::NormalExit && probe->exitCode() == 0);
+    });
+    QObject::connect(probe, &QProcess::errorOccurred, probe, [tell](QProcess::ProcessError e) {
+        if (e == QProcess::FailedToStart) tell(false);
+    });
+    // A probe that hangs is a worker that cannot start.
+    QTimer::singleShot(kProbeTimeoutMs, probe, [probe, tell] {
+        probe->disconnect();
+        KillAndReap(*probe);
+        tell(false);
+    });
+    probe->start();
+}
+
+}  // namespace qv

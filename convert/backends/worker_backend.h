@@ -1,0 +1,76 @@
+#pragma once
+// The backend that keeps calibre warm: a pool of worker processes, each
+// converting book after book over a line protocol (worker_protocol.h), so a
+// run pays calibre's start-up once per worker instead of once per book.
+#include "convert/backends/converter.h"
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QProcess;
+
+namespace qv {
+
+struct WorkerMessage;
+
+// A worker's process tree may grow to this before it is replaced between
+// books: calibre keeps what it loaded, and a worker that converted a big book
+// should not hold that memory for the rest of the run.
+inline constexpr qint64 kDefaultWorkerMemoryBound = 1536LL * 1024 * 1024;
+// True when a worker whose tree holds treeBytes (0: unknown) must be replaced.
+// A bound of 0 or less never replaces.
+inline bool WorkerNeedsReplacing(qint64 treeBytes, qint64 boundBytes) { return boundBytes > 0 && treeBytes > boundBytes; }
+
+class WorkerConverter : public Converter {
+    Q_OBJECT
+public:
+    // setup.program is the run folder's convert-worker launcher; the
+    // options go with every book.
+    explicit WorkerConverter(ConverterSetup setup, QObject* parent = nullptr);
+    // Kills every worker's process group at once (SIGKILL) and reaps the
+    // leaders: nothing can hear a worker's end after this, and a destructor
+    // cannot wait for the grace period. Idle workers lose nothing by it, and a
+    // book still held is abandoned anyway (the engine removes its temporary
+    // output).
+    ~WorkerConverter() override;
+
+    // Hands the book to an idle worker, or starts a new one for it: the pool
+    // grows to the number of books running at once.
+    void start(const ConversionJob& job) override;
+    // Ends every worker's process group (TERM, KILL after the grace); each
+    // book held ends with status -1 when its worker has gone.
+    void stop() override;
+
+    // A worker whose process tree holds more than this after a book is
+    // replaced before the next one; 0 never replaces.
+    void setMemoryBound(qint64 bytes) { m_memoryBound = bytes; }
+
+    // Asks `launcher --probe` whether a worker can start here and calls
+    // answer once, from the event loop: the probe is a process heard through
+    // its signals, never waited for inside a call. The probe belongs to
+    // context: deleting context ends it, and answer is then never called.
+    static void Probe(const QString& launcher, const QProcessEnvironment& environment, QObject* context,
+                      std::function<void(bool)> answer);
+
+private:
+    struct Worker;
+
+    void spawnWorker(const ConversionJob& job);
+    void readOutput(Worker* w);
+    void handleMessage(Worker* w, const WorkerMessage& m);
+    void sendJob(Worker* w);
+    void finishBook(Worker* w, int32_t status, const QString& reason);
+    void retire(Worker* w);
+    void workerGone(QProcess* process, int32_t status);
+    void startFailed(QProcess* process);
+    static qint64 GroupOf(const Worker& w);
+    Worker* find(const QProcess* process) const;
+    std::unique_ptr<Worker> take(const QProcess* process);
+
+    ConverterSetup m_setup;
+    qint64 m_memoryBound;
+    std::vector<std::unique_ptr<Worker>> m_workers;
+};
+
+}  // namespace qv

@@ -1,0 +1,68 @@
+#include "convert/backends/worker_protocol.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <algorithm>
+#include <cmath>
+
+namespace qv {
+namespace {
+
+// JSON has only doubles; an id is a whole number that a double holds exactly.
+bool ReadId(const QJsonObject& o, quint64& id) {
+    const QJsonValue v = o.value(QLatin1String("id"));
+    if (!v.isDouble()) return false;
+    const double d = v.toDouble();
+    if (!(d >= 0) || d > 9007199254740992.0 || std::floor(d) != d) return false;
+    id = quint64(d);
+    return true;
+}
+
+WorkerMessage ParseBookMessage(const QJsonObject& o) {
+    WorkerMessage m;
+    if (!ReadId(o, m.id)) return {};
+    const QJsonValue failed = o.value(QLatin1String("failed"));
+    if (o.value(QLatin1String("done")) == QJsonValue(true)) {
+        m.kind = WorkerMessage::Kind::Done;
+    } else if (failed.isString()) {
+        m.kind = WorkerMessage::Kind::Failed;
+        m.reason = failed.toString();
+    } else if (const QJsonValue p = o.value(QLatin1String("progress")); p.isDouble()) {
+        m.kind = WorkerMessage::Kind::Progress;
+        m.fraction = std::clamp(p.toDouble(), 0.0, 1.0);
+    } else {
+        return {};
+    }
+    return m;
+}
+
+}  // namespace
+
+WorkerMessage ParseWorkerLine(QByteArrayView line) {
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(line.trimmed().toByteArray(), &error);
+    if (error.error != QJsonParseError::NoError || !doc.isObject()) return {};
+    const QJsonObject o = doc.object();
+    if (o.value(QLatin1String("ready")) == QJsonValue(true)) {
+        WorkerMessage m;
+        m.kind = WorkerMessage::Kind::Ready;
+        return m;
+    }
+    return ParseBookMessage(o);
+}
+
+QByteArray WorkerJobLine(quint64 id, const QString& input, const QString& output, const QString& log,
+                         const QStringList& options) {
+    const QJsonObject o{
+        {QLatin1String("id"), double(id)},
+        {QLatin1String("input"), input},
+        {QLatin1String("output"), output},
+        {QLatin1String("log"), log},
+        {QLatin1String("options"), QJsonArray::fromStringList(options)},
+    };
+    // Compact JSON escapes every newline inside strings: one object, one line.
+    return QJsonDocument(o).toJson(QJsonDocument::Compact) + '\n';
+}
+
+}  // namespace qv

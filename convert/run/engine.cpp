@@ -1,0 +1,356 @@
+#include "convert/run/engine.h"
+
+#include "common/failure.h"
+#include "common/location_tags.h"
+#include "common/paths.h"
+#include "convert/backends/converter_process.h"
+#include "convert/backends/log_reason.h"
+#include "convert/backends/proc_files.h"
+#include "convert/run/deploy_run.h"
+#include "convert/run/parallelism.h"
+#include "convert/run/temporary_output.h"
+#include "resources/payload.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QThread>
+#include <algorithm>
+#include <sys/stat.h>
+
+namespace qv {
+namespace {
+
+const QString kNotStartedReason = QStringLiteral("not started: the run was stopped");
+const QString kStoppedReason = QStringLiteral("stopped before it was converted");
+
+std::optional<FileIdentity> IdentityOf(const QString& path) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) return std::nullopt;
+    return FileIdentity{quint64(st.st_dev), quint64(st.st_ino)};
+}
+
+// Reports made on the deployment's thread, shown on the event loop's.
+class CollectedReports : public ErrorReporter {
+public:
+    void ShowErrorReport(const QString& tag, int line, const QString& description) override {
+        reports.push_back({tag, line, description});
+    }
+    struct Report {
+        QString tag;
+        int line;
+        QString description;
+    };
+    std::vector<Report> reports;
+};
+
+}  // namespace
+
+double RunProgress::barValue() const {
+    std::vector<double> fractions;
+    for (const RunningBook& b : running) fractions.push_back(b.fraction);
+    return BarValue(finished, fractions, rows);
+}
+
+struct ConversionEngine::Job {
+    enum class State { Waiting, Running, Settled };
+    quint64 id = 0;
+    QString source;  // absolute
+    QString output;  // absolute, claimed when the run started
+    qint64 size = 0;
+    QString temporary;
+    QString log;
+    double fraction = 0;       // what the converter reported
+    bool reported = false;     // it reported progress at all
+    int64_t ticksRunning = 0;  // for the creep of a converter that reports nothing
+    State state = State::Waiting;
+    RowEnd end = RowEnd::NotConverted;
+    QString reason;
+};
+
+// What the deployment thread hands back.
+struct ConversionEngine::Setup {
+    std::unique_ptr<RunFolder> folder = std::make_unique<RunFolder>();
+    CollectedReports reports;
+    bool deployed = false;
+};
+
+ConversionEngine::ConversionEngine(ErrorReporter& reporter, ConverterFactory factory, QObject* parent)
+    : QObject(parent), m_reporter(reporter), m_factory(std::move(factory)) {
+    qRegisterMetaType<qv::RowResult>();
+    qRegisterMetaType<qv::RunProgress>();
+    qRegisterMetaType<qv::RunResult>();
+    m_tick.setTimerType(Qt::PreciseTimer);
+    connect(&m_tick, &QTimer::timeout, this, &ConversionEngine::onTick);
+}
+
+ConversionEngine::~ConversionEngine() {
+    // A deployment under way is short: let it end, so its folder can go too.
+    if (m_deployThread) m_deployThread->wait();
+    m_choosing.reset();
+    m_converter.reset();
+    KillEndingGroups();
+    if (m_folder) {
+        try {
+            m_folder->remove();
+        } catch (...) {
+            // Left for the next run's clean-up.
+        }
+    }
+}
+
+ConversionEngine::Job* ConversionEngine::jobById(quint64 id) {
+    const auto it = std::find_if(m_jobs.begin(), m_jobs.end(), [id](const Job& j) { return j.id == id; });
+    return it == m_jobs.end() ? nullptr : &*it;
+}
+
+bool ConversionEngine::start(RunPlan plan) {
+    if (m_phase != Phase::Idle) return false;
+    m_plan = std::move(plan);
+    // Before anything changes the working folder.
+    if (!m_plan.place.besideSource && QDir::isRelativePath(m_plan.place.folder) && !m_plan.place.folder.isEmpty())
+        m_plan.place.folder = QDir::current().absoluteFilePath(m_plan.place.folder);
+    m_phase = Phase::SettingUp;
+    m_stopRequested = m_deployed = false;
+    m_next = 0;
+    m_running = m_settled = m_ticksSinceMove = 0;
+    m_converter.reset();
+    m_clock.start();
+    ++m_generation;
+    m_guard = std::make_unique<Guard>(m_reporter, tags::StartConverting);
+    planJobs();
+    deploy();
+    return true;
+}
+
+void ConversionEngine::planJobs() {
+    m_jobs.assign(m_plan.rows.size(), Job{});
+    OutputNames names(IdentityOf);
+    for (size_t i = 0; i < m_plan.rows.size(); ++i) {
+        m_jobs[i].id = m_plan.rows[i].id;
+        m_jobs[i].source = QFileInfo(m_plan.rows[i].source).absoluteFilePath();
+        names.protectInput(m_jobs[i].source);
+    }
+    for (Job& job : m_jobs) {
+        emit rowWaiting(job.id);
+        // Claimed in row order, whatever order the books start in.
+        if (!m_guard->run(148, [&] {
+                job.output = QFileInfo(names.claim(job.source, OutputPathFor(job.source, m_plan.place))).absoluteFilePath();
+            })) {
+            settle(job, RowEnd::Failed, m_guard->lastFailure());
+            continue;
+        }
+        const QFileInfo fi(job.source);
+        job.size = fi.size();
+        const QString refused = RefusedRow(job.source, job.output, fi.exists() && !fi.isFile());
+        if (!refused.isEmpty()) settle(job, RowEnd::Failed, refused);
+    }
+}
+
+void ConversionEngine::deploy() {
+    auto setup = std::make_shared<Setup>();
+    const QString programFolder = m_plan.programFolder;
+    QThread* thread = QThread::create([setup, programFolder] {
+        Guard g(setup->reports, tags::StartConverting);
+        setup->deployed = DeployConverter(g, *setup->folder, PayloadBlock(), programFolder);
+    });
+    m_deployThread.reset(thread);
+    connect(thread, &QThread::finished, this, [this, setup] {
+        m_deployThread->deleteLater();
+        m_deployThread.release();
+        m_folder = std::move(setup->folder);
+        m_deployed = setup->deployed;
+        // Shown one after another; a Stop may arrive while one is open.
+        for (const auto& r : setup->reports.reports) m_reporter.ShowErrorReport(r.tag, r.line, r.description);
+        deployed();
+    });
+    thread->start();
+}
+
+void ConversionEngine::deployed() {
+    if (m_stopRequested || !m_deployed) {
+        // Without a converter every row that is left says it could not be started.
+        converterReady(nullptr, false);
+        return;
+    }
+    m_choosing = std::make_unique<QObject>();
+    const quint64 generation = m_generation;
+    m_factory(m_folder->converterPlace(), m_plan.options, m_choosing.get(),
+              [this, generation](std::unique_ptr<Converter> converter, bool workers) {
+                  if (generation != m_generation || m_phase != Phase::SettingUp) return;
+                  converterReady(std::move(converter), workers);
+              });
+}
+
+void ConversionEngine::converterReady(std::unique_ptr<Converter> converter, bool workers) {
+    m_choosing.reset();
+    m_converter = std::move(converter);
+    const auto waiting =
+        std::count_if(m_jobs.begin(), m_jobs.end(), [](const Job& j) { return j.state == Job::State::Waiting; });
+    const auto count = workers ? SimultaneousWorkers : SimultaneousConversions;
+    m_simultaneous = count(m_plan.simultaneous, QThread::idealThreadCount(), int(waiting), AvailableMemoryBytes());
+    std::vector<qint64> sizes;
+    for (const Job& job : m_jobs) sizes.push_back(job.size);
+    m_order = StartOrder(sizes, m_simultaneous);
+    if (m_converter) {
+        // Queued: the run never acts inside a converter's own signal, so a message
+        // shown meanwhile cannot pull the process object out from under that signal.
+        connect(m_converter.get(), &Converter::ended, this, &ConversionEngine::onEnded, Qt::QueuedConnection);
+        connect(m_converter.get(), &Converter::progress, this, &ConversionEngine::onProgress, Qt::QueuedConnection);
+    }
+    m_phase = m_stopRequested ? Phase::Stopping : Phase::Running;
+    m_tick.start(m_tickMs);
+    pump();
+}
+
+void ConversionEngine::pump() {
+    while (m_phase == Phase::Running && m_running < m_simultaneous && m_next < m_order.size()) {
+        Job& job = m_jobs[m_order[m_next++]];
+        if (job.state != Job::State::Waiting) continue;  // settled already
+        if (m_plan.wanted && !m_plan.wanted(job.id)) settle(job, RowEnd::Skipped, {});
+        else if (beginJob(job)) ++m_running;
+    }
+    if (m_running == 0 && (m_phase == Phase::Running || m_phase == Phase::Stopping)) {
+        finishRun();
+        return;
+    }
+    reportProgress();
+}
+
+bool ConversionEngine::beginJob(Job& job) {
+    job.log = m_folder && m_folder->exists() ? m_folder->path() + QStringLiteral("/converter-%1.log").arg(job.id)
+                                             : QString();
+    if (!m_converter) {
+        settle(job, RowEnd::Failed, FailureReason({}));
+        return false;
+    }
+    try {
+        job.temporary = CreateTemporaryOutput(job.output);
+    } catch (const Failure& f) {
+        settle(job, RowEnd::Failed, Shortened(f.description()));  // the output folder takes no new file
+        return false;
+    }
+    m_folder->recordTemporary(job.temporary);
+    job.state = Job::State::Running;
+    emit rowStarted(job.id);
+    if (!m_guard->run(160, [&] { m_converter->start({job.id, job.source, job.temporary, job.log}); })) {
+        DeleteFileQuietly(job.temporary);
+        settle(job, RowEnd::Failed, FailureReason({}));
+        return false;
+    }
+    return true;
+}
+
+void ConversionEngine::settle(Job& job, RowEnd end, const QString& reason) {
+    job.state = Job::State::Settled;
+    job.end = end;
+    job.reason = reason;
+    ++m_settled;
+    emit rowEnded(RowResult{job.id, job.source, job.output, end, reason});
+}
+
+void ConversionEngine::judge(Job& job, const ConversionEnd& end) {
+    const RowOutcome o{end.started, end.status, QFileInfo(job.temporary).size() > 0, PathExists(job.source), end.reason};
+    QString reason = FailureReason(o);
+    if (reason.isEmpty()) {
+        try {
+            ReplaceFile(job.temporary, job.output);
+        } catch (const Failure& f) {
+            reason = Shortened(f.description());
+        }
+    }
+    DeleteFileQuietly(job.temporary);  // gone already after a good rename
+    // A book ended by Stop did not fail; a book that finished meanwhile is kept.
+    if (reason.isEmpty()) settle(job, RowEnd::Converted, {});
+    else if (m_stopRequested) settle(job, RowEnd::NotConverted, kStoppedReason);
+    else settle(job, RowEnd::Failed, reason);
+}
+
+void ConversionEngine::onEnded(quint64 id, qv::ConversionEnd end) {
+    Job* job = jobById(id);
+    if (!job || job->state != Job::State::Running) return;
+    --m_running;
+    m_ticksSinceMove = 0;
+    judge(*job, end);
+    pump();
+}
+
+void ConversionEngine::onProgress(quint64 id, double fraction) {
+    Job* job = jobById(id);
+    if (!job || job->state != Job::State::Running) return;
+    fraction = std::clamp(fraction, 0.0, 1.0);
+    if (int(fraction * 100) > int(job->fraction * 100)) m_ticksSinceMove = 0;
+    job->fraction = std::max(job->fraction, fraction);
+    job->reported = true;
+    reportProgress();
+}
+
+void ConversionEngine::onTick() {
+    ++m_ticksSinceMove;
+    for (Job& job : m_jobs)
+        if (job.state == Job::State::Running) ++job.ticksRunning;
+    reportProgress();
+}
+
+void ConversionEngine::reportProgress() {
+    RunProgress p;
+    p.rows = int(m_jobs.size());
+    p.finished = m_settled;
+    p.ticksSinceMove = m_ticksSinceMove;
+    for (const Job& job : m_jobs) {
+        if (job.state != Job::State::Running) continue;
+        p.running.push_back({job.id, FileNamePart(job.source),
+                             job.reported ? job.fraction : CreepFraction(job.ticksRunning, p.rows), job.reported});
+    }
+    emit progressChanged(p);
+}
+
+void ConversionEngine::stop() {
+    if (m_stopRequested || (m_phase != Phase::SettingUp && m_phase != Phase::Running)) return;
+    m_stopRequested = true;
+    for (Job& job : m_jobs)
+        if (job.state == Job::State::Waiting) settle(job, RowEnd::NotConverted, kNotStartedReason);
+    if (m_phase == Phase::SettingUp) {
+        if (m_choosing) {
+            // The probe is abandoned; nothing is left to wait for.
+            EndChildProcesses(*m_choosing);
+            converterReady(nullptr, false);
+        }
+        return;  // a deployment under way ends by itself, then the run closes
+    }
+    m_phase = Phase::Stopping;
+    if (m_converter) m_converter->stop();
+    if (m_running == 0) QTimer::singleShot(0, this, &ConversionEngine::pump);
+}
+
+void ConversionEngine::finishRun() {
+    m_phase = Phase::Closing;
+    m_tick.stop();
+    m_converter.reset();  // workers and what is left of converters' groups end here
+    KillEndingGroups();
+    m_guard->run(164, [&] {
+        if (m_folder) m_folder->remove();
+    });
+    m_folder.reset();
+    const RunResult r = result();
+    m_phase = Phase::Idle;
+    emit finished(r);
+}
+
+RunResult ConversionEngine::result() const {
+    RunResult r;
+    r.stopped = m_stopRequested;
+    r.deployed = m_deployed;
+    r.place = m_plan.place;
+    r.simultaneous = m_simultaneous;
+    r.elapsedMs = m_clock.elapsed();
+    for (const Job& job : m_jobs) {
+        r.rows.push_back({job.id, job.source, job.output, job.end, job.reason});
+        r.converted += job.end == RowEnd::Converted;
+        r.failed += job.end == RowEnd::Failed;
+        r.notConverted += job.end == RowEnd::NotConverted || job.end == RowEnd::Skipped;
+    }
+    return r;
+}
+
+}  // namespace qv

@@ -1,0 +1,168 @@
+#pragma once
+// The conversion run without a window: given a plan (the books, where their
+// PDFs go, the converter options, how many at once) it deploys the converter,
+// picks a backend, converts and cleans up, and says what happens through its
+// signals. The window and the headless command both drive it; neither shows
+// anything it does not hear from here.
+//
+// It never waits inside a call: the deployment runs on a thread of its own,
+// the worker probe is a process heard from the event loop, and books are
+// driven by their converters' signals and one ticking timer.
+#include "common/guard.h"
+#include "convert/run/run_rules.h"
+#include "convert/backends/converter.h"
+#include "convert/backends/backend_choice.h"
+#include "convert/run/run_folder.h"
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QThread>
+#include <QTimer>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace qv {
+
+struct RunRow {
+    quint64 id = 0;  // the caller's name for the row; unique within a plan
+    QString source;  // made absolute against the current folder when the run starts
+};
+
+struct RunPlan {
+    std::vector<RunRow> rows;  // in row order
+    OutputPlace place;         // a relative folder is made absolute when the run starts
+    QStringList options;       // passed to the converter after the two paths
+    int simultaneous = 0;      // books at once; 0 is automatic
+    QString programFolder;     // the current folder while converting (empty: unchanged)
+    // Asked before a waiting row starts: false skips it (the window's row was removed).
+    std::function<bool(quint64)> wanted;
+};
+
+// How a row ended.
+enum class RowEnd { Converted, Failed, NotConverted, Skipped };
+
+struct RowResult {
+    quint64 id = 0;
+    QString source;  // absolute
+    QString output;  // the PDF written, or the one the row would have written
+    RowEnd end = RowEnd::NotConverted;
+    QString reason;  // why it failed or was not converted
+};
+
+struct RunResult {
+    std::vector<RowResult> rows;  // in row order
+    int converted = 0;
+    int failed = 0;
+    int notConverted = 0;  // stopped, or skipped
+    bool stopped = false;
+    bool deployed = false;  // a converter was unpacked and chosen
+    OutputPlace place;      // the folder absolute
+    int simultaneous = 1;   // how many at once the run allowed
+    qint64 elapsedMs = 0;
+    bool allConverted() const { return !rows.empty() && converted == int(rows.size()); }
+};
+
+// A running book as progress sees it.
+struct RunningBook {
+    quint64 id = 0;
+    QString name;          // the source's file name
+    double fraction = 0;   // what its converter reported, or its creep
+    bool reported = false;  // its converter said how far it is
+};
+
+struct RunProgress {
+    int rows = 0;
+    int finished = 0;  // rows settled, whatever their end
+    std::vector<RunningBook> running;  // in start order
+    int ticksSinceMove = 0;            // ticks since a book ended or a percentage changed
+    double barValue() const;           // (finished + running fractions) / rows × 100
+};
+
+class ConversionEngine : public QObject {
+    Q_OBJECT
+public:
+    enum class Phase { Idle, SettingUp, Running, Stopping, Closing };
+
+    // Failures of the numbered steps go to reporter, with the run's location tag.
+    explicit ConversionEngine(ErrorReporter& reporter, ConverterFactory factory = DefaultConverterFactory(),
+                              QObject* parent = nullptr);
+    ~ConversionEngine() override;
+
+    // Starts a run and returns at once; false (and nothing happens) while one is going.
+    bool start(RunPlan plan);
+    // Ends every converter, starts no more; finished() follows once they have gone.
+    void stop();
+    Phase phase() const { return m_phase; }
+    bool isRunning() const { return m_phase != Phase::Idle; }
+    bool stopRequested() const { return m_stopRequested; }
+    int simultaneous() const { return m_simultaneous; }
+    void setTickInterval(int ms) { m_tickMs = ms; }
+
+signals:
+    void rowWaiting(quint64 id);
+    void rowStarted(quint64 id);
+    void rowEnded(const qv::RowResult& result);
+    // After every change a display could show, and on every tick.
+    void progressChanged(const qv::RunProgress& progress);
+    // The run folder is gone and no converter is left.
+    void finished(const qv::RunResult& result);
+
+private:
+    struct Job;
+    struct Setup;
+    void planJobs();
+    void deploy();
+    void deployed();
+    void converterReady(std::unique_ptr<Converter> converter, bool workers);
+    void pump();
+    bool beginJob(Job& job);
+    void onEnded(quint64 id, qv::ConversionEnd end);
+    void onProgress(quint64 id, double fraction);
+    void onTick();
+    void judge(Job& job, const ConversionEnd& end);
+    void settle(Job& job, RowEnd end, const QString& reason);
+    void reportProgress();
+    void finishRun();
+    RunResult result() const;
+    Job* jobById(quint64 id);
+
+    ErrorReporter& m_reporter;
+    ConverterFactory m_factory;
+    Phase m_phase = Phase::Idle;
+    bool m_stopRequested = false;
+    RunPlan m_plan;
+    std::unique_ptr<Guard> m_guard;
+    std::unique_ptr<RunFolder> m_folder;
+    std::unique_ptr<Converter> m_converter;
+    std::unique_ptr<QThread> m_deployThread;  // while the converter is unpacked
+    std::unique_ptr<QObject> m_choosing;      // owns whatever the factory starts to decide
+    std::vector<Job> m_jobs;
+    std::vector<size_t> m_order;
+    size_t m_next = 0;
+    int m_running = 0;
+    int m_settled = 0;
+    int m_simultaneous = 1;
+    int m_ticksSinceMove = 0;
+    int m_tickMs = 100;
+    bool m_deployed = false;
+    quint64 m_generation = 0;  // callbacks of an earlier run are ignored
+    QTimer m_tick;
+    QElapsedTimer m_clock;
+};
+
+inline QString RowEndName(RowEnd end) {
+    switch (end) {
+        case RowEnd::Converted: return QStringLiteral("converted");
+        case RowEnd::Failed: return QStringLiteral("failed");
+        case RowEnd::NotConverted: return QStringLiteral("not converted");
+        case RowEnd::Skipped: return QStringLiteral("skipped");
+    }
+    return {};
+}
+
+}  // namespace qv
+
+Q_DECLARE_METATYPE(qv::RowResult)
+Q_DECLARE_METATYPE(qv::RunProgress)
+Q_DECLARE_METATYPE(qv::RunResult)

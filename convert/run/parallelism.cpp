@@ -1,0 +1,34 @@
+#include "convert/run/parallelism.h"
+
+#include <algorithm>
+#include <numeric>
+
+namespace qv {
+
+namespace {
+// The user's number, or the automatic one within the memory; never more than
+// the rows, never less than 1.
+int WithinLimits(int setting, int automatic, int rows, qint64 availableBytes, qint64 bytesEach) {
+    int n = setting > 0 ? setting : automatic;
+    if (setting <= 0 && availableBytes > 0) n = int(std::min<qint64>(n, availableBytes / bytesEach));
+    return std::max(1, std::min(n, rows));
+}
+}  // namespace
+
+int SimultaneousConversions(int setting, int cores, int rows, qint64 availableBytes) {
+    return WithinLimits(setting, 2 * std::max(cores, 1), rows, availableBytes, kMemoryPerConverter);
+}
+
+int SimultaneousWorkers(int setting, int cores, int rows, qint64 availableBytes) {
+    return WithinLimits(setting, std::max(cores, 1) / 4, rows, availableBytes, kMemoryPerWorker);
+}
+
+std::vector<size_t> StartOrder(const std::vector<qint64>& sizes, int simultaneous) {
+    std::vector<size_t> order(sizes.size());
+    std::iota(order.begin(), order.end(), size_t{0});
+    if (simultaneous > 1)
+        std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return sizes[a] > sizes[b]; });
+    return order;
+}
+
+}  // namespace qv

@@ -1,0 +1,115 @@
+#include "convert/run/run_rules.h"
+
+#include "common/failure.h"
+#include "common/listing.h"
+#include "convert/backends/converter.h"
+
+#include <QDir>
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+namespace qv {
+namespace {
+constexpr int kFailuresListed = 15;
+constexpr int kTicksPerCreep = 150;
+}  // namespace
+
+QString OutputPathFor(const QString& source, const OutputPlace& place) {
+    const QString base = StripExtension(FileNamePart(source));
+    const QString folder = place.besideSource ? FolderPart(source) : place.folder;
+    return NormalizeSeparators(folder + kSep + base + QStringLiteral(".pdf"));
+}
+
+bool IsCalibreRecipe(const QString& path) {
+    // As calibre picks its input plugin: the text after the name's last dot, lower-cased.
+    const QString name = FileNamePart(path);
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    if (dot <= 0) return false;
+    const QString extension = name.mid(dot + 1).toLower();
+    return extension == QLatin1String("recipe") || extension == QLatin1String("downloaded_recipe");
+}
+
+void OutputNames::protectInput(const QString& absolutePath) {
+    if (const auto id = m_identity ? m_identity(absolutePath) : std::nullopt) m_inputIds.insert(*id);
+    else m_inputPaths.insert(QDir::cleanPath(absolutePath));
+}
+
+bool OutputNames::isInput(const QString& path) const {
+    if (m_inputPaths.contains(QDir::cleanPath(path))) return true;
+    const auto id = m_identity && !m_inputIds.isEmpty() ? m_identity(path) : std::nullopt;
+    return id && m_inputIds.contains(*id);
+}
+
+QString OutputNames::claim(const QString& source, const QString& path, const ExistsFn& exists) {
+    check(path.toUtf8().size() < kMaxPath,
+          QStringLiteral("the PDF's path would be longer than the system allows (%1 bytes)").arg(kMaxPath),
+          err::PathNotFound);
+    const QString stem = path.left(path.size() - 4);  // before ".pdf"
+    QString candidate = path;
+    for (int k = 2;; ++k) {
+        if (const auto it = m_sourceOf.constFind(candidate); it != m_sourceOf.constEnd()) {
+            if (*it == source) return candidate;
+        } else if (!isInput(candidate) && (candidate == path || !exists(candidate))) {
+            // The plain name may replace an earlier output, never a row's own file.
+            m_sourceOf.insert(candidate, source);
+            return candidate;
+        }
+        candidate = stem + QStringLiteral(" (%1).pdf").arg(k);
+    }
+}
+
+QString RefusedRow(const QString& source, const QString& output, bool notAFile) {
+    if (notAFile) return QStringLiteral("not a regular file");
+    if (IsCalibreRecipe(source)) return kRecipeReason;
+    if (FileNamePart(output).toUtf8().size() > kLongestName)
+        return QStringLiteral("the PDF's name would be longer than the file system allows; rename the book");
+    return {};
+}
+
+QString FailureReason(const RowOutcome& o) {
+    const auto why = [&]() -> QString {
+        if (!o.started || IsStartFailure(o.status)) return QStringLiteral("the converter could not be started");
+        if (!o.sourceExists) return QStringLiteral("the file was not found");
+        if (o.status == 0) return o.outputWritten ? QString() : QStringLiteral("no PDF was written");
+        if (!o.statedReason.isEmpty()) return o.statedReason;
+        if (o.status == -1) return kUnexpectedStop;
+        return QStringLiteral("the converter stopped with status %1").arg(o.status);
+    };
+    return Shortened(why());
+}
+
+QString RunSummary(int total, const std::vector<FailedRow>& failed, bool stopped, int converted) {
+    QString text = stopped ? QStringLiteral("Stopped.\r\n\r\n%1 of %2 books were converted.").arg(converted).arg(total)
+                           : QStringLiteral("Done.");
+    if (failed.empty()) return text;
+    QStringList lines;
+    for (const FailedRow& f : failed) lines << f.file + QStringLiteral(": ") + f.reason;
+    return AppendListed(text + QStringLiteral("\r\n\r\n%1 of %2 files could not be converted:").arg(failed.size()).arg(total),
+                        lines, kFailuresListed, QStringLiteral("; every failed row is marked in the list."));
+}
+
+QString RunCaption(const QStringList& running, std::optional<int> percent, int ticksSinceMove,
+                   const std::function<QString(const QString&, const QString&)>& fit) {
+    QString suffix;
+    if (percent && running.size() == 1) suffix = QStringLiteral(" %1%").arg(*percent);
+    if (ticksSinceMove >= kTicksBeforeCounter)
+        suffix += QStringLiteral(", Please wait.. ") + QString::number(ticksSinceMove - kTicksBeforeCounter);
+    return fit(QStringLiteral("Processing: ") + running.join(QStringLiteral(", ")), suffix);
+}
+
+double CreepFraction(int64_t ticksRunning, int rows) {
+    if (ticksRunning < kTicksBeforeCounter || rows <= 0) return 0;
+    const double share = 100.0 / rows;
+    const double step = std::nearbyint(share / 10);  // the default rounding: halves to even
+    const double moved = double((ticksRunning - kTicksBeforeCounter) / kTicksPerCreep) * step;
+    return std::clamp(std::min(moved, share - step), 0.0, share) / share;
+}
+
+double BarValue(int finished, const std::vector<double>& runningFractions, int rows) {
+    if (rows <= 0) return 0;
+    const double running = std::accumulate(runningFractions.begin(), runningFractions.end(), 0.0);
+    return std::min(100.0, (finished + running) / rows * 100.0);
+}
+
+}  // namespace qv

@@ -1,0 +1,101 @@
+#pragma once
+// The run's decisions, free of I/O: where a row's PDF goes, which name it
+// may take, why a row failed, what the closing message and caption say, and
+// how far the bar has come.
+#include "common/paths.h"
+#include "convert/backends/log_reason.h"
+
+#include <QMap>
+#include <QSet>
+#include <QStringList>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace qv {
+
+// Where results go: one chosen folder, or beside each source.
+struct OutputPlace {
+    bool besideSource = false;
+    QString folder;  // used when not beside the source
+};
+
+// The output path of a source: its base name plus ".pdf", in the place's folder.
+QString OutputPathFor(const QString& source, const OutputPlace& place);
+
+// A file's identity on disk (device and inode, links followed).
+using FileIdentity = std::pair<quint64, quint64>;
+
+// Within one run, the first source to claim an output path keeps it (a rerun
+// replaces its own earlier output); a different source that maps to a claimed
+// path gets the first " (k)" name before ".pdf" that is neither claimed in this
+// run nor present on disk. The same source keeps its path. The run's own
+// inputs are claimed from the start: an output never replaces a row's file.
+class OutputNames {
+public:
+    using ExistsFn = std::function<bool(const QString&)>;
+    using IdentityFn = std::function<std::optional<FileIdentity>(const QString&)>;
+    explicit OutputNames(IdentityFn identity = {}) : m_identity(std::move(identity)) {}
+    // An input of this run: its identity, or its absolute path while it does not exist.
+    void protectInput(const QString& absolutePath);
+    // Throws when the path would be longer than the platform allows.
+    QString claim(const QString& source, const QString& path, const ExistsFn& exists = PathExists);
+
+private:
+    bool isInput(const QString& path) const;
+
+    IdentityFn m_identity;
+    QMap<QString, QString> m_sourceOf;  // output path -> source
+    QSet<FileIdentity> m_inputIds;
+    QSet<QString> m_inputPaths;
+};
+
+// calibre takes a ".recipe" or ".downloaded_recipe" input (in any case) for a
+// news recipe and runs the Python code in it: such a row is never converted.
+bool IsCalibreRecipe(const QString& path);
+inline const QString kRecipeReason = QStringLiteral("a calibre recipe is a program, not a book; it is not run");
+
+// Why a row is not even handed to the converter, or empty: a pipe would hold
+// it for ever and a folder is no book (notAFile); a recipe would be run; a
+// PDF name the file system cannot take would fail only after the work.
+QString RefusedRow(const QString& source, const QString& output, bool notAFile);
+inline constexpr int kLongestName = 255;  // bytes, as the file systems allow
+
+// What happened to one row, as far as judging it goes.
+struct RowOutcome {
+    bool started = false;        // a converter ran
+    int32_t status = 0;          // its exit status (-1 when it crashed or was killed), or a start-failure code
+    bool outputWritten = false;  // the temporary output exists and is not empty
+    bool sourceExists = true;
+    QString statedReason;  // what the backend that saw it says went wrong
+};
+// Empty when the row converted; otherwise why it did not, at a readable length.
+QString FailureReason(const RowOutcome& outcome);
+
+struct FailedRow {
+    QString file;
+    QString reason;
+};
+
+// "Done." alone, or followed by how many of how many failed and why; a
+// stopped run starts with "Stopped." and how many books were converted.
+QString RunSummary(int total, const std::vector<FailedRow>& failed, bool stopped = false, int converted = 0);
+
+// The caption while books convert: "Processing: " and their names (with the
+// percentage when one book runs and has said it), cut to fit, then the
+// "Please wait.. " counter once nothing has moved for 50 ticks.
+inline constexpr int kTicksBeforeCounter = 50;
+QString RunCaption(const QStringList& running, std::optional<int> percent, int ticksSinceMove,
+                   const std::function<QString(const QString&, const QString&)>& fit);
+
+// How far a running book has come when its converter says nothing, as a
+// fraction of the book: from the 50th tick on, every 150 ticks it moves one
+// step of round(100 / rows / 10) percent (halves to even; nothing from 20
+// rows on), starting with no step at the 50th tick, and stops one step short
+// of the book's whole share.
+double CreepFraction(int64_t ticksRunning, int rows);
+// The bar: (finished rows + the running books' fractions) / rows × 100.
+double BarValue(int finished, const std::vector<double>& runningFractions, int rows);
+
+}  // namespace qv

@@ -1,0 +1,148 @@
+// One converter process per book, with real child processes: exit statuses,
+// start failures, arguments, the log, progress lines, and nothing of a
+// converter's process group left once its book has ended.
+#include "convert/backends/backend_choice.h"
+#include "convert/backends/process_backend.h"
+#include "tests/support/fakes.h"
+#include "tests/support/system_faults.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <csignal>
+#include <map>
+
+using namespace qv;
+using namespace qv::test;
+
+namespace {
+
+
+// A converter script in a temporary folder, run through the backend.
+class Books {
+public:
+    explicit Books(const QByteArray& script, QStringList options = {}) {
+        WriteFile(program(), "#!/bin/sh\n" + script);
+        QFile::setPermissions(program(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        m_converter = std::make_unique<ProcessConverter>(
+            ConverterSetup{program(), {}, options, ConverterEnvironment(m_dir.path())});
+        QObject::connect(m_converter.get(), &Converter::ended, [this](quint64 id, ConversionEnd e) { ends[id] = e; });
+        QObject::connect(m_converter.get(), &Converter::progress,
+                         [this](quint64 id, double f) { progress[id].push_back(f); });
+    }
+    QString program() const { return m_dir.filePath("convert"); }
+    QString path(const QString& name) const { return m_dir.filePath(name); }
+    QString folder() const { return m_dir.path(); }
+    ConversionEnd convert(quint64 id, const QString& input = "in.lit") {
+        m_converter->start({id, path(input), path("out.pdf"), path(QStringLiteral("log-%1").arg(id))});
+        EXPECT_TRUE(QTest::qWaitFor([&] { return ends.count(id) > 0; }, 30000));
+        return ends[id];
+    }
+    QByteArray log(quint64 id) const {
+        QFile f(path(QStringLiteral("log-%1").arg(id)));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    Converter& converter() { return *m_converter; }
+    std::map<quint64, ConversionEnd> ends;
+    std::map<quint64, std::vector<double>> progress;
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<ProcessConverter> m_converter;
+};
+
+}  // namespace
+
+TEST(ProcessConverter, ExitStatusesAndStartFailures) {
+    struct Case {
+        const char* script;
+        bool started;
+        int32_t status;
+    } cases[] = {
+        {"exit 0", true, 0},
+        {"exit 3", true, 3},
+        {"kill -9 $$", true, -1},
+        {"exit 259", true, 3},  // 259 is an ordinary status here (as a byte)
+    };
+    for (const auto& c : cases) {
+        Books books(c.script);
+        const ConversionEnd end = books.convert(1);
+        EXPECT_EQ(end.started, c.started) << c.script;
+        EXPECT_EQ(end.status, c.status) << c.script;
+    }
+    Books missing("exit 0");
+    QFile::remove(missing.program());
+    EXPECT_FALSE(missing.convert(1).started);
+    EXPECT_EQ(missing.ends[1].status, kStartFailureMissing);
+    Books plain("exit 0");
+    QFile::setPermissions(plain.program(), QFile::ReadOwner | QFile::WriteOwner);
+    EXPECT_EQ(plain.convert(1).status, kStartFailureNotExecutable);
+}
+
+TEST(ProcessConverter, ArgumentsArriveIntactAndOutputGoesToTheLog) {
+    Books books("printf '%s|' \"$@\"; echo \"tmp=$TMPDIR\"; echo err >&2", {"--paper-size", "a4", "$HOME"});
+    ASSERT_EQ(books.convert(7, "-x \"quoted\" name.lit").status, 0);
+    EXPECT_EQ(books.log(7), books.path("-x \"quoted\" name.lit").toUtf8() + "|" + books.path("out.pdf").toUtf8() +
+                                "|--paper-size|a4|$HOME|tmp=" + books.folder().toUtf8() + "\nerr\n");
+}
+
+TEST(ProcessConverter, ProgressLinesBecomeFractions) {
+    Books books("echo 'Converting'; printf '10%% Reading\\n2'; sleep 0.1; printf '5%% Transforms\\r'; "
+                "printf '\\377\\001 junk\\n'; echo '50%x'; echo '90% Rendering'; echo '100% Output saved'");
+    ASSERT_EQ(books.convert(1).status, 0);
+    // Lines that arrive together count by their last; which ones do depends on the pipe.
+    const std::vector<double>& seen = books.progress[1];
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen.front(), 0.10);
+    EXPECT_EQ(seen.back(), 1.0);
+    EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+    for (const double f : seen) EXPECT_TRUE(f == 0.10 || f == 0.25 || f == 0.90 || f == 1.0) << f;  // never "50%x"
+}
+
+// A helper the converter left behind (in its group) is ended with the book.
+TEST(ProcessConverter, NothingOfTheGroupOutlivesItsBook) {
+    for (const char* how : {"exit 0", "trap '' TERM; exit 1"}) {
+        SCOPED_TRACE(how);
+        Books books(QByteArray("(trap '' HUP; sleep 30 & echo $! > \"$(dirname \"$0\")/helper\") ; ") + how);
+        books.convert(1);
+        QFile pidFile(books.path("helper"));
+        ASSERT_TRUE(pidFile.open(QIODevice::ReadOnly));
+        const pid_t helper = pid_t(pidFile.readAll().trimmed().toInt());
+        ASSERT_GT(helper, 0);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !ProcessAlive(helper); }, 10000));
+    }
+}
+
+TEST(ProcessConverter, StopEndsConvertersThatIgnoreItAndTheirHelpers) {
+    Books books("trap '' TERM; echo $$ > \"$(dirname \"$0\")/pid-$(basename \"$1\")\"; sleep 30 & wait; sleep 30");
+    Converter& c = books.converter();
+    c.start({1, books.path("a.lit"), books.path("a.pdf"), {}});
+    c.start({2, books.path("b.lit"), books.path("b.pdf"), {}});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(books.path("pid-a.lit")) && QFile::exists(books.path("pid-b.lit")); }, 10000));
+    c.stop();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return books.ends.size() == 2; }, 10000));  // TERM ignored: KILL after the grace
+    for (const auto& [id, end] : books.ends) EXPECT_EQ(end.status, -1) << id;
+    for (const char* name : {"pid-a.lit", "pid-b.lit"}) {
+        QFile f(books.path(name));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const pid_t group = pid_t(f.readAll().trimmed().toInt());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return ::kill(-group, 0) != 0; }, 5000)) << name;
+    }
+}
+
+// A Stop that comes before the converter's start has been heard (its group may
+// not exist yet) still ends it, and it, too, ends a converter that ignores TERM.
+TEST(ProcessConverter, StopRightAfterStartReachesTheConverter) {
+    Books books("trap '' TERM; echo $$ > \"$(dirname \"$0\")/pid\"; sleep 30 & wait; sleep 30");
+    Converter& c = books.converter();
+    c.start({1, books.path("a.lit"), books.path("a.pdf"), {}});
+    c.stop();  // no event loop in between
+    ASSERT_TRUE(QTest::qWaitFor([&] { return books.ends.size() == 1; }, 10000));  // not the script's 30 s
+    if (QFile::exists(books.path("pid"))) {
+        QFile f(books.path("pid"));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const pid_t group = pid_t(f.readAll().trimmed().toInt());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return ::kill(-group, 0) != 0; }, 5000));
+    }
+}

@@ -1,0 +1,271 @@
+// The run's decisions, by table: output names, failure reasons, the
+// closing message, how many at once, progress lines and the bar.
+#include "common/settings.h"
+#include "convert/run/run_rules.h"
+#include "convert/backends/converter.h"
+#include "convert/run/parallelism.h"
+#include "convert/backends/progress_lines.h"
+#include "tests/support/fakes.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
+
+using namespace qv;
+using namespace qv::test;
+
+TEST(OutputPath, Table) {
+    struct Case {
+        const char* source;
+        bool option1;
+        const char* folder;
+        const char* output;
+    } cases[] = {
+        {"/books/Story.lit", true, "/out/", "/out/Story.pdf"},
+        {"/books/a.b.lit", true, "/out/", "/out/a.b.pdf"},
+        {"/books/README", true, "/out/", "/out/README.pdf"},
+        {"/books/.lit", true, "/out/", "/out/.lit.pdf"},
+        {"/books/Story.lit", true, "/", "/Story.pdf"},  // the root: no doubled separator
+        {"/books/Story.lit", true, "/out", "/out/Story.pdf"},
+        {"/books/Story.lit", false, "/ignored/", "/books/Story.pdf"},  // beside the source
+        {"/books/-x \"q\" y.lit", false, "", "/books/-x \"q\" y.pdf"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(OutputPathFor(c.source, OutputPlace{!c.option1, c.folder}), QString(c.output)) << c.source;
+}
+
+TEST(OutputPath, SameNamesFromDifferentSourcesGetNumbered) {
+    OutputNames names;
+    EXPECT_EQ(names.claim("/a/Story.lit", "/out/Story.pdf"), "/out/Story.pdf");
+    EXPECT_EQ(names.claim("/b/Story.lit", "/out/Story.pdf"), "/out/Story (2).pdf");
+    EXPECT_EQ(names.claim("/c/Story.lit", "/out/Story.pdf"), "/out/Story (3).pdf");
+    EXPECT_EQ(names.claim("/a/Story.lit", "/out/Story.pdf"), "/out/Story.pdf");  // the same source: same output
+    EXPECT_EQ(names.claim("/b/Story.lit", "/out/Story.pdf"), "/out/Story (2).pdf");
+}
+
+TEST(RunSummaryText, ListsFailuresAndCapsLongLists) {
+    EXPECT_EQ(RunSummary(3, {}), "Done.");
+    EXPECT_EQ(RunSummary(3, {{"a.lit", "bad"}}), "Done.\r\n\r\n1 of 3 files could not be converted:\r\na.lit: bad");
+    std::vector<FailedRow> many;
+    for (int i = 0; i < 300; ++i) many.push_back({QStringLiteral("b%1.lit").arg(i), "reason"});
+    const QString text = RunSummary(400, many);
+    EXPECT_TRUE(text.startsWith("Done.\r\n\r\n300 of 400 files could not be converted:\r\nb0.lit: reason\r\n"));
+    EXPECT_TRUE(text.endsWith("\r\nb14.lit: reason\r\n...and 285 more; every failed row is marked in the list."));
+    EXPECT_EQ(text.count("\r\n"), 2 + 15 + 1);
+}
+
+TEST(OutputNamesOnDisk, Table) {
+    const QStringList onDisk = {"/o/a.pdf", "/o/a (2).pdf", "/o/a (3).pdf", "/o/b (2).pdf"};
+    const auto exists = [&](const QString& p) { return onDisk.contains(p); };
+    OutputNames names;
+    struct Case {
+        const char* source;
+        const char* path;
+        const char* claimed;
+    } cases[] = {
+        {"/x/a.lit", "/o/a.pdf", "/o/a.pdf"},      // the first keeps the plain name, even on disk
+        {"/y/a.lit", "/o/a.pdf", "/o/a (4).pdf"},  // (2) and (3) are on disk
+        {"/z/a.lit", "/o/a.pdf", "/o/a (5).pdf"},
+        {"/y/a.lit", "/o/a.pdf", "/o/a (4).pdf"},  // the same source again
+        {"/x/b.lit", "/o/b.pdf", "/o/b.pdf"},
+        {"/y/b.lit", "/o/b.pdf", "/o/b (3).pdf"},
+        {"/x/c.lit", "/o/c.pdf", "/o/c.pdf"},
+        {"/y/c.lit", "/o/c.pdf", "/o/c (2).pdf"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(names.claim(c.source, c.path, exists), QString(c.claimed)) << c.source;
+}
+
+TEST(FailureReasonTable, OneReasonPerOutcome) {
+    struct Case {
+        RowOutcome outcome;
+        const char* reason;
+    } cases[] = {
+        {{true, 0, true, true, ""}, ""},
+        {{true, 0, true, true, "some chatter"}, ""},  // a good result whatever was said
+        {{false, 0, false, true, ""}, "the converter could not be started"},
+        {{true, kStartFailureMissing, false, true, ""}, "the converter could not be started"},
+        {{true, 2, false, false, "No such file"}, "the file was not found"},
+        {{true, 1, false, true, "ValueError: bad book"}, "ValueError: bad book"},
+        {{true, 1, true, true, ""}, "the converter stopped with status 1"},
+        {{true, -1, false, true, ""}, "the converter stopped unexpectedly"},
+        {{true, 0, false, true, ""}, "no PDF was written"},
+        // Exit 0 without a PDF: what it said last ("Output saved to ...") would hide the real reason.
+        {{true, 0, false, true, "Output saved to /o/.A.pdf.quorvane-1GcifC.pdf"}, "no PDF was written"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(FailureReason(c.outcome), QString(c.reason)) << c.reason;
+}
+
+TEST(Simultaneous, HowManyAtOnce) {
+    const qint64 GB = 1000LL * 1000 * 1000;
+    struct Case {
+        bool workers;  // warm workers, else a process per book
+        int setting, cores, rows;
+        qint64 available;
+        int expected;
+    } cases[] = {
+        {false, 0, 2, 10, 24 * GB, 4},   // twice the cores
+        {false, 0, 8, 10, 24 * GB, 10},  // no more than the rows
+        {false, 0, 8, 100, 5 * GB, 8},   // no more than memory / 600 MB
+        {false, 0, 2, 10, 0, 4},         // memory unknown
+        {false, 0, 4, 10, GB / 2, 1},    // at least one
+        {false, 0, 2, 0, 24 * GB, 1},
+        {false, 3, 2, 10, GB / 2, 3},    // the user's number stands...
+        {false, 8, 2, 5, 24 * GB, 5},    // ...but not above the rows
+        {false, 1, 16, 50, 64 * GB, 1},
+        {true, 0, 2, 10, 24 * GB, 1},    // one worker keeps two cores busy
+        {true, 0, 8, 10, 24 * GB, 2},    // one per four cores
+        {true, 0, 16, 3, 24 * GB, 3},    // no more than the rows
+        {true, 0, 16, 10, 2 * GB, 2},    // no more than memory / 800 MB
+        {true, 0, 16, 10, 0, 4},         // memory unknown
+        {true, 0, 8, 10, GB / 2, 1},     // at least one
+        {true, 3, 2, 10, GB / 2, 3},     // the user's number stands...
+        {true, 8, 2, 5, 24 * GB, 5},     // ...but not above the rows
+    };
+    for (const auto& c : cases) {
+        const auto count = c.workers ? SimultaneousWorkers : SimultaneousConversions;
+        EXPECT_EQ(count(c.setting, c.cores, c.rows, c.available), c.expected)
+            << c.workers << " " << c.setting << " " << c.cores << " " << c.rows << " " << c.available;
+    }
+}
+
+TEST(Simultaneous, StartOrderIsLargestFirstTiesInRowOrder) {
+    const std::vector<qint64> sizes = {10, 50, 10, 70, 50};
+    EXPECT_EQ(StartOrder(sizes, 1), (std::vector<size_t>{0, 1, 2, 3, 4}));
+    EXPECT_EQ(StartOrder(sizes, 2), (std::vector<size_t>{3, 1, 4, 0, 2}));
+}
+
+TEST(Simultaneous, SettingIsANumberOrAutomatic) {
+    ClearSettings();
+    CountingSettings settings;
+    const std::pair<const char*, int> cases[] = {{"", 0}, {"3", 3}, {" 2 ", 2}, {"0", 0}, {"-4", 0}, {"many", 0}};
+    for (const auto& [stored, expected] : cases) {
+        StoreSetting(keys::Simultaneous, stored);
+        EXPECT_EQ(SimultaneousSetting(settings), expected) << stored;
+    }
+    ClearSettings();
+}
+
+// A row's own file is never an output: by identity (links too), or by path while it does not exist.
+TEST(OutputNamesOnDisk, InputsOfTheRunAreNeverClaimed) {
+    const QMap<QString, FileIdentity> ids = {{"/b/Book.pdf", {1, 10}}, {"/b/Only.pdf", {1, 11}},
+                                             {"/b/link.pdf", {1, 12}}, {"/o/a.pdf", {1, 12}}};
+    const auto identity = [&](const QString& p) -> std::optional<FileIdentity> {
+        return ids.contains(p) ? std::optional(ids[p]) : std::nullopt;
+    };
+    const auto exists = [&](const QString& p) { return ids.contains(p); };
+    OutputNames names(identity);
+    for (const char* input : {"/b/Book.lit", "/b/Book.pdf", "/b/Only.pdf", "/b/link.pdf", "/b/Later.pdf"})
+        names.protectInput(input);
+    struct Case {
+        const char* source;
+        const char* path;
+        const char* claimed;
+    } cases[] = {
+        {"/b/Book.lit", "/b/Book.pdf", "/b/Book (2).pdf"},  // Book.pdf is the next row
+        {"/b/Book.pdf", "/b/Book.pdf", "/b/Book (3).pdf"},  // and its own output
+        {"/b/Only.pdf", "/b/Only.pdf", "/b/Only (2).pdf"},
+        {"/x/a.lit", "/o/a.pdf", "/o/a (2).pdf"},            // /o/a.pdf is the row /b/link.pdf
+        {"/x/Later.lit", "/b/Later.pdf", "/b/Later (2).pdf"},  // not on disk yet, still a row
+        {"/x/Free.lit", "/b/Free.pdf", "/b/Free.pdf"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(names.claim(c.source, c.path, exists), QString(c.claimed)) << c.source;
+}
+
+TEST(FailureReasonTable, LongReasonsAreCut) {
+    const QString line(65536, QChar('x'));
+    const QString reason = FailureReason({true, 1, false, true, line});
+    EXPECT_EQ(reason.size(), kReasonLength);
+    EXPECT_TRUE(reason.endsWith(QChar(0x2026)));
+    EXPECT_EQ(Shortened("short"), "short");
+}
+
+TEST(ProgressLinesTable, OnlyWholeProgressLinesCount) {
+    struct Case {
+        const char* line;
+        std::optional<int> percent;
+    } cases[] = {
+        {"34% Running transforms on e-book...", 34}, {"1% Converting input to HTML...", 1}, {"100% Output saved", 100},
+        {"  7% indented", 7},  {"0%", 0},          {"101% too much", std::nullopt}, {"1000% x", std::nullopt},
+        {"34%x", std::nullopt}, {"x 34% y", std::nullopt}, {"%", std::nullopt},       {"", std::nullopt},
+        {"Traceback (most recent call last):", std::nullopt}, {"-5% down", std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(PercentOfLine(c.line), c.percent) << c.line;
+}
+
+TEST(ProgressLinesTable, PiecesCarriageReturnsAndGarbage) {
+    ProgressLines lines;
+    EXPECT_EQ(lines.feed("12% Conv"), std::nullopt);  // a partial line says nothing yet
+    EXPECT_EQ(lines.feed("erting\n"), 12);
+    EXPECT_EQ(lines.feed("20% a\r30% b\r"), 30);       // "\r" ends a line too; the last one counts
+    EXPECT_EQ(lines.feed("\x01\xff\xfe garbage\n"), std::nullopt);
+    EXPECT_EQ(lines.feed(QByteArray(100000, '9')), std::nullopt);  // an endless line
+    EXPECT_EQ(lines.feed("% x\n"), std::nullopt);                 // ...is no progress when it ends
+    EXPECT_EQ(lines.feed("45% after\r\n"), 45);
+}
+
+TEST(BarTable, FinishedRowsAndRunningFractions) {
+    EXPECT_DOUBLE_EQ(BarValue(0, {}, 4), 0);
+    EXPECT_DOUBLE_EQ(BarValue(1, {}, 4), 25);
+    EXPECT_DOUBLE_EQ(BarValue(1, {0.5, 0.5}, 4), 50);
+    EXPECT_DOUBLE_EQ(BarValue(4, {}, 4), 100);
+    EXPECT_DOUBLE_EQ(BarValue(3, {1.0, 1.0}, 4), 100);  // never past the end
+    EXPECT_DOUBLE_EQ(BarValue(0, {}, 0), 0);
+}
+
+// A converter that says nothing creeps: no step at the 50th tick, then one step
+// of round(100 / rows / 10) every 150 ticks, stopping a step short of its share.
+TEST(BarTable, CreepOfASilentConverter) {
+    struct Case {
+        int rows, finished;
+        int64_t ticks;
+        double bar;  // shown, rounded to a whole number
+    } cases[] = {
+        {1, 0, 0, 0},    {1, 0, 49, 0},    {1, 0, 50, 0},    {1, 0, 199, 0},     {1, 0, 200, 10},
+        {1, 0, 350, 20}, {1, 0, 1400, 90}, {1, 0, 100000, 90},
+        {3, 1, 50, 33},  {3, 1, 200, 36},  {3, 1, 350, 39},  {3, 1, 100000, 64},  // 3 jobs: 33 at the 50th, 36 at the 200th
+        {4, 1, 200, 27},                                                            // 2.5 rounds to 2
+        {10, 0, 200, 1}, {10, 0, 100000, 9},
+        {20, 0, 100000, 0},                                                         // 0.5 rounds to 0: no movement
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(std::lround(BarValue(c.finished, {CreepFraction(c.ticks, c.rows)}, c.rows)), c.bar)
+            << c.rows << " rows, tick " << c.ticks;
+}
+
+TEST(CaptionTable, NamesPercentAndCounter) {
+    const auto plain = [](const QString& text, const QString& suffix) { return text + suffix; };
+    struct Case {
+        QStringList running;
+        std::optional<int> percent;
+        int ticks;
+        const char* caption;
+    } cases[] = {
+        {{"a.lit"}, std::nullopt, 0, "Processing: a.lit"},
+        {{"a.lit"}, std::nullopt, 49, "Processing: a.lit"},
+        {{"a.lit"}, std::nullopt, 50, "Processing: a.lit, Please wait.. 0"},
+        {{"a.lit"}, std::nullopt, 200, "Processing: a.lit, Please wait.. 150"},
+        {{"a.lit"}, 34, 0, "Processing: a.lit 34%"},
+        {{"a.lit", "b.lit"}, 34, 51, "Processing: a.lit, b.lit, Please wait.. 1"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(RunCaption(c.running, c.percent, c.ticks, plain), QString(c.caption)) << c.caption;
+}
+
+TEST(RefusedRowTable, RowsNeverHandedToTheConverter) {
+    const QString longName = QString(251, 'a');  // + ".pdf" is 255 bytes: still fits
+    struct Case {
+        QString source, output;
+        bool notAFile;
+        const char* reason;
+    } cases[] = {
+        {"/b/a.lit", "/o/a.pdf", false, ""},
+        {"/b/pipe.lit", "/o/pipe.pdf", true, "not a regular file"},
+        {"/b/news.recipe", "/o/news.pdf", false, "a calibre recipe is a program, not a book; it is not run"},
+        {"/b/news.Downloaded_Recipe", "/o/news.pdf", false, "a calibre recipe is a program, not a book; it is not run"},
+        {"/b/.recipe", "/o/.recipe.pdf", false, ""},  // a dot first is no extension, as calibre reads it
+        {"/b/" + longName + ".lit", "/o/" + longName + ".pdf", false, ""},
+        {"/b/" + longName + "b.lit", "/o/" + longName + "b.pdf", false,
+         "the PDF's name would be longer than the file system allows; rename the book"},
+        {"/b/" + QString(126, QChar(0xe9)) + ".lit", "/o/" + QString(126, QChar(0xe9)) + ".pdf", false,
+         "the PDF's name would be longer than the file system allows; rename the book"},  // bytes, not characters
+    };
+    for (const auto& c : cases) EXPECT_EQ(RefusedRow(c.source, c.output, c.notAFile), QString(c.reason)) << c.source.toStdString();
+}

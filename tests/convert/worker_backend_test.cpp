@@ -1,0 +1,389 @@
+#include "convert/backends/process_backend.h"
+#include "convert/backends/converter_process.h"
+#include "convert/backends/worker_backend.h"
+#include "tests/support/fakes.h"
+#include "tests/support/system_faults.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMap>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <csignal>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+
+using namespace qv;
+using namespace qv::test;
+
+namespace {
+
+constexpr int kWaitMs = 60000;  // generous: the machine is shared
+
+// A stand-in worker that speaks the protocol. What it does with a book is
+// the first line of the book's input file; it notes its pid (and a helper's)
+// in the output file before doing it.
+constexpr char kStandIn[] = R"PY(
+import json, os, signal, subprocess, sys, time
+
+def say(obj):
+    sys.stdout.write(json.dumps(obj) + "\n")
+    sys.stdout.flush()
+
+def raw(data):
+    sys.stdout.buffer.write(data)
+    sys.stdout.flush()
+
+raw(b"calibre is warming up\n")
+say({"ready": True, "fast": False})
+for line in sys.stdin:
+    job = json.loads(line)
+    i = job["id"]
+    what = open(job["input"]).read().strip()
+    note = {"pid": os.getpid(), "options": job["options"], "log": job["log"]}
+    if what in ("hang", "die-with-helper"):
+        note["helper"] = subprocess.Popen(["sleep", "300"]).pid
+    with open(job["output"] + ".part", "w") as f:
+        json.dump(note, f)
+    os.replace(job["output"] + ".part", job["output"])
+    if what == "good":
+        say({"id": i, "progress": 0.5})
+        say({"id": i, "progress": 1.0})
+        say({"id": i, "done": True})
+    elif what.startswith("fail:"):
+        say({"id": i, "failed": what[5:]})
+    elif what in ("die", "die-with-helper"):
+        os.kill(os.getpid(), signal.SIGKILL)
+    elif what == "exit":
+        sys.exit(0)
+    elif what == "hang":
+        time.sleep(300)
+    elif what == "garbage":
+        raw(b"not json\n")
+        raw(b"[1, 2, 3]\n")
+        say({"id": i + 1000, "done": True})
+        say({"id": i + 1000, "failed": "not this book"})
+        raw(b'{"id": %d, "progr' % i)
+        time.sleep(0.2)
+        raw(b'ess": 0.25}\r\n')
+        raw(b'{"id": %d, "failed": "' % i + b"x" * (2 * 1024 * 1024) + b'"}\n')
+        say({"id": i, "progress": 7})
+        raw(b'{"id": %d, "done": true}\r\n' % i)
+)PY";
+
+QString Python() {
+    return QFileInfo::exists("/usr/bin/python3") ? QStringLiteral("/usr/bin/python3") : QStringLiteral("python3");
+}
+
+QString WriteScript(const QTemporaryDir& dir, const QString& name, const QByteArray& text) {
+    const QString path = dir.filePath(name);
+    WriteFile(path, text);
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return path;
+}
+
+// Hears the converter the way the scheduler does.
+struct Recorder {
+    explicit Recorder(Converter& c) {
+        QObject::connect(&c, &Converter::progress, &c, [this](quint64 id, double f) { progress[id].append(f); });
+        QObject::connect(&c, &Converter::ended, &c, [this](quint64 id, const ConversionEnd& e) {
+            ends.push_back({id, e});
+            if (onEnd) onEnd(id);
+        });
+    }
+    bool waitEnds(size_t n) const { return QTest::qWaitFor([&] { return ends.size() >= n; }, kWaitMs); }
+    ConversionEnd endOf(quint64 id) const {
+        for (const auto& [i, e] : ends)
+            if (i == id) return e;
+        ADD_FAILURE() << "no end for book " << id;
+        return {};
+    }
+    std::vector<std::pair<quint64, ConversionEnd>> ends;
+    QMap<quint64, QList<double>> progress;
+    std::function<void(quint64)> onEnd;
+};
+
+bool Gone(qint64 pid) { return ::kill(pid_t(pid), 0) == -1 && errno == ESRCH; }
+
+class WorkerConverterTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        // Helpers orphaned by a killed worker come to this test, which reaps
+        // them: this machine's init leaves orphans as zombies, and a zombie
+        // still answers for its process group.
+        ::prctl(PR_SET_CHILD_SUBREAPER, 1);
+    }
+
+    ConverterSetup setup(const QString& program = {}) const {
+        ConverterSetup s;
+        s.program = program.isEmpty() ? m_standIn : program;
+        s.workingDirectory = m_dir.path();
+        s.options = {"--paper-size", "a4"};
+        return s;
+    }
+    // A book whose input tells the stand-in what to do.
+    ConversionJob book(quint64 id, const QByteArray& what) const {
+        const QString name = QStringLiteral("book-%1").arg(id);
+        WriteFile(m_dir.filePath(name + ".lit"), what + "\n");
+        return {id, m_dir.filePath(name + ".lit"), m_dir.filePath("." + name + ".pdf.quorvane-X.pdf"),
+                m_dir.filePath(name + ".log")};
+    }
+    // What the stand-in noted in the book's output; empty until it is there.
+    QJsonObject note(const ConversionJob& job) const {
+        QFile f(job.temporary);
+        return f.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(f.readAll()).object() : QJsonObject();
+    }
+    qint64 pidOf(const ConversionJob& job) const { return note(job).value("pid").toInteger(); }
+    bool waitNote(const ConversionJob& job, const char* key) const {
+        return QTest::qWaitFor([&] { return note(job).contains(key); }, kWaitMs);
+    }
+    // True once nothing of the group is left: helpers adopted by this test
+    // are reaped here, the worker itself by its QProcess.
+    static bool WaitGroupGone(qint64 group, qint64 helper) {
+        return QTest::qWaitFor(
+            [&] {
+                if (helper > 0) ::waitpid(pid_t(helper), nullptr, WNOHANG);
+                return ::kill(-pid_t(group), 0) == -1 && errno == ESRCH;
+            },
+            kWaitMs);
+    }
+
+    QTemporaryDir m_dir;
+    QString m_standIn = WriteScript(m_dir, "worker", "#!" + Python().toUtf8() + "\n" + kStandIn);
+};
+
+}  // namespace
+
+TEST_F(WorkerConverterTest, OneBookByTable) {
+    const QString unexpected = QStringLiteral("the converter stopped unexpectedly");
+    struct Case {
+        QByteArray what;
+        int32_t status;
+        QString reason;
+        QList<double> progress;
+    } cases[] = {
+        {"good", 0, {}, {0.5, 1.0}},
+        {"fail:This book is DRM protected", 1, "This book is DRM protected", {}},
+        {"die", -1, unexpected, {}},
+        {"exit", -1, unexpected, {}},  // a clean exit with a book in hand is no end for the book
+        {"garbage", 0, {}, {0.25, 1.0}},
+    };
+    quint64 id = 100;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what.toStdString());
+        WorkerConverter converter(setup());
+        Recorder r(converter);
+        const ConversionJob job = book(++id, c.what);
+        converter.start(job);
+        ASSERT_TRUE(r.waitEnds(1));
+        ASSERT_EQ(r.ends.size(), 1u);
+        EXPECT_EQ(r.ends[0].first, id);
+        EXPECT_TRUE(r.ends[0].second.started);
+        EXPECT_EQ(r.ends[0].second.status, c.status);
+        EXPECT_EQ(r.ends[0].second.reason, c.reason);
+        EXPECT_EQ(r.progress.value(id), c.progress);
+        // The worker was given the book as the protocol says.
+        EXPECT_GT(pidOf(job), 0);
+        EXPECT_EQ(note(job).value("options").toVariant().toStringList(), setup().options);
+        EXPECT_EQ(note(job).value("log").toString(), job.log);
+    }
+}
+
+TEST_F(WorkerConverterTest, AWorkerThatDiesIsReplacedForTheNextBook) {
+    WorkerConverter converter(setup());
+    Recorder r(converter);
+    const ConversionJob dies = book(1, "die"), next = book(2, "good");
+    converter.start(dies);
+    ASSERT_TRUE(r.waitEnds(1));
+    EXPECT_EQ(r.endOf(1).reason, "the converter stopped unexpectedly");
+    converter.start(next);
+    ASSERT_TRUE(r.waitEnds(2));
+    EXPECT_EQ(r.endOf(2).status, 0);
+    EXPECT_NE(pidOf(next), pidOf(dies));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Gone(pidOf(dies)); }, kWaitMs));
+}
+
+TEST_F(WorkerConverterTest, OneWorkerConvertsBooksInSequence) {
+    WorkerConverter converter(setup());
+    Recorder r(converter);
+    const std::vector<ConversionJob> books{book(1, "good"), book(2, "fail:bad page"), book(3, "good")};
+    // Like the scheduler: the next book starts from the last one's end.
+    r.onEnd = [&](quint64 id) {
+        if (id < books.size()) converter.start(books[id]);
+    };
+    converter.start(books[0]);
+    ASSERT_TRUE(r.waitEnds(3));
+    EXPECT_EQ(r.endOf(1).status, 0);
+    EXPECT_EQ(r.endOf(2).status, 1);
+    EXPECT_EQ(r.endOf(3).status, 0);
+    EXPECT_GT(pidOf(books[0]), 0);
+    EXPECT_EQ(pidOf(books[1]), pidOf(books[0]));
+    EXPECT_EQ(pidOf(books[2]), pidOf(books[0]));
+}
+
+TEST_F(WorkerConverterTest, TwoBooksAtOnceUseTwoWorkersThenOneIsReused) {
+    WorkerConverter converter(setup());
+    Recorder r(converter);
+    QSignalSpy spy(&converter, &Converter::ended);  // the end travels as a registered type
+    const ConversionJob a = book(1, "good"), b = book(2, "good"), c = book(3, "good");
+    converter.start(a);
+    converter.start(b);
+    ASSERT_TRUE(r.waitEnds(2));
+    EXPECT_EQ(r.endOf(1).status, 0);
+    EXPECT_EQ(r.endOf(2).status, 0);
+    EXPECT_NE(pidOf(a), pidOf(b));
+    converter.start(c);
+    ASSERT_TRUE(r.waitEnds(3));
+    EXPECT_TRUE(pidOf(c) == pidOf(a) || pidOf(c) == pidOf(b)) << pidOf(c);
+    ASSERT_EQ(spy.size(), 3);
+    EXPECT_EQ(spy[2][0].value<quint64>(), 3u);
+    EXPECT_TRUE(spy[2][1].value<ConversionEnd>().started);
+}
+
+TEST_F(WorkerConverterTest, AWorkerPastTheMemoryBoundIsReplacedBetweenBooks) {
+    WorkerConverter converter(setup());
+    converter.setMemoryBound(1);  // any living worker holds more than a byte
+    Recorder r(converter);
+    const ConversionJob first = book(1, "good"), second = book(2, "good");
+    converter.start(first);
+    ASSERT_TRUE(r.waitEnds(1));
+    EXPECT_EQ(r.endOf(1).status, 0);  // the book itself is not harmed
+    converter.start(second);
+    ASSERT_TRUE(r.waitEnds(2));
+    EXPECT_EQ(r.endOf(2).status, 0);
+    EXPECT_NE(pidOf(second), pidOf(first));
+    // The replaced worker left when its input closed.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Gone(pidOf(first)); }, kWaitMs));
+}
+
+TEST_F(WorkerConverterTest, StopEndsAHangingWorkerAndItsHelper) {
+    WorkerConverter converter(setup());
+    Recorder r(converter);
+    const ConversionJob job = book(1, "hang");
+    converter.start(job);
+    ASSERT_TRUE(waitNote(job, "helper"));
+    const qint64 group = pidOf(job), helper = note(job).value("helper").toInteger();
+    ASSERT_EQ(::getpgid(pid_t(helper)), group);
+    converter.stop();
+    ASSERT_TRUE(r.waitEnds(1));
+    EXPECT_TRUE(r.endOf(1).started);
+    EXPECT_EQ(r.endOf(1).status, -1);
+    EXPECT_EQ(r.endOf(1).reason, "");  // asked for: not unexpected
+    EXPECT_TRUE(WaitGroupGone(group, helper));
+}
+
+TEST_F(WorkerConverterTest, StopEndsAWorkerThatNeverSaidReady) {
+    const QString silent = WriteScript(m_dir, "silent", "#!/bin/sh\nsleep 300 &\necho $$ $! > \"$0.pid\"\nwait\n");
+    WorkerConverter converter(setup(silent));
+    Recorder r(converter);
+    converter.start(book(1, "good"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile(silent + ".pid").size() > 0; }, kWaitMs));
+    QFile f(silent + ".pid");
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QList<QByteArray> pids = f.readAll().simplified().split(' ');  // the worker, its helper
+    ASSERT_EQ(pids.size(), 2);
+    converter.stop();
+    ASSERT_TRUE(r.waitEnds(1));
+    EXPECT_FALSE(r.endOf(1).started);
+    EXPECT_TRUE(WaitGroupGone(pids[0].toLongLong(), pids[1].toLongLong()));
+}
+
+TEST_F(WorkerConverterTest, HelpersEndWithTheirWorker) {
+    WorkerConverter converter(setup());
+    Recorder r(converter);
+    const ConversionJob job = book(1, "die-with-helper");
+    converter.start(job);
+    ASSERT_TRUE(r.waitEnds(1));
+    EXPECT_EQ(r.endOf(1).reason, "the converter stopped unexpectedly");
+    const qint64 helper = note(job).value("helper").toInteger();
+    ASSERT_GT(helper, 0);
+    EXPECT_TRUE(WaitGroupGone(pidOf(job), helper));
+}
+
+TEST_F(WorkerConverterTest, DestructionLeavesNoProcess) {
+    const std::pair<QByteArray, bool> cases[] = {{"hang", false}, {"good", true}};  // busy, idle
+    quint64 id = 0;
+    for (const auto& [what, idle] : cases) {
+        SCOPED_TRACE(what.toStdString());
+        auto converter = std::make_unique<WorkerConverter>(setup());
+        Recorder r(*converter);
+        const ConversionJob job = book(++id, what);
+        converter->start(job);
+        ASSERT_TRUE(idle ? r.waitEnds(1) : waitNote(job, "helper"));
+        const qint64 group = pidOf(job), helper = note(job).value("helper").toInteger();
+        ASSERT_TRUE(::kill(-pid_t(group), 0) == 0);
+        converter.reset();
+        EXPECT_TRUE(WaitGroupGone(group, helper));
+        EXPECT_EQ(r.ends.size(), idle ? 1u : 0u);  // nothing is told after destruction
+    }
+}
+
+TEST_F(WorkerConverterTest, WorkersThatCannotStart) {
+    const QString early = WriteScript(m_dir, "early", "#!/bin/sh\nexit 127\n");
+    const QString crash = WriteScript(m_dir, "crash", "#!/bin/sh\nkill -9 $$\n");
+    WriteFile(m_dir.filePath("plain"), "#!/bin/sh\nexit 0\n");
+    struct Case {
+        QString program;
+        int32_t status;
+    } cases[] = {
+        {early, 127},
+        {crash, -1},
+        {m_dir.filePath("missing"), kStartFailureMissing},
+        {m_dir.filePath("plain"), kStartFailureNotExecutable},
+        {m_dir.path(), kStartFailureNotExecutable},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.program.toStdString());
+        WorkerConverter converter(setup(c.program));
+        Recorder r(converter);
+        converter.start(book(7, "good"));
+        ASSERT_TRUE(r.waitEnds(1));
+        EXPECT_EQ(r.ends.size(), 1u);
+        EXPECT_EQ(r.endOf(7).started, false);
+        EXPECT_EQ(r.endOf(7).status, c.status);
+    }
+}
+
+// The probe is heard from the event loop; a probe that hangs counts as no,
+// and deleting its owner abandons it without an answer.
+TEST_F(WorkerConverterTest, ProbeAsksTheLauncherWithoutWaitingInTheCall) {
+    const QString probe =
+        WriteScript(m_dir, "probe", "#!/bin/sh\n[ \"$1\" = --probe ] && [ -n \"$PROBE_OK\" ] && exit 0\nexit 127\n");
+    QProcessEnvironment with = QProcessEnvironment::systemEnvironment(), without = with;
+    with.insert("PROBE_OK", "1");
+    without.remove("PROBE_OK");
+    const std::tuple<QString, QProcessEnvironment, bool> cases[] = {
+        {probe, with, true},
+        {probe, without, false},
+        {m_dir.filePath("missing"), with, false},
+        {m_dir.path(), with, false},
+    };
+    for (const auto& [launcher, environment, available] : cases) {
+        QObject owner;
+        std::optional<bool> answer;
+        WorkerConverter::Probe(launcher, environment, &owner, [&](bool yes) { answer = yes; });
+        EXPECT_FALSE(answer.has_value());  // never inside the call
+        ASSERT_TRUE(QTest::qWaitFor([&] { return answer.has_value(); }, 30000)) << launcher.toStdString();
+        EXPECT_EQ(*answer, available) << launcher.toStdString();
+    }
+    const QString hang = WriteScript(m_dir, "hang", "#!/bin/sh\necho $$ > \"$0.pid\"\nexec sleep 60\n");
+    auto owner = std::make_unique<QObject>();
+    bool told = false;
+    WorkerConverter::Probe(hang, with, owner.get(), [&](bool) { told = true; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(hang + ".pid"); }, 10000));
+    QFile pidFile(hang + ".pid");
+    ASSERT_TRUE(pidFile.open(QIODevice::ReadOnly));
+    const qint64 pid = pidFile.readAll().trimmed().toLongLong();
+    EndChildProcesses(*owner);
+    owner.reset();
+    QTest::qWait(50);
+    EXPECT_FALSE(told);
+    EXPECT_FALSE(ProcessAlive(pid));
+}
