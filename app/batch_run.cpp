@@ -2,7 +2,7 @@
 
 #include "common/location_tags.h"
 #include "common/paths.h"
-#include "convert/converter_options.h"
+#include "convert/run/converter_options.h"
 
 #include <QDir>
 #include <QFileInfo>

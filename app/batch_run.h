@@ -8,7 +8,7 @@
 #include "common/progress.h"
 #include "common/seams.h"
 #include "common/settings.h"
-#include "convert/engine.h"
+#include "convert/run/engine.h"
 
 #include <QObject>
 #include <functional>

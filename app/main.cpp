@@ -5,7 +5,7 @@
 #include "build_config.h"
 #include "cli/headless.h"
 #include "common/settings.h"
-#include "convert/run_folder.h"
+#include "convert/run/run_folder.h"
 
 #include <QApplication>
 #include <QSettings>

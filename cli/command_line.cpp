@@ -2,7 +2,7 @@
 
 #include "cli/run_report.h"
 #include "common/settings.h"
-#include "convert/converter_options.h"
+#include "convert/run/converter_options.h"
 
 namespace qv {
 namespace {

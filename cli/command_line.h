@@ -2,7 +2,7 @@
 // The headless command's arguments, free of I/O: whether the program starts
 // the command or the window, and what the parsed values decide once a few
 // facts (which folders exist, what the window saved) are known.
-#include "convert/batch_rules.h"
+#include "convert/run/run_rules.h"
 
 #include <QByteArray>
 #include <QString>

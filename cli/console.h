@@ -3,7 +3,7 @@
 // stderr is a terminal, one progress line on it that is redrawn in place and
 // cleared before anything else is written.
 #include "common/guard.h"
-#include "convert/engine.h"
+#include "convert/run/engine.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>

@@ -7,8 +7,8 @@
 #include "common/paths.h"
 #include "common/quit_signals.h"
 #include "common/settings.h"
-#include "convert/converter_options.h"
-#include "convert/engine.h"
+#include "convert/run/converter_options.h"
+#include "convert/run/engine.h"
 #include "intake/add_commands.h"
 
 #include <QCommandLineParser>

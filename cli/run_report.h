@@ -1,7 +1,7 @@
 #pragma once
 // What the headless command prints, free of I/O: a line or a JSON object per
 // book, the summary, the progress line, and the exit status.
-#include "convert/engine.h"
+#include "convert/run/engine.h"
 
 #include <QByteArray>
 #include <QString>
