@@ -33,7 +33,7 @@ QString ValueError(const CommandValues& v) {
     if (!v.convert) return QStringLiteral("nothing to do: --convert names the books to convert");
     if (v.paths == 0) return QStringLiteral("no PATH given: name the books or folders to convert");
     if (v.output && v.beside) return QStringLiteral("--output and --beside cannot be used together");
-    if (v.extension.trimmed().isEmpty()) return QStringLiteral("--extension needs an extension, such as lit");
+    if (v.extension.isEmpty()) return QStringLiteral("--extension needs an extension, such as lit");
     if (v.jobs) {
         bool ok = false;
         const int n = v.jobs->trimmed().toInt(&ok);
@@ -73,9 +73,14 @@ std::optional<OutputPlace> ChoosePlace(const CommandValues& v, const CommandFact
 }  // namespace
 
 bool WantsCommand(const QStringList& arguments) {
+    // The command's own options too: "quorvane -o DIR BOOK" is a command that
+    // lacks --convert, not a window to open.
+    static const QStringList options = {QStringLiteral("-o"), QStringLiteral("--output"), QStringLiteral("--beside"),
+                                        QStringLiteral("-e"), QStringLiteral("--extension"), QStringLiteral("-j"),
+                                        QStringLiteral("--jobs"), QStringLiteral("--paper-size"), QStringLiteral("--json")};
     for (const QString& a : arguments) {
         if (a == QLatin1String("--")) return false;
-        if (kCommandFlags.contains(a)) return true;
+        if (kCommandFlags.contains(a) || options.contains(a.section(QLatin1Char('='), 0, 0))) return true;
     }
     return false;
 }
@@ -93,7 +98,7 @@ CommandDecision DecideCommand(const CommandValues& values, const CommandFacts& f
     if (!place) return {std::nullopt, error};
     CommandPlan plan;
     plan.place = *place;
-    plan.extension = values.extension.trimmed();
+    plan.extension = values.extension;  // as typed, as the folder command takes it
     plan.simultaneous = values.jobs ? values.jobs->trimmed().toInt() : facts.stored.simultaneous;
     plan.paperSize = values.paperSize ? *values.paperSize : facts.stored.paperSize;
     plan.json = values.json;

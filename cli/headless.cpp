@@ -61,9 +61,11 @@ void DescribeOptions(QCommandLineParser& p) {
          QStringLiteral("The extension folders are scanned for (default: lit)."), QStringLiteral("EXT"),
          QStringLiteral("lit")},
         {{QStringLiteral("j"), QStringLiteral("jobs")},
-         QStringLiteral("Books at once (default: automatic, as in the window)."), QStringLiteral("N")},
+         QStringLiteral("Books at once (default: the saved Simultaneous setting, else automatic, as in the window)."),
+         QStringLiteral("N")},
         {QStringLiteral("paper-size"),
-         QStringLiteral("The PDFs' page size, as the PaperSize setting: a0-a6, b0-b6, legal or letter."),
+         QStringLiteral("The PDFs' page size: a0-a6, b0-b6, legal or letter (default: the saved PaperSize setting, "
+                        "else the paper of the locale)."),
          QStringLiteral("P")},
         {QStringLiteral("json"), QStringLiteral("One JSON object per book on stdout, then a summary object.")},
     });
@@ -139,6 +141,10 @@ Books CollectBooks(const std::vector<QByteArray>& rawPaths, const QString& exten
             books.paths << path;
         }
     }
+    // A book whose name is not valid UTF-8 cannot be converted: it counts as a
+    // failed book, with its own line, whether named or found in a folder.
+    books.undecodable.insert(books.undecodable.end(), leftOut.undecodable.begin(), leftOut.undecodable.end());
+    leftOut.undecodable.clear();
     if (const QString message = LeftOutMessage(leftOut); !message.isEmpty()) console.error(message);
     return books;
 }

@@ -6,7 +6,6 @@ namespace qv {
 
 void Guard::report(int line, const QString& description) {
     ++m_failures;
-    m_lastFailure = description;
     m_reporter.ShowErrorReport(m_tag, line, description);
 }
 

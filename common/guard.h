@@ -31,8 +31,6 @@ public:
 
     void report(int line, const QString& description);
     int failures() const { return m_failures; }
-    // What the last failed step said.
-    const QString& lastFailure() const { return m_lastFailure; }
 
 private:
     bool evaluate(int line, const std::function<bool()>& test, bool onFailure);
@@ -40,7 +38,6 @@ private:
     ErrorReporter& m_reporter;
     QString m_tag;
     int m_failures = 0;
-    QString m_lastFailure;
 };
 
 }  // namespace qv

@@ -118,28 +118,37 @@ bool ConversionEngine::start(RunPlan plan) {
     m_clock.start();
     ++m_generation;
     m_guard = std::make_unique<Guard>(m_reporter, tags::StartConverting);
-    planJobs();
+    announceJobs();
     deploy();
     return true;
 }
 
-void ConversionEngine::planJobs() {
+void ConversionEngine::announceJobs() {
     m_jobs.assign(m_plan.rows.size(), Job{});
-    OutputNames names(IdentityOf);
     for (size_t i = 0; i < m_plan.rows.size(); ++i) {
         m_jobs[i].id = m_plan.rows[i].id;
         m_jobs[i].source = QFileInfo(m_plan.rows[i].source).absoluteFilePath();
-        names.protectInput(m_jobs[i].source);
+        emit rowWaiting(m_jobs[i].id);
     }
+}
+
+// 134 and 148: after the deployment, as the rows' turn comes. A Stop may
+// arrive while a report is open: rows it ended are left as they are.
+void ConversionEngine::claimOutputs() {
+    OutputNames names(IdentityOf);
+    for (const Job& job : m_jobs) names.protectInput(job.source);
     for (Job& job : m_jobs) {
-        emit rowWaiting(job.id);
+        if (job.state != Job::State::Waiting) continue;
         // Claimed in row order, whatever order the books start in.
-        if (!m_guard->run(148, [&] {
+        m_guard->run(148, [&] {
+            try {
                 job.output = QFileInfo(names.claim(job.source, OutputPathFor(job.source, m_plan.place))).absoluteFilePath();
-            })) {
-            settle(job, RowEnd::Failed, m_guard->lastFailure());
-            continue;
-        }
+            } catch (const Failure& f) {
+                settle(job, RowEnd::Failed, Shortened(f.description()));  // before its report shows
+                throw;
+            }
+        });
+        if (job.state != Job::State::Waiting) continue;
         const QFileInfo fi(job.source);
         job.size = fi.size();
         const QString refused = RefusedRow(job.source, job.output, fi.exists() && !fi.isFile());
@@ -168,6 +177,7 @@ void ConversionEngine::deploy() {
 }
 
 void ConversionEngine::deployed() {
+    claimOutputs();
     if (m_stopRequested || !m_deployed) {
         // Without a converter every row that is left says it could not be started.
         converterReady(nullptr, false);

@@ -111,7 +111,8 @@ signals:
 private:
     struct Job;
     struct Setup;
-    void planJobs();
+    void announceJobs();
+    void claimOutputs();
     void deploy();
     void deployed();
     void converterReady(std::unique_ptr<Converter> converter, bool workers);

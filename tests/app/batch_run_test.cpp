@@ -566,35 +566,9 @@ TEST_F(BatchRunTest, NothingOfAConverterOutlivesTheRun) {
     EXPECT_TRUE(tempEntries().isEmpty()) << tempEntries().join(",").toStdString();
 }
 
-namespace {
-// A stand-in warm worker (QUORVANE_WORKER): books named "drm" fail with a
-// reason, "crash" kills the worker mid-book; every book is logged with the
-// worker's pid and the options it was given.
-const char kStandInWorker[] = R"PY(#!/usr/bin/env python3
-import json, os, sys
-print('not a protocol line', flush=True)
-print(json.dumps({"ready": True, "fast": True}), flush=True)
-for line in sys.stdin:
-    job = json.loads(line)
-    name = os.path.basename(job["input"])
-    with open(os.environ["QV_EVENTS"], "a") as f:
-        f.write("worker %d %s %s\n" % (os.getpid(), name, " ".join(job["options"])))
-    if "crash" in name:
-        os._exit(9)
-    if "drm" in name:
-        print(json.dumps({"id": job["id"], "failed": "the book is protected by DRM; it cannot be converted"}), flush=True)
-        continue
-    print(json.dumps({"id": job["id"], "progress": 0.5}) + "\ngarbage {", flush=True)
-    with open(job["output"], "w") as out:
-        out.write("%PDF-1.4 from the worker")
-    print(json.dumps({"id": job["id"], "done": True}), flush=True)
-)PY";
-}  // namespace
-
 TEST_F(BatchRunTest, WarmWorkersConvertBookAfterBookAndOneThatDiesIsReplaced) {
-    WriteFile(tools.filePath("worker"), kStandInWorker);
-    QFile::setPermissions(tools.filePath("worker"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    qputenv("QUORVANE_WORKER", tools.filePath("worker").toLocal8Bit());
+    // The tests' one stand-in worker: "drm" fails as a protected book, "crash" dies mid-book.
+    qputenv("QUORVANE_WORKER", QV_SOURCE_DIR "/tests/support/stand_in_worker.py");
     simultaneous = 1;
     options = {"--paper-size", "a4"};
     rows.appendRows({book("good-1.lit", 40), book("drm-2.lit", 30), book("crash-3.lit", 20), book("good-4.lit", 10)});
@@ -733,7 +707,7 @@ TEST_F(BatchRunTest, OneBooksCaptionIsNeverCut) {
     barOverride = &narrow;
     const QString name = "a rather long name-nap.lit";
     rows.appendRow(book(name));
-    qputenv("QV_NAP", "0.5");  // far more than 50 ticks of 1 ms
+    qputenv("QV_NAP", "1.5");  // far more than 50 ticks of 1 ms, however busy the machine
     convert();
     const auto has = [&](const QString& caption) {
         return std::find(narrow.captions.begin(), narrow.captions.end(), caption) != narrow.captions.end();

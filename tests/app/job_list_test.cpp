@@ -200,3 +200,18 @@ TEST_F(JobListTest, MarksFindTheirRowAfterDragsAndRemovals) {
     list->ClearRows();
     EXPECT_FALSE(list->hasRowId(first));
 }
+
+// A run marks every row several times: a mark must find its row at once. With
+// a search through the rows for each mark, 100,000 rows would take hours.
+TEST_F(JobListTest, MarksOnAHundredThousandRows) {
+    QStringList texts;
+    for (int i = 0; i < 100000; ++i) texts << QStringLiteral("/b/book-%1.lit").arg(i);
+    list->appendRows(texts);
+    const int n = list->rowCount();
+    std::vector<quint64> ids;
+    for (int row = 1; row <= n; ++row) ids.push_back(list->rowId(row));
+    for (const RowStatus status : {RowStatus::Waiting, RowStatus::Converting, RowStatus::Converted})
+        for (const quint64 id : ids) list->setRowStatus(id, status);
+    EXPECT_EQ(list->rowStatus(1), RowStatus::Converted);
+    EXPECT_EQ(list->rowStatus(n), RowStatus::Converted);
+}

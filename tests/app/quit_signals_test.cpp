@@ -46,7 +46,9 @@ protected:
         program.start(QStringLiteral(QV_SIGNAL_DRIVER), {books.filePath("one.lit"), books.filePath("two.lit")});
         ASSERT_TRUE(program.waitForStarted());
         // Both books have their converter once both pids are written.
-        ASSERT_TRUE(QTest::qWaitFor([&] { return converters().size() == 2; }, 60000)) << program.readAll().constData();
+        // ...and their helpers once both helpers' pids are.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return converters().size() == 2 && converters("helpers").size() == 2; }, 60000))
+            << program.readAll().constData();
     }
     void TearDown() override {
         for (const char* list : {"pids", "helpers"})

@@ -108,15 +108,24 @@ TEST_F(WindowRunTest, AQuitSignalDuringAPreconditionMessageEndsAtOnce) {
         bool addRow;
         const char* folder;
         const char* message;
-    } cases[] = {{false, "/", "No files added."}, {true, "/no/such/folder/", "Folder does not exist. Please select another folder."}};
+        bool noOption = false;
+    } cases[] = {{false, "/", "No files added."},
+                 {true, "/no/such/folder/", "Folder does not exist. Please select another folder."},
+                 {true, "/", nullptr, true}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.message);
+        SCOPED_TRACE(c.noOption ? "no option" : c.message);
         FormHarness h;
         Form1& f = h.make();
         f.Text1->setText(c.folder);
         if (c.addRow) f.ListView1->appendRow(book("Story.lit"));
+        if (c.noOption)
+            for (QRadioButton* option : {f.Option1, f.Option2}) {
+                option->setAutoExclusive(false);
+                option->setChecked(false);
+            }
+        const QString message = c.noOption ? kNoOptionMessage : QString(c.message);
         h.dialogs.onMessage = [&](const ShownMessage& m) {
-            if (m.text == c.message) f.quitOnSignal();
+            if (m.text == message) f.quitOnSignal();
         };
         f.PushButton2->click();
         EXPECT_EQ(h.endProgramCalls, 1);

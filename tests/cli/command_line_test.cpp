@@ -42,6 +42,9 @@ TEST(CommandLine, TheCommandFlagsChooseTheCommandBeforeAnyDoubleDash) {
         {{"--converting"}, false},
         {{"-hv"}, false},
         {{"--", "--convert"}, false},
+        {{"-o", "out", "book.lit"}, true},  // the command's options without --convert: a usage error, not the window
+        {{"--output=out", "book.lit"}, true},
+        {{"--jsonish"}, false},
     };
     for (const auto& c : cases) EXPECT_EQ(WantsCommand(c.arguments), c.command) << c.arguments.join(' ').toStdString();
 }
@@ -60,7 +63,7 @@ TEST(CommandLine, UsageErrorsNameTheProblem) {
         {"no PATH", Convert(0), beside, "no PATH given: name the books or folders to convert"},
         {"both places", With(Convert(), [](auto& v) { v.output = "/out"; v.beside = true; }), beside,
          "--output and --beside cannot be used together"},
-        {"empty extension", With(Convert(), [](auto& v) { v.extension = " "; }), beside,
+        {"empty extension", With(Convert(), [](auto& v) { v.extension = ""; }), beside,
          "--extension needs an extension, such as lit"},
         {"jobs word", With(Convert(), [](auto& v) { v.jobs = "many"; }), beside,
          "--jobs needs a number of books at once (0 for automatic), not 'many'"},
@@ -114,8 +117,8 @@ TEST(CommandLine, PlansTakeTheOptionsOverTheSavedChoice) {
          {.simultaneous = 3, .paperSize = "b5"}, {true, {}}, 2, "Legal"},
         {"automatic jobs", With(Convert(), [](auto& v) { v.beside = true; v.jobs = "0"; }), {.simultaneous = 3},
          {true, {}}, 0, {}},
-        {"extension", With(Convert(3), [](auto& v) { v.beside = true; v.extension = " txt "; }), {}, {true, {}}, 0, {},
-         "txt"},
+        {"extension as typed", With(Convert(3), [](auto& v) { v.beside = true; v.extension = "TXT"; }), {}, {true, {}}, 0,
+         {}, "TXT"},
     };
     for (const auto& c : cases) {
         const CommandDecision d = DecideCommand(c.values, CommandFacts{StateOf, c.stored});

@@ -292,7 +292,15 @@ TEST_F(HeadlessCommand, AnUndecodablePathIsNamedAndCountedAsFailed) {
     start(p, {"-c", R"SH(exec "$0" --convert --beside -- "$(printf 'caf\351.lit')" ok.lit)SH", QStringLiteral(QV_QUORVANE)},
           books.path(), "sh");
     const Outcome r = finish(p);
+    // Found in a folder, the same: a failed book, not a silent "every book converted".
+    QProcess scan;
+    start(scan, {"--convert", "--beside", "--json", books.path()});
+    const Outcome scanned = finish(scan);
     ::unlink((QFile::encodeName(books.path()) + "/caf\xE9.lit").constData());  // QTemporaryDir cannot name it
+    ASSERT_TRUE(scanned.ended);
+    EXPECT_EQ(scanned.status, 1) << scanned.out.toStdString();
+    EXPECT_TRUE(scanned.out.contains(R"("status":"failed")")) << scanned.out.toStdString();
+    EXPECT_TRUE(scanned.out.contains(R"("failed":1)")) << scanned.out.toStdString();
     ASSERT_TRUE(r.ended);
     EXPECT_EQ(r.status, 1);
     const QString reason = "the name is not valid UTF-8; rename it, for example with convmv";

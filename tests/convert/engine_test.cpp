@@ -301,3 +301,51 @@ TEST_F(EngineTest, ProgressCarriesTheRunningBooksAndTheBar) {
     EXPECT_DOUBLE_EQ(half->barValue(), 75);
     for (size_t i = 1; i < seen.size(); ++i) EXPECT_GE(seen[i].barValue(), seen[i - 1].barValue());
 }
+
+// A Stop while a row's report is open ends each row once: the row reported
+// keeps its reason, the rest are not converted, and none is left waiting.
+TEST_F(EngineTest, AStopDuringAReportEndsEachRowOnce) {
+    const QString deep = books.filePath(QString(4100, 'd') + ".lit");
+    ConversionEngine& e = engine();
+    reporter.onReport = [&](const Report& r) {
+        if (r.line == 148) e.stop();
+    };
+    QList<quint64> waiting;
+    QObject::connect(&e, &ConversionEngine::rowWaiting, [&](quint64 id) { waiting << id; });
+    RunPlan p = plan({deep, book("two.lit"), book("three.lit")});
+    p.place = OutputPlace{true, {}};
+    ASSERT_TRUE(e.start(p));
+    ASSERT_TRUE(waitFinished());
+    EXPECT_EQ(waiting, (QList<quint64>{1, 2, 3}));
+    ASSERT_EQ(ended.size(), 3u);  // once each
+    EXPECT_EQ(ended[0].id, 1u);
+    EXPECT_EQ(ended[0].end, RowEnd::Failed);
+    EXPECT_EQ(results[0].rows[1].end, RowEnd::NotConverted);
+    EXPECT_EQ(results[0].rows[2].end, RowEnd::NotConverted);
+    EXPECT_TRUE(record.started.isEmpty());
+}
+
+// The run's own rules hold whatever converts: " (k)" names against the disk,
+// and an output never replaces a row's own file.
+TEST_F(EngineTest, NamesAreClaimedAgainstTheDiskAndTheRows) {
+    QDir().mkpath(books.filePath("one"));
+    QDir().mkpath(books.filePath("two"));
+    WriteFile(out() + "/Story (2).pdf", "someone else's");
+    WriteFile(books.filePath("Mine.pdf"), "%PDF the user's own");
+    ConversionEngine& e = engine();
+    RunPlan p = plan({book("one/Story.lit"), book("two/Story.lit"), books.filePath("Mine.pdf")});
+    ASSERT_TRUE(e.start(p));
+    ASSERT_TRUE(waitFinished());
+    EXPECT_EQ(results[0].rows[0].output, out() + "/Story.pdf");
+    EXPECT_EQ(results[0].rows[1].output, out() + "/Story (3).pdf");
+    EXPECT_EQ(Contents(out() + "/Story (2).pdf"), "someone else's");
+    // Beside its source, a PDF row's output takes the next name, never its own.
+    results.clear();
+    ConversionEngine& again = engine();
+    p = plan({books.filePath("Mine.pdf")});
+    p.place = OutputPlace{true, {}};
+    ASSERT_TRUE(again.start(p));
+    ASSERT_TRUE(waitFinished());
+    EXPECT_EQ(results[0].rows[0].output, books.filePath("Mine (2).pdf"));
+    EXPECT_EQ(Contents(books.filePath("Mine.pdf")), "%PDF the user's own");
+}

@@ -54,7 +54,8 @@ private:
 
 }  // namespace
 
-TEST(ProcessConverter, ExitStatusesAndStartFailures) {
+// Start failures, Stop and helpers are in backends_test.cpp, for both backends.
+TEST(ProcessConverter, ExitStatuses) {
     struct Case {
         const char* script;
         bool started;
@@ -71,13 +72,6 @@ TEST(ProcessConverter, ExitStatusesAndStartFailures) {
         EXPECT_EQ(end.started, c.started) << c.script;
         EXPECT_EQ(end.status, c.status) << c.script;
     }
-    Books missing("exit 0");
-    QFile::remove(missing.program());
-    EXPECT_FALSE(missing.convert(1).started);
-    EXPECT_EQ(missing.ends[1].status, kStartFailureMissing);
-    Books plain("exit 0");
-    QFile::setPermissions(plain.program(), QFile::ReadOwner | QFile::WriteOwner);
-    EXPECT_EQ(plain.convert(1).status, kStartFailureNotExecutable);
 }
 
 TEST(ProcessConverter, ArgumentsArriveIntactAndOutputGoesToTheLog) {
@@ -100,49 +94,5 @@ TEST(ProcessConverter, ProgressLinesBecomeFractions) {
     for (const double f : seen) EXPECT_TRUE(f == 0.10 || f == 0.25 || f == 0.90 || f == 1.0) << f;  // never "50%x"
 }
 
-// A helper the converter left behind (in its group) is ended with the book.
-TEST(ProcessConverter, NothingOfTheGroupOutlivesItsBook) {
-    for (const char* how : {"exit 0", "trap '' TERM; exit 1"}) {
-        SCOPED_TRACE(how);
-        Books books(QByteArray("(trap '' HUP; sleep 30 & echo $! > \"$(dirname \"$0\")/helper\") ; ") + how);
-        books.convert(1);
-        QFile pidFile(books.path("helper"));
-        ASSERT_TRUE(pidFile.open(QIODevice::ReadOnly));
-        const pid_t helper = pid_t(pidFile.readAll().trimmed().toInt());
-        ASSERT_GT(helper, 0);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !ProcessAlive(helper); }, 10000));
-    }
-}
 
-TEST(ProcessConverter, StopEndsConvertersThatIgnoreItAndTheirHelpers) {
-    Books books("trap '' TERM; echo $$ > \"$(dirname \"$0\")/pid-$(basename \"$1\")\"; sleep 30 & wait; sleep 30");
-    Converter& c = books.converter();
-    c.start({1, books.path("a.lit"), books.path("a.pdf"), {}});
-    c.start({2, books.path("b.lit"), books.path("b.pdf"), {}});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(books.path("pid-a.lit")) && QFile::exists(books.path("pid-b.lit")); }, 10000));
-    c.stop();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return books.ends.size() == 2; }, 10000));  // TERM ignored: KILL after the grace
-    for (const auto& [id, end] : books.ends) EXPECT_EQ(end.status, -1) << id;
-    for (const char* name : {"pid-a.lit", "pid-b.lit"}) {
-        QFile f(books.path(name));
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-        const pid_t group = pid_t(f.readAll().trimmed().toInt());
-        EXPECT_TRUE(QTest::qWaitFor([&] { return ::kill(-group, 0) != 0; }, 5000)) << name;
-    }
-}
 
-// A Stop that comes before the converter's start has been heard (its group may
-// not exist yet) still ends it, and it, too, ends a converter that ignores TERM.
-TEST(ProcessConverter, StopRightAfterStartReachesTheConverter) {
-    Books books("trap '' TERM; echo $$ > \"$(dirname \"$0\")/pid\"; sleep 30 & wait; sleep 30");
-    Converter& c = books.converter();
-    c.start({1, books.path("a.lit"), books.path("a.pdf"), {}});
-    c.stop();  // no event loop in between
-    ASSERT_TRUE(QTest::qWaitFor([&] { return books.ends.size() == 1; }, 10000));  // not the script's 30 s
-    if (QFile::exists(books.path("pid"))) {
-        QFile f(books.path("pid"));
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-        const pid_t group = pid_t(f.readAll().trimmed().toInt());
-        EXPECT_TRUE(QTest::qWaitFor([&] { return ::kill(-group, 0) != 0; }, 5000));
-    }
-}

@@ -27,61 +27,6 @@ namespace {
 
 constexpr int kWaitMs = 60000;  // generous: the machine is shared
 
-// A stand-in worker that speaks the protocol. What it does with a book is
-// the first line of the book's input file; it notes its pid (and a helper's)
-// in the output file before doing it.
-constexpr char kStandIn[] = R"PY(
-import json, os, signal, subprocess, sys, time
-
-def say(obj):
-    sys.stdout.write(json.dumps(obj) + "\n")
-    sys.stdout.flush()
-
-def raw(data):
-    sys.stdout.buffer.write(data)
-    sys.stdout.flush()
-
-raw(b"calibre is warming up\n")
-say({"ready": True, "fast": False})
-for line in sys.stdin:
-    job = json.loads(line)
-    i = job["id"]
-    what = open(job["input"]).read().strip()
-    note = {"pid": os.getpid(), "options": job["options"], "log": job["log"]}
-    if what in ("hang", "die-with-helper"):
-        note["helper"] = subprocess.Popen(["sleep", "300"]).pid
-    with open(job["output"] + ".part", "w") as f:
-        json.dump(note, f)
-    os.replace(job["output"] + ".part", job["output"])
-    if what == "good":
-        say({"id": i, "progress": 0.5})
-        say({"id": i, "progress": 1.0})
-        say({"id": i, "done": True})
-    elif what.startswith("fail:"):
-        say({"id": i, "failed": what[5:]})
-    elif what in ("die", "die-with-helper"):
-        os.kill(os.getpid(), signal.SIGKILL)
-    elif what == "exit":
-        sys.exit(0)
-    elif what == "hang":
-        time.sleep(300)
-    elif what == "garbage":
-        raw(b"not json\n")
-        raw(b"[1, 2, 3]\n")
-        say({"id": i + 1000, "done": True})
-        say({"id": i + 1000, "failed": "not this book"})
-        raw(b'{"id": %d, "progr' % i)
-        time.sleep(0.2)
-        raw(b'ess": 0.25}\r\n')
-        raw(b'{"id": %d, "failed": "' % i + b"x" * (2 * 1024 * 1024) + b'"}\n')
-        say({"id": i, "progress": 7})
-        raw(b'{"id": %d, "done": true}\r\n' % i)
-)PY";
-
-QString Python() {
-    return QFileInfo::exists("/usr/bin/python3") ? QStringLiteral("/usr/bin/python3") : QStringLiteral("python3");
-}
-
 QString WriteScript(const QTemporaryDir& dir, const QString& name, const QByteArray& text) {
     const QString path = dir.filePath(name);
     WriteFile(path, text);
@@ -131,13 +76,13 @@ protected:
     // A book whose input tells the stand-in what to do.
     ConversionJob book(quint64 id, const QByteArray& what) const {
         const QString name = QStringLiteral("book-%1").arg(id);
-        WriteFile(m_dir.filePath(name + ".lit"), what + "\n");
+        WriteFile(m_dir.filePath(name + ".lit"), "do:" + what + "\n");
         return {id, m_dir.filePath(name + ".lit"), m_dir.filePath("." + name + ".pdf.quorvane-X.pdf"),
                 m_dir.filePath(name + ".log")};
     }
-    // What the stand-in noted in the book's output; empty until it is there.
+    // What the stand-in noted in the book's log; empty until it is there.
     QJsonObject note(const ConversionJob& job) const {
-        QFile f(job.temporary);
+        QFile f(job.log);
         return f.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(f.readAll()).object() : QJsonObject();
     }
     qint64 pidOf(const ConversionJob& job) const { return note(job).value("pid").toInteger(); }
@@ -156,7 +101,7 @@ protected:
     }
 
     QTemporaryDir m_dir;
-    QString m_standIn = WriteScript(m_dir, "worker", "#!" + Python().toUtf8() + "\n" + kStandIn);
+    QString m_standIn = QStringLiteral(QV_SOURCE_DIR "/tests/support/stand_in_worker.py");
 };
 
 }  // namespace
@@ -263,22 +208,6 @@ TEST_F(WorkerConverterTest, AWorkerPastTheMemoryBoundIsReplacedBetweenBooks) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return Gone(pidOf(first)); }, kWaitMs));
 }
 
-TEST_F(WorkerConverterTest, StopEndsAHangingWorkerAndItsHelper) {
-    WorkerConverter converter(setup());
-    Recorder r(converter);
-    const ConversionJob job = book(1, "hang");
-    converter.start(job);
-    ASSERT_TRUE(waitNote(job, "helper"));
-    const qint64 group = pidOf(job), helper = note(job).value("helper").toInteger();
-    ASSERT_EQ(::getpgid(pid_t(helper)), group);
-    converter.stop();
-    ASSERT_TRUE(r.waitEnds(1));
-    EXPECT_TRUE(r.endOf(1).started);
-    EXPECT_EQ(r.endOf(1).status, -1);
-    EXPECT_EQ(r.endOf(1).reason, "");  // asked for: not unexpected
-    EXPECT_TRUE(WaitGroupGone(group, helper));
-}
-
 TEST_F(WorkerConverterTest, StopEndsAWorkerThatNeverSaidReady) {
     const QString silent = WriteScript(m_dir, "silent", "#!/bin/sh\nsleep 300 &\necho $$ $! > \"$0.pid\"\nwait\n");
     WorkerConverter converter(setup(silent));
@@ -293,18 +222,6 @@ TEST_F(WorkerConverterTest, StopEndsAWorkerThatNeverSaidReady) {
     ASSERT_TRUE(r.waitEnds(1));
     EXPECT_FALSE(r.endOf(1).started);
     EXPECT_TRUE(WaitGroupGone(pids[0].toLongLong(), pids[1].toLongLong()));
-}
-
-TEST_F(WorkerConverterTest, HelpersEndWithTheirWorker) {
-    WorkerConverter converter(setup());
-    Recorder r(converter);
-    const ConversionJob job = book(1, "die-with-helper");
-    converter.start(job);
-    ASSERT_TRUE(r.waitEnds(1));
-    EXPECT_EQ(r.endOf(1).reason, "the converter stopped unexpectedly");
-    const qint64 helper = note(job).value("helper").toInteger();
-    ASSERT_GT(helper, 0);
-    EXPECT_TRUE(WaitGroupGone(pidOf(job), helper));
 }
 
 TEST_F(WorkerConverterTest, DestructionLeavesNoProcess) {
@@ -325,18 +242,17 @@ TEST_F(WorkerConverterTest, DestructionLeavesNoProcess) {
     }
 }
 
+// Workers that end before they are ready (a missing or plain program is in the
+// suite both backends share).
 TEST_F(WorkerConverterTest, WorkersThatCannotStart) {
     const QString early = WriteScript(m_dir, "early", "#!/bin/sh\nexit 127\n");
     const QString crash = WriteScript(m_dir, "crash", "#!/bin/sh\nkill -9 $$\n");
-    WriteFile(m_dir.filePath("plain"), "#!/bin/sh\nexit 0\n");
     struct Case {
         QString program;
         int32_t status;
     } cases[] = {
         {early, 127},
         {crash, -1},
-        {m_dir.filePath("missing"), kStartFailureMissing},
-        {m_dir.filePath("plain"), kStartFailureNotExecutable},
         {m_dir.path(), kStartFailureNotExecutable},
     };
     for (const Case& c : cases) {

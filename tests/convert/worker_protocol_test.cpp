@@ -51,8 +51,12 @@ TEST(WorkerProtocol, AnswersReadAsTheSharedTableSays) {
         ASSERT_EQ(m.kind, expected);
         if (expected == Kind::Ignored || expected == Kind::Ready) continue;
         EXPECT_EQ(m.id, r.verdict.value(1).toULongLong());
-        if (expected == Kind::Progress) EXPECT_DOUBLE_EQ(m.fraction, r.verdict.value(2).toDouble());
-        if (expected == Kind::Failed) EXPECT_EQ(m.reason, r.verdict.mid(2).join(' '));
+        if (expected == Kind::Progress) {
+            EXPECT_DOUBLE_EQ(m.fraction, r.verdict.value(2).toDouble());
+        }
+        if (expected == Kind::Failed) {
+            EXPECT_EQ(m.reason, r.verdict.mid(2).join(QLatin1Char(' ')));
+        }
     }
     EXPECT_GT(answers, 20);
 }

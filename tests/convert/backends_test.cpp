@@ -1,0 +1,173 @@
+// What both backends must do, one table for both: one converter process per
+// book, and warm workers. Each is driven by a stand-in that reads what to do
+// from the book's first line ("do:good", "do:fail:...", "do:die-with-helper",
+// "do:ignore-term"). What only workers do (reuse, the memory bound, the
+// protocol) is in worker_backend_test.cpp.
+#include "convert/backends/backend_choice.h"
+#include "convert/backends/process_backend.h"
+#include "convert/backends/worker_backend.h"
+#include "convert/run/run_rules.h"
+#include "tests/support/fakes.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <cerrno>
+#include <csignal>
+#include <map>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+
+using namespace qv;
+using namespace qv::test;
+
+namespace {
+
+constexpr int kWaitMs = 60000;  // generous: the machine is shared
+
+// The per-book stand-in: notes its pid (and a helper's) beside its output.
+constexpr char kStandInConverter[] = R"SH(#!/bin/sh
+what=$(head -n 1 "$1" | sed 's/^do://')
+note() { printf '{"pid": %d, "helper": %d}' $$ "${1:-0}" > "$2.note"; }
+case "$what" in
+  good) note 0 "$2"; printf '%%PDF-1.4 one process' > "$2" ;;
+  fail:*) note 0 "$2"; echo "${what#fail:}" >&2; exit 1 ;;
+  die-with-helper) sleep 300 & note $! "$2"; kill -9 $$ ;;
+  ignore-term) trap '' TERM; sleep 300 & note $! "$2"; wait; sleep 300 ;;
+esac
+)SH";
+
+struct ProcessRig {
+    static QString StandIn(const QTemporaryDir& dir) {
+        const QString path = dir.filePath("convert");
+        WriteFile(path, kStandInConverter);
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        return path;
+    }
+    static std::unique_ptr<Converter> Make(ConverterSetup setup) { return std::make_unique<ProcessConverter>(setup); }
+    static QString NoteOf(const ConversionJob& job) { return job.temporary + ".note"; }
+};
+
+struct WorkerRig {
+    static QString StandIn(const QTemporaryDir&) { return QStringLiteral(QV_SOURCE_DIR "/tests/support/stand_in_worker.py"); }
+    static std::unique_ptr<Converter> Make(ConverterSetup setup) { return std::make_unique<WorkerConverter>(setup); }
+    static QString NoteOf(const ConversionJob& job) { return job.log; }
+};
+
+template <typename Rig>
+class BackendTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        // Helpers orphaned by a killed converter come to this test, which reaps
+        // them: a zombie would still answer for its process group.
+        ::prctl(PR_SET_CHILD_SUBREAPER, 1);
+    }
+    Converter& converter(const QString& program = {}) {
+        m_converter = Rig::Make({program.isEmpty() ? Rig::StandIn(m_dir) : program, m_dir.path(), {"--paper-size", "a4"},
+                                 ConverterEnvironment(m_dir.path())});
+        QObject::connect(m_converter.get(), &Converter::ended, [this](quint64 id, ConversionEnd e) { ends[id] = e; });
+        return *m_converter;
+    }
+    ConversionJob book(quint64 id, const QByteArray& what) const {
+        const QString name = QStringLiteral("book-%1").arg(id);
+        WriteFile(m_dir.filePath(name + ".lit"), "do:" + what + "\n");
+        return {id, m_dir.filePath(name + ".lit"), m_dir.filePath("." + name + ".pdf.quorvane-AbC123.pdf"),
+                m_dir.filePath(name + ".log")};
+    }
+    bool waitEnd(quint64 id) const { return QTest::qWaitFor([&] { return ends.count(id) > 0; }, kWaitMs); }
+    QJsonObject note(const ConversionJob& job) const {
+        QFile f(Rig::NoteOf(job));
+        return f.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(f.readAll()).object() : QJsonObject();
+    }
+    bool waitNote(const ConversionJob& job) const {
+        return QTest::qWaitFor([&] { return note(job).contains("helper"); }, kWaitMs);
+    }
+    // The reason the run would give, from the end this backend reported.
+    QString reasonFor(const ConversionJob& job) {
+        const ConversionEnd& e = ends[job.id];
+        return FailureReason({e.started, e.status, QFileInfo(job.temporary).size() > 0, true, e.reason});
+    }
+    // Nothing of the group is left: orphaned helpers are reaped here.
+    static bool GroupGone(qint64 group, qint64 helper) {
+        return QTest::qWaitFor(
+            [&] {
+                if (helper > 0) ::waitpid(pid_t(helper), nullptr, WNOHANG);
+                return ::kill(-pid_t(group), 0) == -1 && errno == ESRCH;
+            },
+            kWaitMs);
+    }
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<Converter> m_converter;
+    std::map<quint64, ConversionEnd> ends;
+};
+
+using Rigs = ::testing::Types<ProcessRig, WorkerRig>;
+TYPED_TEST_SUITE(BackendTest, Rigs);
+
+}  // namespace
+
+TYPED_TEST(BackendTest, EveryEndGivesTheRunItsReason) {
+    const std::pair<QByteArray, const char*> cases[] = {
+        {"good", ""},
+        {"fail:Not a LIT file", "Not a LIT file"},
+        {"die-with-helper", "the converter stopped unexpectedly"},
+    };
+    quint64 id = 0;
+    for (const auto& [what, reason] : cases) {
+        SCOPED_TRACE(what.toStdString());
+        Converter& c = this->converter();
+        const ConversionJob job = this->book(++id, what);
+        c.start(job);
+        ASSERT_TRUE(this->waitEnd(id));
+        EXPECT_TRUE(this->ends[id].started);
+        EXPECT_EQ(this->reasonFor(job), QString(reason));
+        // A helper the converter left behind ends with its book.
+        const qint64 helper = this->note(job).value("helper").toInteger();
+        if (helper > 0) EXPECT_TRUE(this->GroupGone(this->note(job).value("pid").toInteger(), helper));
+    }
+}
+
+TYPED_TEST(BackendTest, AProgramThatCannotStart) {
+    WriteFile(this->m_dir.filePath("plain"), "#!/bin/sh\nexit 0\n");
+    const std::pair<QString, int32_t> cases[] = {
+        {this->m_dir.filePath("missing"), kStartFailureMissing},
+        {this->m_dir.filePath("plain"), kStartFailureNotExecutable},
+    };
+    quint64 id = 0;
+    for (const auto& [program, code] : cases) {
+        SCOPED_TRACE(program.toStdString());
+        Converter& c = this->converter(program);
+        c.start(this->book(++id, "good"));
+        ASSERT_TRUE(this->waitEnd(id));
+        EXPECT_FALSE(this->ends[id].started);
+        EXPECT_EQ(this->ends[id].status, code);
+        EXPECT_EQ(this->reasonFor(this->book(id, "good")), "the converter could not be started");
+    }
+}
+
+// TERM ignored: the group is killed after the grace period, helper and all,
+// and the book ends as stopped, not as a surprise.
+TYPED_TEST(BackendTest, StopEndsAConverterThatIgnoresItAndItsHelper) {
+    Converter& c = this->converter();
+    const ConversionJob job = this->book(1, "ignore-term");
+    c.start(job);
+    ASSERT_TRUE(this->waitNote(job));
+    c.stop();
+    ASSERT_TRUE(this->waitEnd(1));
+    EXPECT_EQ(this->ends[1].status, -1);
+    const QJsonObject n = this->note(job);
+    EXPECT_TRUE(this->GroupGone(n.value("pid").toInteger(), n.value("helper").toInteger()));
+}
+
+// A Stop that comes before the converter's start has been heard (its group may
+// not exist yet) still ends it.
+TYPED_TEST(BackendTest, StopRightAfterStartReachesTheConverter) {
+    Converter& c = this->converter();
+    c.start(this->book(1, "ignore-term"));
+    c.stop();  // no event loop in between
+    ASSERT_TRUE(QTest::qWaitFor([&] { return this->ends.count(1) > 0; }, 15000));  // not the stand-in's 300 s
+}

@@ -1,0 +1,95 @@
+#!/usr/bin/env python3
+"""The one stand-in conversion worker of the tests (QUORVANE_WORKER, or a
+backend's program): it speaks the worker protocol like the real one.
+
+What it does with a book is the first line of the book's input when that
+starts with "do:", else what the name says ("crash" dies, "drm" fails as
+a protected book, anything else converts). Before acting it notes, as JSON
+in the book's log, its pid, the options and a helper's pid; with QV_EVENTS
+set it appends "worker PID NAME OPTIONS" there.
+
+  do:good            progress 0.5, a stray line, 1.0, a PDF, done
+  do:fail:REASON     failed with REASON
+  do:die             killed mid-book (do:die-with-helper leaves a helper)
+  do:exit            exits with the book in hand
+  do:hang            starts a helper and waits (do:ignore-term also ignores TERM)
+  do:garbage         lines that are not the protocol around the real end
+"""
+import json, os, signal, subprocess, sys, time
+
+DRM = 'the book is protected by DRM; it cannot be converted'
+
+
+def say(obj):
+    sys.stdout.write(json.dumps(obj) + '\n')
+    sys.stdout.flush()
+
+
+def raw(data):
+    sys.stdout.buffer.write(data)
+    sys.stdout.flush()
+
+
+def what_to_do(path):
+    try:
+        with open(path, errors='replace') as f:
+            first = f.readline().strip()
+    except OSError:
+        first = ''
+    if first.startswith('do:'):
+        return first[3:]
+    name = os.path.basename(path)
+    return 'die' if 'crash' in name else 'fail:' + DRM if 'drm' in name else 'good'
+
+
+def note(job, what):
+    fields = {'pid': os.getpid(), 'options': job['options'], 'log': job['log']}
+    if what in ('hang', 'ignore-term', 'die-with-helper'):
+        fields['helper'] = subprocess.Popen(['sleep', '300']).pid
+    with open(job['log'], 'w') as f:
+        json.dump(fields, f)
+    if os.environ.get('QV_EVENTS'):
+        with open(os.environ['QV_EVENTS'], 'a') as f:
+            f.write('worker %d %s %s\n' % (os.getpid(), os.path.basename(job['input']), ' '.join(job['options'])))
+
+
+def garbage(i):
+    raw(b'not json\n[1, 2, 3]\n')
+    say({'id': i + 1000, 'done': True})
+    say({'id': i + 1000, 'failed': 'not this book'})
+    raw(b'{"id": %d, "progr' % i)
+    time.sleep(0.2)
+    raw(b'ess": 0.25}\r\n')
+    raw(b'{"id": %d, "failed": "' % i + b'x' * (2 * 1024 * 1024) + b'"}\n')
+    say({'id': i, 'progress': 7})
+    raw(b'{"id": %d, "done": true}\r\n' % i)
+
+
+def convert(job):
+    i, what = job['id'], what_to_do(job['input'])
+    if what == 'ignore-term':
+        signal.signal(signal.SIGTERM, signal.SIG_IGN)
+    note(job, what)
+    if what == 'good':
+        say({'id': i, 'progress': 0.5})
+        raw(b'garbage {\n')
+        with open(job['output'], 'w') as out:
+            out.write('%PDF-1.4 from the worker')
+        say({'id': i, 'progress': 1.0})
+        say({'id': i, 'done': True})
+    elif what.startswith('fail:'):
+        say({'id': i, 'failed': what[5:]})
+    elif what in ('die', 'die-with-helper'):
+        os.kill(os.getpid(), signal.SIGKILL)
+    elif what == 'exit':
+        sys.exit(0)
+    elif what in ('hang', 'ignore-term'):
+        time.sleep(300)
+    elif what == 'garbage':
+        garbage(i)
+
+
+raw(b'calibre is warming up\n')
+say({'ready': True, 'fast': True})
+for line in sys.stdin:
+    convert(json.loads(line))
