@@ -56,7 +56,7 @@ RunPlan BatchRun::plan(const OutputPlace& place) const {
     p.options = m_c.converterOptions ? m_c.converterOptions() : ConverterOptions(m_c.settings);
     p.simultaneous = SimultaneousSetting(m_c.settings);
     p.programFolder = m_c.programFolder;
-    const int n = m_c.rows.rowCount();  // 134: read once
+    const int n = m_c.rows.rowCount();  // read once: rows added meanwhile wait for the next run
     for (int i = 1; i <= n; ++i) p.rows.push_back({m_c.rows.rowId(i), m_c.rows.rowText(i)});
     JobRows& rows = m_c.rows;
     p.wanted = [&rows](quint64 id) { return rows.hasRowId(id); };  // a row removed meanwhile is skipped
@@ -64,18 +64,18 @@ RunPlan BatchRun::plan(const OutputPlace& place) const {
 }
 
 void BatchRun::PushButton2_Click() {
-    if (m_phase == Phase::Converting) {  // 100: during a run the button stops it, once the user agrees
+    if (m_phase == Phase::Converting) {  // during a run the button stops it, once the user agrees
         if (!m_engine.stopRequested() && Say(m_c, kStopQuestion, MsgButtons::YesNoDefaultNo) == MsgAnswer::Yes)
             RequestStop();
         return;
     }
     if (m_phase != Phase::Idle) return;  // a message of this command is still open
-    m_phase = Phase::Checking;           // 102
+    m_phase = Phase::Checking;
     m_quiet = false;
     m_guard.emplace(m_c.reporter, tags::StartConverting);
     const std::optional<OutputPlace> place = checkPreconditions();
     if (!place) {
-        m_phase = Phase::Idle;  // 178: the last run's marks stay
+        m_phase = Phase::Idle;  // the last run's marks stay
         return;
     }
     m_c.rows.clearRowStatuses();
@@ -84,7 +84,7 @@ void BatchRun::PushButton2_Click() {
         m_c.setBusy(true);
         m_c.setButtonCaption(kStopCaption);
     });
-    // 110: nothing to yield for; the click returns as soon as the engine has the run.
+    // Nothing to yield for: the click returns as soon as the engine has the run.
     g.run(112, [&] { m_c.bar.setCaption(QStringLiteral("Processing.. please wait patiently..")); });
     RunPlan p = plan(*place);
     m_rows = int(p.rows.size());
@@ -134,7 +134,7 @@ void BatchRun::onFinished(const RunResult& r) {
     g.run(166, [&] { m_c.setBusy(false); });
     g.run(168, [&] { m_c.bar.setValue(0); });
     g.run(170, [&] { m_c.bar.setCaption(QStringLiteral("Progress Bar")); });
-    m_phase = Phase::Idle;  // 178: over before its closing message shows
+    m_phase = Phase::Idle;  // over before its closing message shows
     m_c.setButtonCaption(kStartCaption);
     // A quit asked for meanwhile (even while a report above was open) shows nothing more.
     if (!m_quiet) g.run(172, [&] { closingMessage(r); });

@@ -2,12 +2,8 @@
 # The add-folder path (walk + listing + rows) over 100,000 files in 10,000
 # folders, against find -iname '*.lit' on the same tree (page cache warm).
 # usage: bench/add_folder_bench.sh [BUILD_DIR]   (needs hyperfine)
-set -euo pipefail
-root="$(cd "$(dirname "$0")/.." && pwd)"
-build="${1:-$root/build}"
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-cmake --build "$build" --target bench_add_folder -j"$(nproc)" >/dev/null
+. "$(dirname "$0")/common.sh"
+bench_setup bench_add_folder "${1:-}"
 python3 "$root/bench/make_tree.py" "$work/tree"
 "$build/bench/bench_add_folder" "$work/tree"
 echo "find: $(find "$work/tree" -iname '*.lit' | wc -l) files"

@@ -5,12 +5,8 @@
 # CPU's busy share and its peak RSS.
 # usage: bench/batch_run_bench.sh [BUILD_DIR]   (needs calibre and hyperfine)
 # QUORVANE_SIMULTANEOUS=N fixes the number at once instead of the automatic one.
-set -euo pipefail
-root="$(cd "$(dirname "$0")/.." && pwd)"
-build="${1:-$root/build}"
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-cmake --build "$build" --target bench_batch_run -j"$(nproc)" >/dev/null
+. "$(dirname "$0")/common.sh"
+bench_setup bench_batch_run "${1:-}"
 mkdir -p "$work/books"
 i=0
 for n in 1 2 3 4; do

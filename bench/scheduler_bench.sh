@@ -3,12 +3,8 @@
 # converter that writes its PDF and exits at once, one at a time and four at
 # a time, against a shell loop over the same stand-in. Goal: ours <= 2 x loop.
 # usage: bench/scheduler_bench.sh [BUILD_DIR]   (needs hyperfine)
-set -euo pipefail
-root="$(cd "$(dirname "$0")/.." && pwd)"
-build="${1:-$root/build}"
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-cmake --build "$build" --target bench_batch_run -j"$(nproc)" >/dev/null
+. "$(dirname "$0")/common.sh"
+bench_setup bench_batch_run "${1:-}"
 mkdir -p "$work/books"
 for i in $(seq 1 200); do printf 'book %d' "$i" > "$work/books/book$i.lit"; done
 printf '#!/bin/sh\nprintf "%%%%PDF-1.4 stand-in" > "$2"\n' > "$work/stand-in"

@@ -2,12 +2,8 @@
 # Times qunzip against Info-ZIP unzip and bsdtar on a payload-shaped archive,
 # page cache warm, and prints the ratios.
 # usage: bench/unzip_bench.sh [BUILD_DIR]   (default build; needs hyperfine, unzip, libarchive-tools)
-set -euo pipefail
-root="$(cd "$(dirname "$0")/.." && pwd)"
-build="${1:-$root/build}"
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-cmake --build "$build" --target qunzip -j"$(nproc)" >/dev/null
+. "$(dirname "$0")/common.sh"
+bench_setup qunzip "${1:-}"
 python3 "$root/bench/make_payload_like.py" "$work/payload.zip"
 ls -l "$work/payload.zip" | awk '{printf "archive: %.1f MB\n", $5/1e6}'
 cd "$work"

@@ -33,11 +33,6 @@ inline const Setting Simultaneous{QStringLiteral("Simultaneous"), QStringLiteral
 inline const Setting PaperSize{QStringLiteral("PaperSize"), QString()};  // calibre's page size name; empty: the locale's
 }  // namespace keys
 
-// For reads that still name their default beside the call.
-namespace defaults {
-inline const QString Empty;
-}  // namespace defaults
-
 class SettingsStore {
 public:
     virtual ~SettingsStore() = default;

@@ -51,7 +51,7 @@ bool UnpackConverter(Guard& g, const UnpackTarget& target, QByteArrayView payloa
         complete = unzip->LastResult() == 0 || (unzip->LastResult() == 1 && firstProblem.empty());
         check(complete, PartialUnpackText(target.folder, unzip->LastResult(), firstProblem));
     });
-    DeleteFileQuietly(target.archive);  // 130: a failure here is silent
+    DeleteFileQuietly(target.archive);  // a failure here is silent
     g.run(132, [&] { unzip.reset(); });
     return complete;
 }

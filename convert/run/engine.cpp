@@ -132,7 +132,7 @@ void ConversionEngine::announceJobs() {
     }
 }
 
-// 134 and 148: after the deployment, as the rows' turn comes. A Stop may
+// After the deployment, as the rows' turn comes in the run's steps. A Stop may
 // arrive while a report is open: rows it ended are left as they are.
 void ConversionEngine::claimOutputs() {
     OutputNames names(IdentityOf);

@@ -234,7 +234,9 @@ TEST_F(EngineTest, StopDuringSetUp) {
         results.clear();
         ConversionEngine& e = engine(!whileChoosing);
         ASSERT_TRUE(e.start(plan({book("one.lit"), book("two.lit")})));
-        if (whileChoosing) ASSERT_TRUE(QTest::qWaitFor([&] { return factoryCalls == 1; }, 10000));
+        if (whileChoosing) {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return factoryCalls == 1; }, 10000));
+        }
         EXPECT_EQ(e.phase(), ConversionEngine::Phase::SettingUp);
         e.stop();
         ASSERT_TRUE(waitFinished());
