@@ -8,6 +8,7 @@
 #include "convert/backends/worker_backend.h"
 #include "convert/run/run_rules.h"
 #include "tests/support/fakes.h"
+#include "tests/support/system_faults.h"
 
 #include <QFile>
 #include <QJsonDocument>
@@ -90,15 +91,6 @@ protected:
         const ConversionEnd& e = ends[job.id];
         return FailureReason({e.started, e.status, QFileInfo(job.temporary).size() > 0, true, e.reason});
     }
-    // Nothing of the group is left: orphaned helpers are reaped here.
-    static bool GroupGone(qint64 group, qint64 helper) {
-        return QTest::qWaitFor(
-            [&] {
-                if (helper > 0) ::waitpid(pid_t(helper), nullptr, WNOHANG);
-                return ::kill(-pid_t(group), 0) == -1 && errno == ESRCH;
-            },
-            kWaitMs);
-    }
 
     QTemporaryDir m_dir;
     std::unique_ptr<Converter> m_converter;
@@ -127,7 +119,9 @@ TYPED_TEST(BackendTest, EveryEndGivesTheRunItsReason) {
         EXPECT_EQ(this->reasonFor(job), QString(reason));
         // A helper the converter left behind ends with its book.
         const qint64 helper = this->note(job).value("helper").toInteger();
-        if (helper > 0) EXPECT_TRUE(this->GroupGone(this->note(job).value("pid").toInteger(), helper));
+        if (helper > 0) {
+            EXPECT_TRUE(WaitGroupGone(this->note(job).value("pid").toInteger(), helper));
+        }
     }
 }
 
@@ -160,7 +154,7 @@ TYPED_TEST(BackendTest, StopEndsAConverterThatIgnoresItAndItsHelper) {
     ASSERT_TRUE(this->waitEnd(1));
     EXPECT_EQ(this->ends[1].status, -1);
     const QJsonObject n = this->note(job);
-    EXPECT_TRUE(this->GroupGone(n.value("pid").toInteger(), n.value("helper").toInteger()));
+    EXPECT_TRUE(WaitGroupGone(n.value("pid").toInteger(), n.value("helper").toInteger()));
 }
 
 // A Stop that comes before the converter's start has been heard (its group may

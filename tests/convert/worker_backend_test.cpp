@@ -89,16 +89,6 @@ protected:
     bool waitNote(const ConversionJob& job, const char* key) const {
         return QTest::qWaitFor([&] { return note(job).contains(key); }, kWaitMs);
     }
-    // True once nothing of the group is left: helpers adopted by this test
-    // are reaped here, the worker itself by its QProcess.
-    static bool WaitGroupGone(qint64 group, qint64 helper) {
-        return QTest::qWaitFor(
-            [&] {
-                if (helper > 0) ::waitpid(pid_t(helper), nullptr, WNOHANG);
-                return ::kill(-pid_t(group), 0) == -1 && errno == ESRCH;
-            },
-            kWaitMs);
-    }
 
     QTemporaryDir m_dir;
     QString m_standIn = QStringLiteral(QV_SOURCE_DIR "/tests/support/stand_in_worker.py");

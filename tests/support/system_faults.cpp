@@ -2,6 +2,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTest>
+#include <csignal>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -63,6 +65,15 @@ int RunAsNobody(const std::function<int()>& body) {
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+bool WaitGroupGone(qint64 group, qint64 helper, int timeoutMs) {
+    return QTest::qWaitFor(
+        [&] {
+            if (helper > 0) ::waitpid(pid_t(helper), nullptr, WNOHANG);
+            return ::kill(-pid_t(group), 0) == -1 && errno == ESRCH;
+        },
+        timeoutMs);
 }
 
 }  // namespace qv::test

@@ -32,6 +32,11 @@ QString FolderNearThePathBound(const QString& under);
 // this machine's first process does not reap orphans.
 bool ProcessAlive(qint64 pid);
 
+// Waits until nothing of a process group is left; a helper this test adopted
+// (PR_SET_CHILD_SUBREAPER) is reaped meanwhile, since a zombie still answers
+// for its group.
+bool WaitGroupGone(qint64 group, qint64 helper, int timeoutMs = 60000);
+
 // Runs body in a child process as uid/gid 65534 and returns its return value
 // (or -1 when the child died). Only root can do this: ask CanDropToNobody first.
 bool CanDropToNobody();
