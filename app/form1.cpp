@@ -8,8 +8,6 @@
 #include "intake/folder_picker.h"
 
 #include <QCloseEvent>
-#include <QGuiApplication>
-#include <QHeaderView>
 #include <QMouseEvent>
 #include <QScreen>
 

@@ -5,7 +5,6 @@
 #include "common/job_rows.h"
 
 #include <QMimeData>
-#include <QPointer>
 #include <QHash>
 #include <QTreeWidget>
 #include <functional>

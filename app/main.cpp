@@ -8,11 +8,11 @@
 #include "convert/run/run_folder.h"
 
 #include <QApplication>
-#include <QSettings>
 #include <cstdio>
 #include <cstdlib>
 
 int main(int argc, char** argv) {
+    qv::OpenClosedStandardStreams();
     // Before anything can change the working folder: a relative TEMP means the folder we were started in.
     qv::AnchorTemporaryFolders();
     if (qv::WantsHeadless(argc, argv)) return qv::RunHeadless(argc, argv);

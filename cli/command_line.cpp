@@ -33,6 +33,7 @@ QString ValueError(const CommandValues& v) {
     if (!v.convert) return QStringLiteral("nothing to do: --convert names the books to convert");
     if (v.paths == 0) return QStringLiteral("no PATH given: name the books or folders to convert");
     if (v.output && v.beside) return QStringLiteral("--output and --beside cannot be used together");
+    if (v.output && v.output->isEmpty()) return QStringLiteral("--output needs a folder");
     if (v.extension.isEmpty()) return QStringLiteral("--extension needs an extension, such as lit");
     if (v.jobs) {
         bool ok = false;
@@ -80,7 +81,8 @@ bool WantsCommand(const QStringList& arguments) {
                                         QStringLiteral("--jobs"), QStringLiteral("--paper-size"), QStringLiteral("--json")};
     for (const QString& a : arguments) {
         if (a == QLatin1String("--")) return false;
-        if (kCommandFlags.contains(a) || options.contains(a.section(QLatin1Char('='), 0, 0))) return true;
+        const QString name = a.section(QLatin1Char('='), 0, 0);
+        if (kCommandFlags.contains(a) || name == QLatin1String("--convert") || options.contains(name)) return true;
     }
     return false;
 }

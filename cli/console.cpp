@@ -2,8 +2,13 @@
 
 #include "cli/run_report.h"
 
-#include <cstdio>
+#include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
 #include <sys/ioctl.h>
+#include <thread>
 #include <unistd.h>
 
 namespace qv {
@@ -18,25 +23,104 @@ int TerminalColumns() {
     return 80;
 }
 
-void Write(std::FILE* stream, const QByteArray& bytes) {
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
-    std::fflush(stream);
+// All of it, or as much as the reader takes before it goes away.
+void WriteAll(int fd, const QByteArray& bytes) {
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;  // a closed pipe or stream: nobody is reading
+        done += n;
+    }
 }
 
 }  // namespace
 
-Console::Console(bool showProgress) : m_showProgress(showProgress) {}
+class StreamWriter {
+public:
+    StreamWriter() : m_state(std::make_shared<State>()) {
+        std::thread([state = m_state] { Run(*state); }).swap(m_thread);
+    }
+    ~StreamWriter() {
+        {
+            std::lock_guard lock(m_state->mutex);
+            m_state->closing = true;
+        }
+        m_state->wake.notify_one();
+        if (!m_abandoned) {
+            m_thread.join();
+            return;
+        }
+        // An abandoned writer may be blocked for good: it gets a moment to
+        // finish, then keeps its own state alive while the process ends without it.
+        std::unique_lock lock(m_state->mutex);
+        m_state->drained.wait_for(lock, std::chrono::seconds(2), [&] { return m_state->done; });
+        lock.unlock();
+        m_thread.detach();
+    }
+    void push(int fd, QByteArray bytes) {
+        {
+            std::lock_guard lock(m_state->mutex);
+            m_state->queue.emplace_back(fd, std::move(bytes));
+        }
+        m_state->wake.notify_one();
+    }
+    void abandon() { m_abandoned = true; }
+
+private:
+    struct State {
+        std::mutex mutex;
+        std::condition_variable wake;
+        std::condition_variable drained;
+        std::deque<std::pair<int, QByteArray>> queue;
+        bool closing = false;
+        bool done = false;  // closing, and everything written
+    };
+    static void Run(State& state) {
+        std::unique_lock lock(state.mutex);
+        for (;;) {
+            state.wake.wait(lock, [&] { return !state.queue.empty() || state.closing; });
+            if (state.queue.empty()) {
+                state.done = true;
+                state.drained.notify_all();
+                return;
+            }
+            auto [fd, bytes] = std::move(state.queue.front());
+            state.queue.pop_front();
+            lock.unlock();
+            WriteAll(fd, bytes);
+            lock.lock();
+        }
+    }
+
+    std::shared_ptr<State> m_state;
+    std::thread m_thread;
+    bool m_abandoned = false;
+};
+
+Console::Console(bool showProgress) : m_writer(std::make_unique<StreamWriter>()), m_showProgress(showProgress) {}
+
+Console::~Console() = default;
+
+void Console::abandon() { m_writer->abandon(); }
+
+void Console::write(int fd, const QByteArray& bytes) { m_writer->push(fd, bytes); }
 
 void Console::out(const QByteArray& line) {
     clearProgress();
-    Write(stdout, line + '\n');
+    write(STDOUT_FILENO, line + '\n');
 }
 
 void Console::error(const QString& text) {
     clearProgress();
     QString lines = text;
     lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    Write(stderr, QStringLiteral("quorvane: %1\n").arg(lines).toUtf8());
+    write(STDERR_FILENO, QStringLiteral("quorvane: %1\n").arg(lines).toUtf8());
+}
+
+void Console::note(const QByteArray& line) {
+    clearProgress();
+    write(STDERR_FILENO, line + '\n');
 }
 
 void Console::progress(const RunProgress& progress) {
@@ -46,13 +130,13 @@ void Console::progress(const RunProgress& progress) {
     if (m_drawn && line == m_line) return;  // every tick reports; a slow link need not see the same line again
     m_lastDraw.start();
     m_line = line;
-    Write(stderr, kClearLine + line.toUtf8());
+    write(STDERR_FILENO, kClearLine + line.toUtf8());
     m_drawn = true;
 }
 
 void Console::clearProgress() {
     if (!m_drawn) return;
-    Write(stderr, kClearLine);
+    write(STDERR_FILENO, kClearLine);
     m_drawn = false;
 }
 

@@ -8,21 +8,36 @@
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QString>
+#include <memory>
 
 namespace qv {
+
+// Writes go through a thread of their own, in order: a reader that stops
+// reading (a pipe nobody empties) holds up that thread, never the run, so a
+// quit signal is still heard and the converters still end.
+class StreamWriter;
 
 class Console {
 public:
     explicit Console(bool showProgress);
+    // Waits until everything written has been taken, unless abandon() was called.
+    ~Console();
+    // After a quit signal: what the reader has not taken yet is left behind.
+    void abandon();
     // One line on stdout (the newline is added), flushed at once for readers of a pipe.
     void out(const QByteArray& line);
     // "quorvane: " and the text on stderr; "\r\n" and "\r" become "\n".
     void error(const QString& text);
+    // A line on stderr as it stands (the newline is added).
+    void note(const QByteArray& line);
     // Redraws the progress line, at most ten times a second.
     void progress(const RunProgress& progress);
     void clearProgress();
 
 private:
+    void write(int fd, const QByteArray& bytes);
+
+    std::unique_ptr<StreamWriter> m_writer;
     bool m_showProgress;
     bool m_drawn = false;
     QString m_line;

@@ -95,7 +95,8 @@ ParsedCommand Parse(QCommandLineParser& parser, const std::vector<QByteArray>& r
     for (const QByteArray& path : RawPositionals(positional, {raw.begin() + 1, raw.end()}))
         r.paths.push_back(AbsoluteRawPath(path, start));
     v.output = ValueOf(parser, QStringLiteral("output"));
-    if (v.output) v.output = QDir::current().absoluteFilePath(*v.output);
+    // An empty DIR stays empty (a usage error), not the current folder.
+    if (v.output && !v.output->isEmpty()) v.output = QDir::current().absoluteFilePath(*v.output);
     v.beside = parser.isSet(QStringLiteral("beside"));
     v.extension = parser.value(QStringLiteral("extension"));
     v.jobs = ValueOf(parser, QStringLiteral("jobs"));
@@ -119,7 +120,7 @@ StoredChoice ReadStoredChoice() {
 
 int UsageError(Console& console, const QString& problem) {
     console.error(problem);
-    std::fputs("Try 'quorvane --help'.\n", stderr);
+    console.note("Try 'quorvane --help'.");
     return kUsageStatus;
 }
 
@@ -200,7 +201,9 @@ int ConvertBooks(const Books& books, const CommandPlan& command, Console& consol
         });
         engine.start(PlanFor(books.paths, command));
     });
-    return QCoreApplication::exec();
+    const int status = QCoreApplication::exec();
+    if (signal != 0) console.abandon();  // a reader that stopped reading must not hold the exit up
+    return status;
 }
 
 int Convert(const ParsedCommand& parsed, const CommandPlan& command, Console& console, const QElapsedTimer& clock) {

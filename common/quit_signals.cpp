@@ -1,5 +1,6 @@
 #include "common/quit_signals.h"
 
+#include <cerrno>
 #include <csignal>
 #include <iterator>
 #include <fcntl.h>
@@ -24,6 +25,11 @@ void OnSignal(int signal) {
 }
 
 }  // namespace
+
+void OpenClosedStandardStreams() {
+    for (int fd = 0; fd <= 2; ++fd)
+        if (::fcntl(fd, F_GETFD) == -1 && errno == EBADF) ::open("/dev/null", O_RDWR);  // takes the lowest free number: fd
+}
 
 QuitSignals::QuitSignals(std::function<void(int)> onSignal, QObject* parent)
     : QObject(parent), m_onSignal(std::move(onSignal)) {

@@ -10,6 +10,12 @@
 
 namespace qv {
 
+// Opens /dev/null on any of descriptors 0, 1 and 2 that the program was
+// started without: a descriptor opened later (the signals' own socket, a
+// pipe) would otherwise take its number, and whatever writes to stdout or
+// stderr would write into it. Call first thing in main().
+void OpenClosedStandardStreams();
+
 class QuitSignals : public QObject {
 public:
     explicit QuitSignals(std::function<void(int)> onSignal, QObject* parent = nullptr);

@@ -45,6 +45,7 @@ TEST(CommandLine, TheCommandFlagsChooseTheCommandBeforeAnyDoubleDash) {
         {{"-o", "out", "book.lit"}, true},  // the command's options without --convert: a usage error, not the window
         {{"--output=out", "book.lit"}, true},
         {{"--jsonish"}, false},
+        {{"--convert=yes", "b.lit"}, true},  // the parser then names the option's misuse
     };
     for (const auto& c : cases) EXPECT_EQ(WantsCommand(c.arguments), c.command) << c.arguments.join(' ').toStdString();
 }
@@ -63,6 +64,7 @@ TEST(CommandLine, UsageErrorsNameTheProblem) {
         {"no PATH", Convert(0), beside, "no PATH given: name the books or folders to convert"},
         {"both places", With(Convert(), [](auto& v) { v.output = "/out"; v.beside = true; }), beside,
          "--output and --beside cannot be used together"},
+        {"empty output", With(Convert(), [](auto& v) { v.output = ""; }), {}, "--output needs a folder"},
         {"empty extension", With(Convert(), [](auto& v) { v.extension = ""; }), beside,
          "--extension needs an extension, such as lit"},
         {"jobs word", With(Convert(), [](auto& v) { v.jobs = "many"; }), beside,

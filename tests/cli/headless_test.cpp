@@ -425,3 +425,46 @@ TEST_F(HeadlessCommand, AClosedPipeOnStdoutDoesNotStopTheRun) {
     EXPECT_TRUE(hiddenOutputs(books.path()).isEmpty());
     EXPECT_TRUE(runFolders().isEmpty());
 }
+
+// A reader that stops reading (a pipe nobody empties) never holds up the run:
+// a quit signal still stops it and ends the converters.
+TEST_F(HeadlessCommand, AStalledReaderDoesNotHoldUpAQuitSignal) {
+    for (const char* name : {"hang1.lit", "hang2.lit"}) book(QStringLiteral("stall/") + name);
+    QStringList args{"--convert", "-j", "4", "-o", out.path(), books.filePath("stall")};
+    // Enough failed books' lines to fill the pipe many times over.
+    for (int i = 0; i < 300; ++i) args << books.filePath(QStringLiteral("missing-%1-").arg(i) + QString(400, 'm') + ".lit");
+    int pipeFds[2];
+    ASSERT_EQ(::pipe(pipeFds), 0);
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.setStandardOutputFile(QProcess::nullDevice());
+    p.setChildProcessModifier([pipeFds] {
+        for (const int s : {SIGINT, SIGTERM, SIGHUP}) ::signal(s, SIG_DFL);
+        ::dup2(pipeFds[1], STDOUT_FILENO);  // a pipe this test never reads
+    });
+    p.start(QStringLiteral(QV_QUORVANE), args);
+    ASSERT_TRUE(p.waitForStarted());
+    ::close(pipeFds[1]);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return logLines("pids").size() >= 4; }, 60000));
+    QTest::qWait(2000);  // the failed books' lines have long filled the pipe
+    ASSERT_EQ(::kill(pid_t(p.processId()), SIGTERM), 0);
+    const Outcome r = finish(p);
+    ::close(pipeFds[0]);
+    ASSERT_TRUE(r.ended) << "the signal killed it, or it hung";
+    EXPECT_EQ(r.status, 143);
+    EXPECT_TRUE(convertersGone());
+    EXPECT_TRUE(runFolders().isEmpty());
+}
+
+// Started with every standard stream closed, the program's own messages go
+// nowhere instead of into a descriptor opened later (its signals' socket).
+TEST_F(HeadlessCommand, ClosedStandardStreamsAreNoSignal) {
+    book("one.lit");
+    QProcess p;
+    start(p, {"-c", R"SH(exec "$0" --convert --beside one.lit <&- >&- 2>&-)SH", QStringLiteral(QV_QUORVANE)},
+          books.path(), "sh");
+    const Outcome r = finish(p);
+    ASSERT_TRUE(r.ended);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(Contents(books.filePath("one.pdf")).startsWith("%PDF"));
+}
