@@ -18,7 +18,7 @@ QString TemporaryOutputTemplate(const QString& output) {
 }
 
 bool IsTemporaryOutputName(const QString& name) {
-    static const QRegularExpression form(QStringLiteral("^\\.(.*\\.pdf)?\\.quorvane-[A-Za-z0-9]{6}\\.pdf$"),
+    static const QRegularExpression form(QStringLiteral("^(\\..*\\.pdf)?\\.quorvane-[A-Za-z0-9]{6}\\.pdf$"),
                                          QRegularExpression::DotMatchesEverythingOption);
     return form.match(name).hasMatch();
 }

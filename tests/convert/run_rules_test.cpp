@@ -2,6 +2,7 @@
 // closing message, how many at once, progress lines and the bar.
 #include "common/settings.h"
 #include "convert/run/run_rules.h"
+#include "convert/run/temporary_output.h"
 #include "convert/backends/converter.h"
 #include "convert/run/parallelism.h"
 #include "convert/backends/progress_lines.h"
@@ -268,4 +269,38 @@ TEST(RefusedRowTable, RowsNeverHandedToTheConverter) {
          "the PDF's name would be longer than the file system allows; rename the book"},  // bytes, not characters
     };
     for (const auto& c : cases) EXPECT_EQ(RefusedRow(c.source, c.output, c.notAFile), QString(c.reason)) << c.source.toStdString();
+}
+
+// The temporary output's name is made and recognised by one unit: every name
+// it makes is one it recognises, and the clean-up of a killed run removes
+// nothing else.
+TEST(TemporaryOutputTable, MadeAndRecognisedAlike) {
+    const QString longName = QString(250, 'n') + ".pdf";
+    const struct {
+        QString output;
+        QString made;  // the template's file name
+    } made[] = {
+        {"/o/Story.pdf", ".Story.pdf.quorvane-XXXXXX.pdf"},
+        {"/o/-x \"q\" name.pdf", ".-x \"q\" name.pdf.quorvane-XXXXXX.pdf"},
+        {"/o/" + longName, ".quorvane-XXXXXX.pdf"},  // the name bound
+    };
+    for (const auto& m : made) {
+        const QString name = FileNamePart(TemporaryOutputTemplate(m.output));
+        EXPECT_EQ(name, m.made);
+        EXPECT_EQ(FolderPart(TemporaryOutputTemplate(m.output)), FolderPart(m.output));
+        QString filled = name;
+        filled.replace("XXXXXX", "a1B2c3");
+        EXPECT_TRUE(IsTemporaryOutputName(filled)) << filled.toStdString();
+    }
+    const std::pair<const char*, bool> names[] = {
+        {".Story.pdf.quorvane-a1B2c3.pdf", true},
+        {".quorvane-Zz9Zz9.pdf", true},
+        {"Story.pdf", false},                        // a user's PDF
+        {".Story.pdf", false},
+        {".Story.pdf.quorvane-a1B2c3.pdf.txt", false},
+        {".Story.pdf.quorvane-a1B2.pdf", false},      // not our unique part
+        {".Story.pdf.quorvane-a1B2c3!.pdf", false},
+        {"notes.quorvane-a1B2c3.pdf", false},         // not hidden
+    };
+    for (const auto& [name, ours] : names) EXPECT_EQ(IsTemporaryOutputName(name), ours) << name;
 }

@@ -75,6 +75,20 @@ class Progress(unittest.TestCase):
                 self.assertEqual(sent, [{'id': 9, 'progress': f} for f in expected])
 
 
+class ClearUp(unittest.TestCase):
+
+    def test_a_failing_clear_up_never_fails_the_book(self):
+        def broken():
+            raise OSError('the temporary folder went away')
+        import contextlib
+        import io
+        said = io.StringIO()
+        with contextlib.redirect_stdout(said), contextlib.redirect_stderr(io.StringIO()):
+            self.assertIsNone(qw.quietly(broken))
+        self.assertIn('the book is not affected', said.getvalue())
+        self.assertEqual(qw.quietly(lambda: 'state'), 'state')
+
+
 class Reasons(unittest.TestCase):
 
     def test_the_shared_table(self):
@@ -146,5 +160,5 @@ class Internals(unittest.TestCase):
 if __name__ == '__main__':
     # calibre-debug runs this file in its own namespace, so the cases are named.
     suite = unittest.TestSuite(unittest.defaultTestLoader.loadTestsFromTestCase(case)
-                               for case in (Protocol, Progress, Reasons, Internals))
+                               for case in (Protocol, Progress, ClearUp, Reasons, Internals))
     sys.exit(not unittest.TextTestRunner(verbosity=2).run(suite).wasSuccessful())
