@@ -41,6 +41,12 @@ QString ValueError(const CommandValues& v) {
         if (!ok || n < 0)
             return QStringLiteral("--jobs needs a number of books at once (0 for automatic), not '%1'").arg(OneLine(*v.jobs));
     }
+    if (v.stallLimit) {
+        bool ok = false;
+        const int n = v.stallLimit->trimmed().toInt(&ok);
+        if (!ok || n < 0)
+            return QStringLiteral("--stall-limit needs a number of seconds (0 for no limit), not '%1'").arg(OneLine(*v.stallLimit));
+    }
     if (v.paperSize && PaperSizeFromSetting(*v.paperSize).isEmpty())
         return QStringLiteral("--paper-size needs one of a0-a6, b0-b6, legal, letter, not '%1'").arg(OneLine(*v.paperSize));
     return {};
@@ -78,7 +84,8 @@ bool WantsCommand(const QStringList& arguments) {
     // lacks --convert, not a window to open.
     static const QStringList options = {QStringLiteral("-o"), QStringLiteral("--output"), QStringLiteral("--beside"),
                                         QStringLiteral("-e"), QStringLiteral("--extension"), QStringLiteral("-j"),
-                                        QStringLiteral("--jobs"), QStringLiteral("--paper-size"), QStringLiteral("--json")};
+                                        QStringLiteral("--jobs"), QStringLiteral("--paper-size"), QStringLiteral("--json"),
+                                        QStringLiteral("--stall-limit")};
     for (const QString& a : arguments) {
         if (a == QLatin1String("--")) return false;
         const QString name = a.section(QLatin1Char('='), 0, 0);
@@ -103,6 +110,7 @@ CommandDecision DecideCommand(const CommandValues& values, const CommandFacts& f
     plan.extension = values.extension;  // as typed, as the folder command takes it
     plan.simultaneous = values.jobs ? values.jobs->trimmed().toInt() : facts.stored.simultaneous;
     plan.paperSize = values.paperSize ? *values.paperSize : facts.stored.paperSize;
+    plan.stallLimit = values.stallLimit ? values.stallLimit->trimmed().toInt() : facts.stored.stallLimit;
     plan.json = values.json;
     return {plan, {}};
 }

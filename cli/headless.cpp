@@ -67,6 +67,10 @@ void DescribeOptions(QCommandLineParser& p) {
          QStringLiteral("The PDFs' page size: a0-a6, b0-b6, legal or letter (default: the saved PaperSize setting, "
                         "else the paper of the locale)."),
          QStringLiteral("P")},
+        {QStringLiteral("stall-limit"),
+         QStringLiteral("Stop a book whose converter reports no progress for <SECONDS> and fail it (0: never; "
+                        "default: the saved StallLimit setting, else 300)."),
+         QStringLiteral("SECONDS")},
         {QStringLiteral("json"), QStringLiteral("One JSON object per book on stdout, then a summary object.")},
     });
     p.addPositionalArgument(QStringLiteral("PATH"), QStringLiteral("A book, or a folder of books."),
@@ -101,6 +105,7 @@ ParsedCommand Parse(QCommandLineParser& parser, const std::vector<QByteArray>& r
     v.extension = parser.value(QStringLiteral("extension"));
     v.jobs = ValueOf(parser, QStringLiteral("jobs"));
     v.paperSize = ValueOf(parser, QStringLiteral("paper-size"));
+    v.stallLimit = ValueOf(parser, QStringLiteral("stall-limit"));
     v.json = parser.isSet(QStringLiteral("json"));
     return r;
 }
@@ -115,7 +120,7 @@ FolderState StateOf(const QString& path) {
 StoredChoice ReadStoredChoice() {
     QtSettingsStore s;
     return {s.read(keys::Option1, QString()), s.read(keys::Option2, QString()), s.read(keys::Text1, QString()),
-            SimultaneousSetting(s), s.read(keys::PaperSize, QString())};
+            SimultaneousSetting(s), s.read(keys::PaperSize, QString()), StallLimitSetting(s)};
 }
 
 int UsageError(Console& console, const QString& problem) {
@@ -172,6 +177,7 @@ RunPlan PlanFor(const QStringList& books, const CommandPlan& command) {
     plan.place = command.place;
     plan.options = ConverterOptionsFor(command.paperSize);
     plan.simultaneous = command.simultaneous;
+    plan.stallLimitSeconds = command.stallLimit;
     plan.programFolder = QCoreApplication::applicationDirPath();
     return plan;
 }

@@ -50,3 +50,13 @@ int SimultaneousSetting(SettingsStore& settings) {
 }
 
 }  // namespace qv
+
+namespace qv {
+
+int StallLimitSetting(SettingsStore& settings) {
+    bool ok = false;
+    const int n = ReadSetting(settings, keys::StallLimit).trimmed().toInt(&ok);
+    return ok && n >= 0 ? n : keys::StallLimit.whenAbsent.toInt();
+}
+
+}  // namespace qv

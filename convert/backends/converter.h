@@ -58,6 +58,9 @@ public:
     // grace period) and returns at once; each running book gets ended() when
     // its converter has gone.
     virtual void stop() = 0;
+    // Ends the converter of one running book the same way (a worker holding
+    // it is ended and replaced for the next book); ended() follows for it.
+    virtual void abandon(quint64 id) = 0;
 
 signals:
     void progress(quint64 id, double fraction);  // 0..1, as the converter reports it

@@ -75,10 +75,14 @@ void ProcessConverter::finish(quint64 id, ConversionEnd end) {
 }
 
 void ProcessConverter::stop() {
-    for (auto& [id, book] : m_books) {
-        book->stopping = true;
-        EndStartingProcess(book->process, book->group);
-    }
+    for (auto& [id, book] : m_books) abandon(id);
+}
+
+void ProcessConverter::abandon(quint64 id) {
+    const auto it = m_books.find(id);
+    if (it == m_books.end()) return;
+    it->second->stopping = true;
+    EndStartingProcess(it->second->process, it->second->group);
 }
 
 }  // namespace qv

@@ -21,6 +21,7 @@ public:
     ~ProcessConverter() override;
     void start(const ConversionJob& job) override;
     void stop() override;
+    void abandon(quint64 id) override;
 
 private:
     struct Book {

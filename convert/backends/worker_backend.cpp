@@ -58,12 +58,19 @@ void WorkerConverter::start(const ConversionJob& job) {
 }
 
 void WorkerConverter::stop() {
-    for (const auto& w : m_workers) {
-        w->retiring = true;
-        w->stopped = true;
-        w->process->closeWriteChannel();
-        EndStartingProcess(*w->process, w->pid);
-    }
+    for (const auto& w : m_workers) end(w.get());
+}
+
+void WorkerConverter::abandon(quint64 id) {
+    for (const auto& w : m_workers)
+        if (w->job && w->job->id == id) return end(w.get());
+}
+
+void WorkerConverter::end(Worker* w) {
+    w->retiring = true;
+    w->stopped = true;
+    w->process->closeWriteChannel();
+    EndStartingProcess(*w->process, w->pid);
 }
 
 void WorkerConverter::spawnWorker(const ConversionJob& job) {

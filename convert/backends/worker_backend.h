@@ -41,6 +41,7 @@ public:
     // Ends every worker's process group (TERM, KILL after the grace); each
     // book held ends with status -1 when its worker has gone.
     void stop() override;
+    void abandon(quint64 id) override;
 
     // A worker whose process tree holds more than this after a book is
     // replaced before the next one; 0 never replaces.
@@ -62,6 +63,7 @@ private:
     void sendJob(Worker* w);
     void finishBook(Worker* w, int32_t status, const QString& reason);
     void retire(Worker* w);
+    void end(Worker* w);  // TERM, then KILL after the grace; it gets no more books
     void workerGone(QProcess* process, int32_t status);
     void startFailed(QProcess* process);
     static qint64 GroupOf(const Worker& w);

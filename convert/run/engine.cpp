@@ -63,6 +63,8 @@ struct ConversionEngine::Job {
     double fraction = 0;       // what the converter reported
     bool reported = false;     // it reported progress at all
     int64_t ticksRunning = 0;  // for the creep of a converter that reports nothing
+    QElapsedTimer sinceProgress;  // for the stall watchdog
+    bool stalled = false;         // stopped by the watchdog
     State state = State::Waiting;
     RowEnd end = RowEnd::NotConverted;
     QString reason;
@@ -242,6 +244,7 @@ bool ConversionEngine::beginJob(Job& job) {
     }
     m_folder->recordTemporary(job.temporary);
     job.state = Job::State::Running;
+    job.sinceProgress.start();
     emit rowStarted(job.id);
     if (!m_guard->run(160, [&] { m_converter->start({job.id, job.source, job.temporary, job.log}); })) {
         DeleteFileQuietly(job.temporary);
@@ -271,7 +274,8 @@ void ConversionEngine::judge(Job& job, const ConversionEnd& end) {
     }
     DeleteFileQuietly(job.temporary);  // gone already after a good rename
     // A book ended by Stop did not fail; a book that finished meanwhile is kept.
-    if (reason.isEmpty()) settle(job, RowEnd::Converted, {});
+    if (job.stalled && !reason.isEmpty()) settle(job, RowEnd::Failed, StallReason(m_plan.stallLimitSeconds));
+    else if (reason.isEmpty()) settle(job, RowEnd::Converted, {});
     else if (m_stopRequested) settle(job, RowEnd::NotConverted, kStoppedReason);
     else settle(job, RowEnd::Failed, reason);
 }
@@ -292,13 +296,20 @@ void ConversionEngine::onProgress(quint64 id, double fraction) {
     if (int(fraction * 100) > int(job->fraction * 100)) m_ticksSinceMove = 0;
     job->fraction = std::max(job->fraction, fraction);
     job->reported = true;
+    job->sinceProgress.start();  // any word of progress, even the same share, is life
     reportProgress();
 }
 
 void ConversionEngine::onTick() {
     ++m_ticksSinceMove;
-    for (Job& job : m_jobs)
-        if (job.state == Job::State::Running) ++job.ticksRunning;
+    for (Job& job : m_jobs) {
+        if (job.state != Job::State::Running) continue;
+        ++job.ticksRunning;
+        if (!job.stalled && m_phase == Phase::Running && Stalled(job.sinceProgress.elapsed(), m_plan.stallLimitSeconds)) {
+            job.stalled = true;  // its end comes from the converter, as any end does
+            m_converter->abandon(job.id);
+        }
+    }
     reportProgress();
 }
 

@@ -34,6 +34,7 @@ struct RunPlan {
     OutputPlace place;         // a relative folder is made absolute when the run starts
     QStringList options;       // passed to the converter after the two paths
     int simultaneous = 0;      // books at once; 0 is automatic
+    int stallLimitSeconds = kDefaultStallLimitSeconds;  // a book silent this long is stopped; 0: never
     QString programFolder;     // the current folder while converting (empty: unchanged)
     // Asked before a waiting row starts: false skips it (the window's row was removed).
     std::function<bool(quint64)> wanted;

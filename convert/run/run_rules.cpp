@@ -106,6 +106,18 @@ double CreepFraction(int64_t ticksRunning, int rows) {
     return std::clamp(std::min(moved, share - step), 0.0, share) / share;
 }
 
+bool Stalled(int64_t msSinceProgress, int limitSeconds) {
+    return limitSeconds > 0 && msSinceProgress >= int64_t(limitSeconds) * 1000;
+}
+
+QString StallReason(int limitSeconds) {
+    const bool minutes = limitSeconds >= 60;
+    const int n = minutes ? limitSeconds / 60 : limitSeconds;
+    const QString unit = minutes ? (n == 1 ? QStringLiteral("minute") : QStringLiteral("minutes"))
+                                 : (n == 1 ? QStringLiteral("second") : QStringLiteral("seconds"));
+    return QStringLiteral("no progress for %1 %2; the conversion was stopped").arg(n).arg(unit);
+}
+
 double BarValue(int finished, const std::vector<double>& runningFractions, int rows) {
     if (rows <= 0) return 0;
     const double running = std::accumulate(runningFractions.begin(), runningFractions.end(), 0.0);

@@ -95,6 +95,13 @@ QString RunCaption(const QStringList& running, std::optional<int> percent, int t
 // rows on), starting with no step at the 50th tick, and stops one step short
 // of the book's whole share.
 double CreepFraction(int64_t ticksRunning, int rows);
+// A book whose converter reported no progress for limitSeconds (0: no limit)
+// is stopped and failed with StallReason.
+bool Stalled(int64_t msSinceProgress, int limitSeconds);
+// "no progress for N minutes; the conversion was stopped" (seconds below a minute).
+QString StallReason(int limitSeconds);
+inline constexpr int kDefaultStallLimitSeconds = 300;
+
 // The bar: (finished rows + the running books' fractions) / rows × 100.
 double BarValue(int finished, const std::vector<double>& runningFractions, int rows);
 

@@ -65,6 +65,8 @@ TEST(CommandLine, UsageErrorsNameTheProblem) {
         {"both places", With(Convert(), [](auto& v) { v.output = "/out"; v.beside = true; }), beside,
          "--output and --beside cannot be used together"},
         {"empty output", With(Convert(), [](auto& v) { v.output = ""; }), {}, "--output needs a folder"},
+        {"stall limit word", With(Convert(), [](auto& v) { v.stallLimit = "soon"; }), beside,
+         "--stall-limit needs a number of seconds (0 for no limit), not 'soon'"},
         {"empty extension", With(Convert(), [](auto& v) { v.extension = ""; }), beside,
          "--extension needs an extension, such as lit"},
         {"jobs word", With(Convert(), [](auto& v) { v.jobs = "many"; }), beside,

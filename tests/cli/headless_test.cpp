@@ -468,3 +468,20 @@ TEST_F(HeadlessCommand, ClosedStandardStreamsAreNoSignal) {
     EXPECT_EQ(r.status, 0);
     EXPECT_TRUE(Contents(books.filePath("one.pdf")).startsWith("%PDF"));
 }
+
+// A stalled book does not hold the run: it fails with its reason after the
+// limit, its converter and helper are ended, and the other book converts.
+TEST_F(HeadlessCommand, AStalledBookFailsAfterTheLimitAndTheRunGoesOn) {
+    book("stalls/hang.lit");
+    book("stalls/good.lit");
+    QProcess p;
+    start(p, {"--convert", "-j", "2", "--stall-limit", "1", "--beside", books.filePath("stalls")});
+    const Outcome r = finish(p);
+    ASSERT_TRUE(r.ended);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(r.out.contains("failed: " + books.filePath("stalls/hang.lit") +
+                               ": no progress for 1 second; the conversion was stopped")) << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains("converted: " + books.filePath("stalls/good.lit"))) << r.out.toStdString();
+    EXPECT_TRUE(convertersGone());
+    EXPECT_TRUE(hiddenOutputs(books.filePath("stalls")).isEmpty());
+}

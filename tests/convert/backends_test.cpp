@@ -165,3 +165,20 @@ TYPED_TEST(BackendTest, StopRightAfterStartReachesTheConverter) {
     c.stop();  // no event loop in between
     ASSERT_TRUE(QTest::qWaitFor([&] { return this->ends.count(1) > 0; }, 15000));  // not the stand-in's 300 s
 }
+
+// One book's converter ended (the stall watchdog's request), helper and all;
+// a book beside it goes on.
+TYPED_TEST(BackendTest, AbandonEndsOneBookOnly) {
+    Converter& c = this->converter();
+    const ConversionJob stuck = this->book(1, "ignore-term");
+    c.start(stuck);
+    ASSERT_TRUE(this->waitNote(stuck));
+    c.abandon(1);
+    c.start(this->book(2, "good"));
+    ASSERT_TRUE(this->waitEnd(1));
+    ASSERT_TRUE(this->waitEnd(2));
+    EXPECT_EQ(this->ends[1].status, -1);
+    EXPECT_EQ(this->ends[2].status, 0);
+    const QJsonObject n = this->note(stuck);
+    EXPECT_TRUE(WaitGroupGone(n.value("pid").toInteger(), n.value("helper").toInteger()));
+}

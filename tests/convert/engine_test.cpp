@@ -33,6 +33,7 @@ public:
     struct Record {
         QStringList started;
         int running = 0, most = 0, stops = 0;
+        QList<quint64> abandoned;
         QStringList options;
     };
     ScriptedConverter(Record& record, QStringList options) : m_r(record) { m_r.options = std::move(options); }
@@ -42,6 +43,17 @@ public:
         m_r.most = std::max(m_r.most, ++m_r.running);
         m_running.insert(job.id);
         if (name.contains("hang")) return;
+        if (name.contains("talker")) {  // slow, but says so all the way
+            for (int i = 1; i <= 60; ++i)
+                QTimer::singleShot(i * 25, this, [this, job] { emit progress(job.id, 0.01); });
+            QTimer::singleShot(1600, this, [this, job] {
+                if (!m_running.remove(job.id)) return;
+                --m_r.running;
+                WriteFile(job.temporary, "%PDF-1.4 talker");
+                emit ended(job.id, {true, 0, {}});
+            });
+            return;
+        }
         if (name.contains("progress")) QTimer::singleShot(1, this, [this, job] { emit progress(job.id, 0.5); });
         QTimer::singleShot(name.contains("slow") ? 40 : 5, this, [this, job, name] {
             if (!m_running.remove(job.id)) return;
@@ -54,11 +66,13 @@ public:
     }
     void stop() override {
         ++m_r.stops;
-        for (const quint64 id : std::as_const(m_running)) {
-            --m_r.running;
-            QTimer::singleShot(1, this, [this, id] { emit ended(id, {true, -1, {}}); });
-        }
-        m_running.clear();
+        for (const quint64 id : m_running.values()) abandon(id);
+    }
+    void abandon(quint64 id) override {
+        if (!m_running.remove(id)) return;
+        --m_r.running;
+        m_r.abandoned << id;
+        QTimer::singleShot(1, this, [this, id] { emit ended(id, {true, -1, {}}); });
     }
 
 private:
@@ -350,4 +364,23 @@ TEST_F(EngineTest, NamesAreClaimedAgainstTheDiskAndTheRows) {
     ASSERT_TRUE(waitFinished());
     EXPECT_EQ(results[0].rows[0].output, books.filePath("Mine (2).pdf"));
     EXPECT_EQ(Contents(books.filePath("Mine.pdf")), "%PDF the user's own");
+}
+
+// A book whose converter says nothing for the stall limit is stopped and
+// failed with that reason, and the run goes on; a slow book that keeps
+// reporting is never stopped.
+TEST_F(EngineTest, AStalledBookIsStoppedAndTheRunGoesOn) {
+    ConversionEngine& e = engine();
+    RunPlan p = plan({book("hang.lit", 90), book("talker.lit", 80), book("after.lit", 10)}, 2);
+    p.stallLimitSeconds = 1;
+    ASSERT_TRUE(e.start(p));
+    ASSERT_TRUE(waitFinished());
+    const RunResult& r = results[0];
+    EXPECT_EQ(r.rows[0].end, RowEnd::Failed);
+    EXPECT_EQ(r.rows[0].reason, "no progress for 1 second; the conversion was stopped");
+    EXPECT_EQ(r.rows[1].end, RowEnd::Converted);  // 1.6 s, never 1 s without a word
+    EXPECT_EQ(r.rows[2].end, RowEnd::Converted);
+    EXPECT_EQ(record.abandoned, QList<quint64>{1});
+    EXPECT_FALSE(r.stopped);
+    EXPECT_TRUE(hiddenOutputs().isEmpty());
 }

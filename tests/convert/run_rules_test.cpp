@@ -304,3 +304,20 @@ TEST(TemporaryOutputTable, MadeAndRecognisedAlike) {
     };
     for (const auto& [name, ours] : names) EXPECT_EQ(IsTemporaryOutputName(name), ours) << name;
 }
+
+TEST(StallTable, WhenABookCountsAsStalledAndWhatItSays) {
+    const struct {
+        int64_t ms;
+        int limit;
+        bool stalled;
+    } cases[] = {{0, 300, false}, {299999, 300, false}, {300000, 300, true}, {999999999, 0, false}, {1000, 1, true}};
+    for (const auto& c : cases) EXPECT_EQ(Stalled(c.ms, c.limit), c.stalled) << c.ms << " of " << c.limit;
+    const std::pair<int, const char*> reasons[] = {
+        {300, "no progress for 5 minutes; the conversion was stopped"},
+        {60, "no progress for 1 minute; the conversion was stopped"},
+        {90, "no progress for 1 minute; the conversion was stopped"},
+        {1, "no progress for 1 second; the conversion was stopped"},
+        {45, "no progress for 45 seconds; the conversion was stopped"},
+    };
+    for (const auto& [limit, reason] : reasons) EXPECT_EQ(StallReason(limit), QString(reason));
+}
