@@ -37,7 +37,7 @@ struct StoredChoice {
     QString option1, option2, text1;
     int simultaneous = 0;  // as SimultaneousSetting reads it; 0 is automatic
     QString paperSize;
-    int stallLimit = 300;  // as StallLimitSetting reads it
+    int stallLimit = 0;  // as StallLimitSetting reads it
 };
 
 struct CommandFacts {
@@ -50,7 +50,7 @@ struct CommandPlan {
     QString extension;
     int simultaneous = 0;  // 0 is automatic
     QString paperSize;     // a value of the PaperSize setting
-    int stallLimit = 300;  // seconds a book may go without progress; 0: no limit
+    int stallLimit = 0;  // seconds a book may go without progress; 0: no limit
     bool json = false;
 };
 

@@ -30,7 +30,7 @@ inline const Setting Snapshot{QStringLiteral("Snapshot"), QString()};  // empty:
 // The sample command reads an absent list as the text of false, which names no file.
 inline const Setting SnapshotToLoad{QStringLiteral("Snapshot"), QStringLiteral("False")};
 inline const Setting Simultaneous{QStringLiteral("Simultaneous"), QStringLiteral("0")};  // conversions at once; 0 is automatic
-inline const Setting StallLimit{QStringLiteral("StallLimit"), QStringLiteral("300")};  // seconds a book may go without progress; 0: no limit
+inline const Setting StallLimit{QStringLiteral("StallLimit"), QStringLiteral("0")};  // seconds a book may go without progress; 0: no limit
 inline const Setting PaperSize{QStringLiteral("PaperSize"), QString()};  // calibre's page size name; empty: the locale's
 }  // namespace keys
 
@@ -48,7 +48,7 @@ QString ReadSetting(SettingsStore& settings, const Setting& setting);
 bool ToBoolean(const QString& text);
 // "Simultaneous" as a number: 0 (automatic) when absent, not a number or below 0.
 int SimultaneousSetting(SettingsStore& settings);
-// "StallLimit" in seconds: 0 is no limit; absent, not a number or below 0 is 300.
+// "StallLimit" in seconds: 0 (no limit) when absent, not a number or below 0.
 int StallLimitSetting(SettingsStore& settings);
 inline QString FromBoolean(bool b) { return b ? QStringLiteral("True") : QStringLiteral("False"); }
 

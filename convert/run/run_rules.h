@@ -100,7 +100,9 @@ double CreepFraction(int64_t ticksRunning, int rows);
 bool Stalled(int64_t msSinceProgress, int limitSeconds);
 // "no progress for N minutes; the conversion was stopped" (seconds below a minute).
 QString StallReason(int limitSeconds);
-inline constexpr int kDefaultStallLimitSeconds = 300;
+// No limit unless one is set: the warm worker does not yet report progress
+// while calibre renders, so a long book may be silent for minutes and still working.
+inline constexpr int kDefaultStallLimitSeconds = 0;
 
 // The bar: (finished rows + the running books' fractions) / rows × 100.
 double BarValue(int finished, const std::vector<double>& runningFractions, int rows);

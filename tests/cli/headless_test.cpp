@@ -371,7 +371,7 @@ TEST_F(HeadlessCommand, HelpListsTheOptionsAndVersionNamesTheProject) {
         if (line.startsWith("  -")) options << line.trimmed().section("  ", 0, 0);
     options.sort();
     QStringList expected = {"-h, --help", "--help-all", "-v, --version", "--convert", "-o, --output <DIR>", "--beside",
-                            "-e, --extension <EXT>", "-j, --jobs <N>", "--paper-size <P>", "--json"};
+                            "-e, --extension <EXT>", "-j, --jobs <N>", "--paper-size <P>", "--stall-limit <SECONDS>", "--json"};
     expected.sort();
     EXPECT_EQ(options, expected);
     EXPECT_TRUE(help.out.contains(QRegularExpression("\n  PATH +A book, or a folder of books.\n")));
