@@ -46,12 +46,14 @@ def batch_run(build, folder, env):
 
 
 def plain_loop(folder, env):
-    script = 'for f in "$1"/*.lit; do ebook-convert "$f" "${f%.lit}.pdf" >/dev/null 2>&1; done'
+    # The options the window passes under the C locale with no PaperSize set.
+    script = ('for f in "$1"/*.lit; do ebook-convert "$f" "${f%.lit}.pdf" --paper-size a4 '
+              '--preserve-cover-aspect-ratio >/dev/null 2>&1; done')
     return timed(lambda: subprocess.Popen(['sh', '-c', script, 'sh', folder], env=env))
 
 
 def plain_xargs(folder, env):
-    script = ('ls "$1"/*.lit | xargs -d "\\n" -P4 -I{} sh -c \'ebook-convert "$1" "${1%.lit}.pdf" '
+    script = ('ls "$1"/*.lit | xargs -d "\\n" -P4 -I{} sh -c \'ebook-convert "$1" "${1%.lit}.pdf" --paper-size a4 --preserve-cover-aspect-ratio '
               '>/dev/null 2>&1\' sh {}')
     return timed(lambda: subprocess.Popen(['sh', '-c', script, 'sh', folder], env=env))
 
