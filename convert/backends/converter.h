@@ -42,6 +42,7 @@ struct ConversionEnd {
     bool started = false;  // a converter ran for this book
     int32_t status = 0;    // exit status (-1 crashed or killed), or a start-failure code
     QString reason;        // a reason the converter stated itself, if any
+    bool interrupted = false;  // ended by stop() or abandon() while it still ran
 };
 
 class Converter : public QObject {

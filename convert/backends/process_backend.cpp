@@ -49,7 +49,7 @@ void ProcessConverter::start(const ConversionJob& job) {
         const int32_t status = ExitStatusOf(book.process);
         book.log.flush();
         // What it said last explains a failure; a crash or a kill may have said nothing.
-        finish(id, {true, status, status == 0 ? QString() : LogReason(book.job.log)});
+        finish(id, {true, status, status == 0 ? QString() : LogReason(book.job.log), book.stopping});
     });
     p.start();
 }

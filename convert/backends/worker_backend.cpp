@@ -157,7 +157,7 @@ void WorkerConverter::workerGone(QProcess* process, int32_t status) {
     EndProcessGroup(gone->pid);  // helpers it left behind
     process->deleteLater();
     if (!gone->job) return;
-    ConversionEnd end{gone->ready, gone->ready ? -1 : status, {}};
+    ConversionEnd end{gone->ready, gone->ready ? -1 : status, {}, gone->stopped};
     if (gone->ready && !gone->stopped) end.reason = kUnexpectedStop;
     emit ended(gone->job->id, end);
 }

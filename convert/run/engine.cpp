@@ -273,10 +273,11 @@ void ConversionEngine::judge(Job& job, const ConversionEnd& end) {
         }
     }
     DeleteFileQuietly(job.temporary);  // gone already after a good rename
-    // A book ended by Stop did not fail; a book that finished meanwhile is kept.
+    // A book ended by Stop did not fail; one that finished or failed on its own
+    // meanwhile keeps its end and its reason.
     if (job.stalled && !reason.isEmpty()) settle(job, RowEnd::Failed, StallReason(m_plan.stallLimitSeconds));
     else if (reason.isEmpty()) settle(job, RowEnd::Converted, {});
-    else if (m_stopRequested) settle(job, RowEnd::NotConverted, kStoppedReason);
+    else if (end.interrupted) settle(job, RowEnd::NotConverted, kStoppedReason);
     else settle(job, RowEnd::Failed, reason);
 }
 

@@ -116,6 +116,7 @@ TYPED_TEST(BackendTest, EveryEndGivesTheRunItsReason) {
         c.start(job);
         ASSERT_TRUE(this->waitEnd(id));
         EXPECT_TRUE(this->ends[id].started);
+        EXPECT_FALSE(this->ends[id].interrupted);  // a failure of its own is the book's
         EXPECT_EQ(this->reasonFor(job), QString(reason));
         // A helper the converter left behind ends with its book.
         const qint64 helper = this->note(job).value("helper").toInteger();
@@ -153,6 +154,7 @@ TYPED_TEST(BackendTest, StopEndsAConverterThatIgnoresItAndItsHelper) {
     c.stop();
     ASSERT_TRUE(this->waitEnd(1));
     EXPECT_EQ(this->ends[1].status, -1);
+    EXPECT_TRUE(this->ends[1].interrupted);
     const QJsonObject n = this->note(job);
     EXPECT_TRUE(WaitGroupGone(n.value("pid").toInteger(), n.value("helper").toInteger()));
 }
@@ -178,7 +180,9 @@ TYPED_TEST(BackendTest, AbandonEndsOneBookOnly) {
     ASSERT_TRUE(this->waitEnd(1));
     ASSERT_TRUE(this->waitEnd(2));
     EXPECT_EQ(this->ends[1].status, -1);
+    EXPECT_TRUE(this->ends[1].interrupted);
     EXPECT_EQ(this->ends[2].status, 0);
+    EXPECT_FALSE(this->ends[2].interrupted);
     const QJsonObject n = this->note(stuck);
     EXPECT_TRUE(WaitGroupGone(n.value("pid").toInteger(), n.value("helper").toInteger()));
 }

@@ -42,7 +42,8 @@ public:
         m_r.started << name;
         m_r.most = std::max(m_r.most, ++m_r.running);
         m_running.insert(job.id);
-        if (name.contains("hang")) return;
+        m_names[job.id] = name;
+        if (name.contains("hang") || name.contains("lastword")) return;
         if (name.contains("talker")) {  // slow, but says so all the way
             for (int i = 1; i <= 60; ++i)
                 QTimer::singleShot(i * 25, this, [this, job] { emit progress(job.id, 0.01); });
@@ -72,12 +73,18 @@ public:
         if (!m_running.remove(id)) return;
         --m_r.running;
         m_r.abandoned << id;
-        QTimer::singleShot(1, this, [this, id] { emit ended(id, {true, -1, {}}); });
+        // "lastword" failed on its own just as it was asked to end.
+        const bool failedMeanwhile = m_names.value(id).contains("lastword");
+        QTimer::singleShot(1, this, [this, id, failedMeanwhile] {
+            if (failedMeanwhile) emit ended(id, {true, 1, "Not a LIT file", false});
+            else emit ended(id, {true, -1, {}, true});
+        });
     }
 
 private:
     Record& m_r;
     QSet<quint64> m_running;
+    QHash<quint64, QString> m_names;
 };
 
 class EngineTest : public ::testing::Test {
@@ -207,10 +214,12 @@ TEST_F(EngineTest, NeverMoreThanNAtOnceAndTheLargestFirst) {
 }
 
 TEST_F(EngineTest, StopEndsRunningBooksAndStartsNoMore) {
-    const QStringList sources = {book("good.lit", 90), book("hang-1.lit", 80), book("hang-2.lit", 70), book("later.lit", 10)};
+    const QStringList sources = {book("good.lit", 90), book("hang-1.lit", 80), book("lastword.lit", 70),
+                                 book("fail.lit", 75), book("later.lit", 10)};
     ConversionEngine& e = engine();
     ASSERT_TRUE(e.start(plan(sources, 2)));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return record.started.size() == 3; }, 10000));  // good ended, two hang
+    // good and fail ended on their own; hang-1 and lastword run
+    ASSERT_TRUE(QTest::qWaitFor([&] { return record.started.size() == 4 && ended.size() == 2; }, 10000));
     e.stop();
     e.stop();  // a second Stop changes nothing
     ASSERT_TRUE(waitFinished());
@@ -220,15 +229,17 @@ TEST_F(EngineTest, StopEndsRunningBooksAndStartsNoMore) {
     const std::pair<RowEnd, const char*> expected[] = {
         {RowEnd::Converted, ""},
         {RowEnd::NotConverted, "stopped before it was converted"},
-        {RowEnd::NotConverted, "stopped before it was converted"},
+        {RowEnd::Failed, "Not a LIT file"},  // its failure came as Stop did: it keeps it
+        {RowEnd::Failed, "Not a LIT file"},  // failed before Stop
         {RowEnd::NotConverted, "not started: the run was stopped"},
     };
-    for (size_t i = 0; i < 4; ++i) {
+    for (size_t i = 0; i < 5; ++i) {
         EXPECT_EQ(r.rows[i].end, expected[i].first) << i;
         EXPECT_EQ(r.rows[i].reason, QString(expected[i].second)) << i;
     }
     EXPECT_EQ(r.converted, 1);
-    EXPECT_EQ(r.notConverted, 3);
+    EXPECT_EQ(r.failed, 2);
+    EXPECT_EQ(r.notConverted, 2);
     EXPECT_FALSE(record.started.contains("later.lit"));
     EXPECT_TRUE(hiddenOutputs().isEmpty());
     EXPECT_TRUE(tempEntries().isEmpty());
