@@ -123,8 +123,9 @@ void BatchRun::onProgress(const RunProgress& p) {
     // One book's caption is whole; several names are cut to the bar's width.
     const auto whole = [](const QString& text, const QString& suffix) { return text + suffix; };
     const auto fitted = [this](const QString& text, const QString& suffix) { return m_c.bar.fitted(text, suffix); };
-    const QString caption = p.running.size() == 1 ? RunCaption(names, percent, p.ticksSinceMove, whole)
-                                                  : RunCaption(names, percent, p.ticksSinceMove, fitted);
+    const QString left = p.secondsLeft ? TimeLeftText(*p.secondsLeft) : QString();
+    const QString caption = p.running.size() == 1 ? RunCaption(names, percent, p.ticksSinceMove, whole, left)
+                                                  : RunCaption(names, percent, p.ticksSinceMove, fitted, left);
     m_guard->run(144, [&] { m_c.bar.setCaption(caption); });
 }
 

@@ -95,6 +95,7 @@ QString ProgressLine(const RunProgress& progress, int columns) {
     QString line = QStringLiteral("%1% %2 of %3 done").arg(percent, 3).arg(progress.finished).arg(progress.rows);
     QStringList names;
     for (const RunningBook& b : progress.running) names << OneLine(b.name);
+    if (progress.secondsLeft) line += QStringLiteral(", ") + TimeLeftText(*progress.secondsLeft);
     if (!names.isEmpty()) line += QStringLiteral("; converting ") + names.join(QStringLiteral(", "));
     // The last column is left free: writing into it wraps on some terminals.
     const int room = std::max(columns - 1, 20);

@@ -55,16 +55,19 @@ double RunProgress::barValue() const {
 struct ConversionEngine::Job {
     enum class State { Waiting, Running, Settled };
     quint64 id = 0;
+    int row = 0;     // 1-based, in the plan's order
     QString source;  // absolute
     QString output;  // absolute, claimed when the run started
     qint64 size = 0;
     QString temporary;
     QString log;
+    bool logKept = false;  // log is under the state folder, not the run folder
     double fraction = 0;       // what the converter reported
     bool reported = false;     // it reported progress at all
     int64_t ticksRunning = 0;  // for the creep of a converter that reports nothing
     QElapsedTimer sinceProgress;  // for the stall watchdog
     bool stalled = false;         // stopped by the watchdog
+    bool ran = false;             // handed to the converter
     State state = State::Waiting;
     RowEnd end = RowEnd::NotConverted;
     QString reason;
@@ -118,8 +121,12 @@ bool ConversionEngine::start(RunPlan plan) {
     m_running = m_settled = m_ticksSinceMove = 0;
     m_converter.reset();
     m_clock.start();
+    m_converting.invalidate();
     ++m_generation;
     m_guard = std::make_unique<Guard>(m_reporter, tags::StartConverting);
+    m_logs = std::make_unique<RunLogs>();
+    m_logs->open(QDateTime::currentDateTime());
+    m_logsToRemove.clear();
     announceJobs();
     deploy();
     return true;
@@ -129,6 +136,7 @@ void ConversionEngine::announceJobs() {
     m_jobs.assign(m_plan.rows.size(), Job{});
     for (size_t i = 0; i < m_plan.rows.size(); ++i) {
         m_jobs[i].id = m_plan.rows[i].id;
+        m_jobs[i].row = int(i) + 1;
         m_jobs[i].source = QFileInfo(m_plan.rows[i].source).absoluteFilePath();
         emit rowWaiting(m_jobs[i].id);
     }
@@ -211,6 +219,7 @@ void ConversionEngine::converterReady(std::unique_ptr<Converter> converter, bool
         connect(m_converter.get(), &Converter::progress, this, &ConversionEngine::onProgress, Qt::QueuedConnection);
     }
     m_phase = m_stopRequested ? Phase::Stopping : Phase::Running;
+    m_converting.start();
     m_tick.start(m_tickMs);
     pump();
 }
@@ -229,9 +238,30 @@ void ConversionEngine::pump() {
     reportProgress();
 }
 
+// The book's log under the state folder, else (that folder takes nothing) in the run folder.
+QString ConversionEngine::openLog(const Job& job) {
+    const QString kept = m_logs->begin(job.row, {job.source, job.output, m_plan.options, ConverterVersion(),
+                                                 QDateTime::currentDateTime()});
+    if (!kept.isEmpty()) return kept;
+    return m_folder && m_folder->exists() ? m_folder->path() + QStringLiteral("/converter-%1.log").arg(job.id) : QString();
+}
+
+// The log says how the book ended; a converted book's goes with its run unless kept.
+void ConversionEngine::closeLog(Job& job) {
+    if (!job.logKept) return;
+    const QString end = job.end == RowEnd::Converted ? QStringLiteral("Converted: ") + job.output
+                                                     : RowEndName(job.end) + QStringLiteral(": ") + job.reason;
+    RunLogs::appendEnd(job.log, end.left(1).toUpper() + end.mid(1));
+    if (job.end == RowEnd::Converted && !m_plan.keepConvertedLogs) m_logsToRemove << job.log;
+}
+
+QString ConversionEngine::keptLog(const Job& job) const {
+    return job.logKept && !m_logsToRemove.contains(job.log) ? job.log : QString();
+}
+
 bool ConversionEngine::beginJob(Job& job) {
-    job.log = m_folder && m_folder->exists() ? m_folder->path() + QStringLiteral("/converter-%1.log").arg(job.id)
-                                             : QString();
+    job.log = openLog(job);
+    job.logKept = !m_logs->folder().isEmpty() && job.log.startsWith(m_logs->folder() + QLatin1Char('/'));
     if (!m_converter) {
         settle(job, RowEnd::Failed, FailureReason({}));
         return false;
@@ -244,6 +274,7 @@ bool ConversionEngine::beginJob(Job& job) {
     }
     m_folder->recordTemporary(job.temporary);
     job.state = Job::State::Running;
+    job.ran = true;
     job.sinceProgress.start();
     emit rowStarted(job.id);
     if (!m_guard->run(160, [&] { m_converter->start({job.id, job.source, job.temporary, job.log}); })) {
@@ -259,7 +290,8 @@ void ConversionEngine::settle(Job& job, RowEnd end, const QString& reason) {
     job.end = end;
     job.reason = reason;
     ++m_settled;
-    emit rowEnded(RowResult{job.id, job.source, job.output, end, reason});
+    closeLog(job);
+    emit rowEnded(RowResult{job.id, job.source, job.output, end, reason, keptLog(job)});
 }
 
 void ConversionEngine::judge(Job& job, const ConversionEnd& end) {
@@ -319,12 +351,27 @@ void ConversionEngine::reportProgress() {
     p.rows = int(m_jobs.size());
     p.finished = m_settled;
     p.ticksSinceMove = m_ticksSinceMove;
+    p.secondsLeft = secondsLeft();
     for (const Job& job : m_jobs) {
         if (job.state != Job::State::Running) continue;
         p.running.push_back({job.id, FileNamePart(job.source),
                              job.reported ? job.fraction : CreepFraction(job.ticksRunning, p.rows), job.reported});
     }
     emit progressChanged(p);
+}
+
+std::optional<qint64> ConversionEngine::secondsLeft() const {
+    int finished = 0;
+    qint64 done = 0, left = 0;
+    for (const Job& job : m_jobs) {
+        if (job.state == Job::State::Settled && job.ran) {
+            ++finished;
+            done += job.size;
+        }
+        if (job.state == Job::State::Waiting) left += job.size;
+        if (job.state == Job::State::Running) left += qint64(double(job.size) * (1.0 - job.fraction));
+    }
+    return m_converting.isValid() ? SecondsLeft(finished, done, left, m_converting.elapsed()) : std::nullopt;
 }
 
 void ConversionEngine::stop() {
@@ -354,6 +401,7 @@ void ConversionEngine::finishRun() {
         if (m_folder) m_folder->remove();
     });
     m_folder.reset();
+    m_logs->close(m_logsToRemove);
     const RunResult r = result();
     m_phase = Phase::Idle;
     emit finished(r);
@@ -367,7 +415,7 @@ RunResult ConversionEngine::result() const {
     r.simultaneous = m_simultaneous;
     r.elapsedMs = m_clock.elapsed();
     for (const Job& job : m_jobs) {
-        r.rows.push_back({job.id, job.source, job.output, job.end, job.reason});
+        r.rows.push_back({job.id, job.source, job.output, job.end, job.reason, keptLog(job)});
         r.converted += job.end == RowEnd::Converted;
         r.failed += job.end == RowEnd::Failed;
         r.notConverted += job.end == RowEnd::NotConverted || job.end == RowEnd::Skipped;

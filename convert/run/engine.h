@@ -9,6 +9,7 @@
 // the worker probe is a process heard from the event loop, and books are
 // driven by their converters' signals and one ticking timer.
 #include "common/guard.h"
+#include "convert/run/book_logs.h"
 #include "convert/run/run_rules.h"
 #include "convert/backends/converter.h"
 #include "convert/backends/backend_choice.h"
@@ -20,6 +21,7 @@
 #include <QTimer>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace qv {
@@ -36,6 +38,7 @@ struct RunPlan {
     int simultaneous = 0;      // books at once; 0 is automatic
     int stallLimitSeconds = kDefaultStallLimitSeconds;  // a book silent this long is stopped; 0: never
     QString programFolder;     // the current folder while converting (empty: unchanged)
+    bool keepConvertedLogs = false;  // converted books' logs stay too
     // Asked before a waiting row starts: false skips it (the window's row was removed).
     std::function<bool(quint64)> wanted;
 };
@@ -49,6 +52,7 @@ struct RowResult {
     QString output;  // the PDF written, or the one the row would have written
     RowEnd end = RowEnd::NotConverted;
     QString reason;  // why it failed or was not converted
+    QString log;     // its converter's log, kept after the run; empty when none was kept
 };
 
 struct RunResult {
@@ -77,6 +81,7 @@ struct RunProgress {
     int finished = 0;  // rows settled, whatever their end
     std::vector<RunningBook> running;  // in start order
     int ticksSinceMove = 0;            // ticks since a book ended or a percentage changed
+    std::optional<qint64> secondsLeft;  // once enough books have finished to tell
     double barValue() const;           // (finished + running fractions) / rows × 100
 };
 
@@ -124,7 +129,11 @@ private:
     void onTick();
     void judge(Job& job, const ConversionEnd& end);
     void settle(Job& job, RowEnd end, const QString& reason);
+    QString openLog(const Job& job);
+    QString keptLog(const Job& job) const;
+    void closeLog(Job& job);
     void reportProgress();
+    std::optional<qint64> secondsLeft() const;
     void finishRun();
     RunResult result() const;
     Job* jobById(quint64 id);
@@ -136,6 +145,8 @@ private:
     RunPlan m_plan;
     std::unique_ptr<Guard> m_guard;
     std::unique_ptr<RunFolder> m_folder;
+    std::unique_ptr<RunLogs> m_logs;
+    QStringList m_logsToRemove;  // converted books' kept logs
     std::unique_ptr<Converter> m_converter;
     std::unique_ptr<QThread> m_deployThread;  // while the converter is unpacked
     std::unique_ptr<QObject> m_choosing;      // owns whatever the factory starts to decide
@@ -151,6 +162,7 @@ private:
     quint64 m_generation = 0;  // callbacks of an earlier run are ignored
     QTimer m_tick;
     QElapsedTimer m_clock;
+    QElapsedTimer m_converting;  // since the first book could start
 };
 
 inline QString RowEndName(RowEnd end) {

@@ -90,12 +90,28 @@ QString RunSummary(int total, const std::vector<FailedRow>& failed, bool stopped
 }
 
 QString RunCaption(const QStringList& running, std::optional<int> percent, int ticksSinceMove,
-                   const std::function<QString(const QString&, const QString&)>& fit) {
+                   const std::function<QString(const QString&, const QString&)>& fit, const QString& timeLeft) {
     QString suffix;
     if (percent && running.size() == 1) suffix = QStringLiteral(" %1%").arg(*percent);
+    if (!timeLeft.isEmpty()) suffix += QStringLiteral(", ") + timeLeft;
     if (ticksSinceMove >= kTicksBeforeCounter)
         suffix += QStringLiteral(", Please wait.. ") + QString::number(ticksSinceMove - kTicksBeforeCounter);
     return fit(QStringLiteral("Processing: ") + running.join(QStringLiteral(", ")), suffix);
+}
+
+std::optional<qint64> SecondsLeft(int booksFinished, qint64 bytesDone, qint64 bytesLeft, qint64 elapsedMs) {
+    if (booksFinished < kFinishedBeforeEstimate || bytesDone <= 0 || elapsedMs <= 0) return std::nullopt;
+    const double bytesPerMs = double(bytesDone) / double(elapsedMs);
+    return qint64(std::llround(std::max<qint64>(bytesLeft, 0) / bytesPerMs / 1000.0));
+}
+
+QString TimeLeftText(qint64 seconds) {
+    if (seconds < 60) return QStringLiteral("less than a minute left");
+    const qint64 minutes = seconds < 600 ? (seconds + 30) / 60 : (seconds + 150) / 300 * 5;
+    if (minutes < 60) return QStringLiteral("about %1 min left").arg(minutes);
+    const qint64 hours = minutes / 60, rest = minutes % 60;
+    return rest == 0 ? QStringLiteral("about %1 h left").arg(hours)
+                     : QStringLiteral("about %1 h %2 min left").arg(hours).arg(rest);
 }
 
 double CreepFraction(int64_t ticksRunning, int rows) {

@@ -86,8 +86,9 @@ QString RunSummary(int total, const std::vector<FailedRow>& failed, bool stopped
 // percentage when one book runs and has said it), cut to fit, then the
 // "Please wait.. " counter once nothing has moved for 50 ticks.
 inline constexpr int kTicksBeforeCounter = 50;
+// The time left, when known, follows the names and the percentage.
 QString RunCaption(const QStringList& running, std::optional<int> percent, int ticksSinceMove,
-                   const std::function<QString(const QString&, const QString&)>& fit);
+                   const std::function<QString(const QString&, const QString&)>& fit, const QString& timeLeft = {});
 
 // How far a running book has come when its converter says nothing, as a
 // fraction of the book: from the 50th tick on, every 150 ticks it moves one
@@ -103,6 +104,15 @@ QString StallReason(int limitSeconds);
 // No limit unless one is set: the warm worker does not yet report progress
 // while calibre renders, so a long book may be silent for minutes and still working.
 inline constexpr int kDefaultStallLimitSeconds = 0;
+
+// The time a run has left, once kFinishedBeforeEstimate books have been
+// through the converter: the bytes still to convert at the bytes per second
+// converted so far; nullopt before that or while nothing is measured.
+inline constexpr int kFinishedBeforeEstimate = 3;
+std::optional<qint64> SecondsLeft(int booksFinished, qint64 bytesDone, qint64 bytesLeft, qint64 elapsedMs);
+// "less than a minute left", "about 12 min left", "about 2 h 15 min left"
+// (to the minute below ten minutes, to five minutes above).
+QString TimeLeftText(qint64 seconds);
 
 // The bar: (finished rows + the running books' fractions) / rows × 100.
 double BarValue(int finished, const std::vector<double>& runningFractions, int rows);

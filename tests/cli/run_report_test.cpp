@@ -107,6 +107,8 @@ TEST(RunReport, TheProgressLineShowsTheShareAndTheRunningBooks) {
     RunProgress done;
     done.rows = 3;
     done.finished = 3;
+    RunProgress timed = two;
+    timed.secondsLeft = 700;
     const struct {
         const RunProgress& progress;
         int columns;
@@ -117,6 +119,7 @@ TEST(RunReport, TheProgressLineShowsTheShareAndTheRunningBooks) {
         {two, 5, " 37% 3 of 10 done..."},  // never narrower than 20
         {none, 80, "  0% 0 of 2 done"},
         {done, 80, "100% 3 of 3 done"},
+        {timed, 80, " 37% 3 of 10 done, about 10 min left; converting a.lit, b\\nc.lit"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(ProgressLine(c.progress, c.columns), c.line) << c.columns;

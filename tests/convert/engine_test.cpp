@@ -123,6 +123,11 @@ protected:
         p.options = {"--paper-size", "a4"};
         return p;
     }
+    static QStringList sources(const RunResult& r) {
+        QStringList s;
+        for (const RowResult& row : r.rows) s << row.source;
+        return s;
+    }
     bool waitFinished() { return QTest::qWaitFor([&] { return !results.empty(); }, 20000); }
     QStringList tempEntries() const { return QDir(temp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot); }
     QStringList hiddenOutputs() const { return QDir(out()).entryList({".*"}, QDir::Files | QDir::Hidden); }
@@ -211,6 +216,71 @@ TEST_F(EngineTest, NeverMoreThanNAtOnceAndTheLargestFirst) {
                                             : QStringList{"slow-f.lit", "slow-b.lit", "slow-d.lit", "slow-c.lit", "slow-e.lit", "slow-a.lit"};
         EXPECT_EQ(record.started, expected);
     }
+}
+
+// A failed book's log outlives the run, headed by what it was converted
+// with and ending with how it ended; a converted book's goes with the run
+// unless asked to stay; a state folder that takes nothing loses no book.
+TEST_F(EngineTest, FailedBooksKeepTheirLogs) {
+    const QString state = temp.filePath("state");
+    struct Case {
+        const char* name;
+        bool keepConverted;
+        bool stateWritable;
+    } cases[] = {{"failed only", false, true}, {"all kept", true, true}, {"no state folder", false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        results.clear();
+        QDir(state).removeRecursively();
+        if (!c.stateWritable) WriteFile(state, "a file where the folder would go");
+        env.set("XDG_STATE_HOME", QFile::encodeName(state));
+        ConversionEngine& e = engine();
+        RunPlan p = plan({book("good.lit"), book("fail.lit")});
+        p.keepConvertedLogs = c.keepConverted;
+        ASSERT_TRUE(e.start(p));
+        ASSERT_TRUE(waitFinished());
+        const RunResult& r = results[0];
+        EXPECT_EQ(r.rows[1].reason, "Not a LIT file");  // from the converter, whatever became of its log
+        if (!c.stateWritable) {
+            EXPECT_TRUE(r.rows[0].log.isEmpty());
+            EXPECT_TRUE(r.rows[1].log.isEmpty());
+            QFile::remove(state);
+            continue;
+        }
+        const QString failedLog = r.rows[1].log;
+        ASSERT_TRUE(failedLog.startsWith(state + "/Quorvane/logs/")) << failedLog.toStdString();
+        EXPECT_TRUE(FileNamePart(failedLog).endsWith(" fail.lit.log"));
+        const QString text = QString::fromUtf8(Contents(failedLog));
+        EXPECT_TRUE(text.startsWith("Quorvane conversion log\nBook: " + sources(r)[1] + "\nPDF: " + out() + "/fail.pdf\n"))
+            << text.toStdString();
+        EXPECT_TRUE(text.contains("\nOptions: --paper-size a4\n"));
+        EXPECT_TRUE(text.contains("\nConverter: calibre"));
+        EXPECT_TRUE(text.endsWith("\nFailed: Not a LIT file\n")) << text.toStdString();
+        EXPECT_EQ(r.rows[0].log.isEmpty(), !c.keepConverted);
+        const QStringList kept = QDir(QFileInfo(failedLog).path()).entryList(QDir::Files);
+        EXPECT_EQ(kept.size(), c.keepConverted ? 2 : 1) << kept.join(',').toStdString();
+        if (c.keepConverted) EXPECT_TRUE(QString::fromUtf8(Contents(r.rows[0].log)).endsWith("\nConverted: " + out() + "/good.pdf\n"));
+    }
+}
+
+// The time left is told once three books have been converted, and shrinks.
+TEST_F(EngineTest, TimeLeftOnceThreeBooksHaveFinished) {
+    QStringList sources;
+    for (int i = 1; i <= 6; ++i) sources << book(QString("slow-%1.lit").arg(i), 4000);
+    ConversionEngine& e = engine();
+    std::vector<std::pair<int, std::optional<qint64>>> seen;  // finished, seconds left
+    QObject::connect(&e, &ConversionEngine::progressChanged,
+                     [&](const RunProgress& p) { seen.push_back({p.finished, p.secondsLeft}); });
+    ASSERT_TRUE(e.start(plan(sources)));
+    ASSERT_TRUE(waitFinished());
+    std::optional<qint64> atThree, atFive;
+    for (const auto& [finished, left] : seen) {
+        if (finished < 3) EXPECT_FALSE(left.has_value()) << finished;
+        if (finished == 3 && left) atThree = left;
+        if (finished == 5 && left) atFive = left;
+    }
+    ASSERT_TRUE(atThree && atFive);
+    EXPECT_LE(*atFive, *atThree);
 }
 
 TEST_F(EngineTest, StopEndsRunningBooksAndStartsNoMore) {

@@ -321,3 +321,31 @@ TEST(StallTable, WhenABookCountsAsStalledAndWhatItSays) {
     };
     for (const auto& [limit, reason] : reasons) EXPECT_EQ(StallReason(limit), QString(reason));
 }
+
+TEST(TimeLeftTable, EstimateAndItsWords) {
+    const struct {
+        int finished;
+        qint64 done, left, ms;
+        std::optional<qint64> seconds;
+    } estimates[] = {
+        {2, 1000, 1000, 1000, std::nullopt},  // too early to tell
+        {3, 1000, 3000, 2000, 6},             // 500 bytes/s
+        {3, 0, 3000, 2000, std::nullopt},     // nothing measured
+        {3, 1000, 3000, 0, std::nullopt},
+        {5, 1000, 0, 2000, 0},
+        {4, 3 * 1000000, 720 * 1000000LL, 3000, 720},  // large sizes do not overflow
+    };
+    for (const auto& c : estimates)
+        EXPECT_EQ(SecondsLeft(c.finished, c.done, c.left, c.ms), c.seconds) << c.finished << " " << c.done << " " << c.ms;
+    const std::pair<qint64, const char*> words[] = {
+        {0, "less than a minute left"},       {59, "less than a minute left"}, {60, "about 1 min left"},
+        {89, "about 1 min left"},             {90, "about 2 min left"},        {599, "about 10 min left"},
+        {12 * 60 + 10, "about 10 min left"},  {13 * 60, "about 15 min left"}, {3599, "about 1 h left"},
+        {2 * 3600 + 14 * 60, "about 2 h 15 min left"}, {30 * 3600, "about 30 h left"},
+    };
+    for (const auto& [seconds, text] : words) EXPECT_EQ(TimeLeftText(seconds), text) << seconds;
+    const auto whole = [](const QString& t, const QString& s) { return t + s; };
+    EXPECT_EQ(RunCaption({"a.lit"}, 40, 0, whole, "about 2 min left"), "Processing: a.lit 40%, about 2 min left");
+    EXPECT_EQ(RunCaption({"a.lit", "b.lit"}, std::nullopt, 51, whole, "about 2 min left"),
+              "Processing: a.lit, b.lit, about 2 min left, Please wait.. 1");
+}

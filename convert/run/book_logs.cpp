@@ -1,0 +1,148 @@
+#include "convert/run/book_logs.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <algorithm>
+#include <unistd.h>
+
+namespace qv {
+namespace {
+
+const QString kLockName = QStringLiteral(".running");
+constexpr int kLongestLogName = 120;  // bytes of the book's name part
+
+qint64 FolderBytes(const QString& folder) {
+    qint64 total = 0;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        total += it.fileInfo().size();
+    }
+    return total;
+}
+
+// ebook-convert as the launcher finds it: first on PATH, links resolved.
+QString CalibreConstantsFile() {
+    const QString program = QStandardPaths::findExecutable(QStringLiteral("ebook-convert"));
+    if (program.isEmpty()) return {};
+    const QString prefix = QFileInfo(QFileInfo(program).canonicalFilePath()).dir().absolutePath();
+    for (const QString& candidate : {prefix + QStringLiteral("/../lib/calibre/calibre/constants.py"),
+                                     prefix + QStringLiteral("/lib/calibre/calibre/constants.py")})
+        if (QFileInfo::exists(candidate)) return candidate;
+    return {};
+}
+
+}  // namespace
+
+QString LogsFolder() {
+    QString base = qEnvironmentVariable("XDG_STATE_HOME");
+    if (base.isEmpty() || QDir::isRelativePath(base)) base = QDir::homePath() + QStringLiteral("/.local/state");
+    return base + QStringLiteral("/Quorvane/logs");
+}
+
+QStringList RunsToPrune(const std::vector<LoggedRun>& newestFirst, int keepRuns, qint64 keepBytes) {
+    QStringList prune;
+    qint64 total = 0;
+    for (size_t i = 0; i < newestFirst.size(); ++i) {
+        total += newestFirst[i].bytes;
+        const bool within = int(i) < keepRuns && total <= keepBytes;
+        if (i > 0 && !within) prune << newestFirst[i].name;
+    }
+    return prune;
+}
+
+QString LogFileName(int row, const QString& source) {
+    QString name = QFileInfo(source).fileName();
+    name.replace(QRegularExpression(QStringLiteral("[\\x00-\\x1f\\x7f]")), QStringLiteral("_"));
+    while (name.toUtf8().size() > kLongestLogName) name.chop(1);
+    if (!name.isEmpty() && name.back().isHighSurrogate()) name.chop(1);
+    return QStringLiteral("%1 %2.log").arg(row, 4, 10, QLatin1Char('0')).arg(name);
+}
+
+QString LogHeader(const LogHeading& h) {
+    QStringList lines;
+    lines << QStringLiteral("Quorvane conversion log");
+    lines << QStringLiteral("Book: ") + h.source;
+    lines << QStringLiteral("PDF: ") + h.output;
+    lines << QStringLiteral("Converter: ") + h.converter;
+    lines << QStringLiteral("Options: ") + h.options.join(QLatin1Char(' '));
+    lines << QStringLiteral("Started: ") + h.started.toString(Qt::ISODate);
+    return lines.join(QLatin1Char('\n')) + QStringLiteral("\n\n");
+}
+
+QString CalibreVersionFrom(const QByteArray& constants) {
+    static const QRegularExpression version(QStringLiteral("^numeric_version\\s*=\\s*\\((\\d+),\\s*(\\d+),\\s*(\\d+)\\)"),
+                                            QRegularExpression::MultilineOption);
+    const auto m = version.match(QString::fromUtf8(constants));
+    return m.hasMatch() ? m.captured(1) + QLatin1Char('.') + m.captured(2) + QLatin1Char('.') + m.captured(3) : QString();
+}
+
+QString ConverterVersion() {
+    static const QString version = [] {
+        QFile f(CalibreConstantsFile());
+        const QString v = f.open(QIODevice::ReadOnly) ? CalibreVersionFrom(f.read(1 << 16)) : QString();
+        return v.isEmpty() ? QStringLiteral("calibre (version unknown)") : QStringLiteral("calibre ") + v;
+    }();
+    return version;
+}
+
+RunLogs::RunLogs() = default;
+RunLogs::~RunLogs() = default;
+
+bool RunLogs::open(const QDateTime& now) {
+    const QString base = LogsFolder();
+    if (!QDir().mkpath(base)) return false;
+    QFile::setPermissions(base, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);  // book names are private
+    const QString name = now.toString(QStringLiteral("yyyyMMdd-HHmmss-zzz")) + QStringLiteral("-%1").arg(::getpid());
+    if (!QDir(base).mkdir(name)) return false;
+    m_folder = base + QLatin1Char('/') + name;
+    m_lock = std::make_unique<QLockFile>(m_folder + QLatin1Char('/') + kLockName);
+    m_lock->setStaleLockTime(0);  // a run may take days
+    m_lock->tryLock(0);
+    return true;
+}
+
+QString RunLogs::begin(int row, const LogHeading& heading) {
+    if (m_folder.isEmpty()) return {};
+    const QString path = m_folder + QLatin1Char('/') + LogFileName(row, heading.source);
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly)) return {};
+    const QByteArray header = LogHeader(heading).toUtf8();
+    if (f.write(header) != header.size() || !f.flush()) {
+        f.remove();  // a full disk: the run folder's log serves instead
+        return {};
+    }
+    return path;
+}
+
+void RunLogs::appendEnd(const QString& log, const QString& end) {
+    QFile f(log);
+    if (f.open(QIODevice::WriteOnly | QIODevice::Append)) f.write((QStringLiteral("\n") + end + QLatin1Char('\n')).toUtf8());
+}
+
+void RunLogs::close(const QStringList& remove) {
+    if (m_folder.isEmpty()) return;
+    for (const QString& log : remove) QFile::remove(log);
+    m_lock.reset();  // unlocks and removes the lock file
+    QDir(QFileInfo(m_folder).path()).rmdir(QFileInfo(m_folder).fileName());  // only when empty
+    m_folder.clear();
+    const QDir base(LogsFolder());
+    std::vector<LoggedRun> runs;
+    for (const QString& name : base.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks, QDir::Name | QDir::Reversed))
+        runs.push_back({name, FolderBytes(base.filePath(name))});
+    for (const QString& name : RunsToPrune(runs)) {
+        // A run another program is still writing holds its lock.
+        QLockFile running(base.filePath(name) + QLatin1Char('/') + kLockName);
+        running.setStaleLockTime(0);  // stale only when its program is gone
+        if (!running.tryLock(0)) continue;
+        running.unlock();
+        QDir(base.filePath(name)).removeRecursively();
+    }
+}
+
+}  // namespace qv
