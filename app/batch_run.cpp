@@ -56,6 +56,7 @@ RunPlan BatchRun::plan(const OutputPlace& place) const {
     p.options = m_c.converterOptions ? m_c.converterOptions() : ConverterOptions(m_c.settings);
     p.simultaneous = SimultaneousSetting(m_c.settings);
     p.stallLimitSeconds = StallLimitSetting(m_c.settings);
+    p.keepConvertedLogs = KeepLogsSetting(m_c.settings);
     p.programFolder = m_c.programFolder;
     const int n = m_c.rows.rowCount();  // read once: rows added meanwhile wait for the next run
     for (int i = 1; i <= n; ++i) p.rows.push_back({m_c.rows.rowId(i), m_c.rows.rowText(i)});

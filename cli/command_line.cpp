@@ -111,6 +111,7 @@ CommandDecision DecideCommand(const CommandValues& values, const CommandFacts& f
     plan.simultaneous = values.jobs ? values.jobs->trimmed().toInt() : facts.stored.simultaneous;
     plan.paperSize = values.paperSize ? *values.paperSize : facts.stored.paperSize;
     plan.stallLimit = values.stallLimit ? values.stallLimit->trimmed().toInt() : facts.stored.stallLimit;
+    plan.keepLogs = facts.stored.keepLogs;
     plan.json = values.json;
     return {plan, {}};
 }

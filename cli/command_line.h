@@ -38,6 +38,7 @@ struct StoredChoice {
     int simultaneous = 0;  // as SimultaneousSetting reads it; 0 is automatic
     QString paperSize;
     int stallLimit = 0;  // as StallLimitSetting reads it
+    bool keepLogs = false;  // as KeepLogsSetting reads it
 };
 
 struct CommandFacts {
@@ -51,6 +52,7 @@ struct CommandPlan {
     int simultaneous = 0;  // 0 is automatic
     QString paperSize;     // a value of the PaperSize setting
     int stallLimit = 0;  // seconds a book may go without progress; 0: no limit
+    bool keepLogs = false;  // converted books' logs stay too
     bool json = false;
 };
 

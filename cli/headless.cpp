@@ -120,7 +120,7 @@ FolderState StateOf(const QString& path) {
 StoredChoice ReadStoredChoice() {
     QtSettingsStore s;
     return {s.read(keys::Option1, QString()), s.read(keys::Option2, QString()), s.read(keys::Text1, QString()),
-            SimultaneousSetting(s), s.read(keys::PaperSize, QString()), StallLimitSetting(s)};
+            SimultaneousSetting(s), s.read(keys::PaperSize, QString()), StallLimitSetting(s), KeepLogsSetting(s)};
 }
 
 int UsageError(Console& console, const QString& problem) {
@@ -178,6 +178,7 @@ RunPlan PlanFor(const QStringList& books, const CommandPlan& command) {
     plan.options = ConverterOptionsFor(command.paperSize);
     plan.simultaneous = command.simultaneous;
     plan.stallLimitSeconds = command.stallLimit;
+    plan.keepConvertedLogs = command.keepLogs;
     plan.programFolder = QCoreApplication::applicationDirPath();
     return plan;
 }

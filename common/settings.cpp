@@ -53,6 +53,14 @@ int SimultaneousSetting(SettingsStore& settings) {
 
 namespace qv {
 
+bool KeepLogsSetting(SettingsStore& settings) {
+    try {
+        return ToBoolean(ReadSetting(settings, keys::KeepLogs));
+    } catch (...) {
+        return false;  // a hand-edited value never stops a run
+    }
+}
+
 int StallLimitSetting(SettingsStore& settings) {
     bool ok = false;
     const int n = ReadSetting(settings, keys::StallLimit).trimmed().toInt(&ok);

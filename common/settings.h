@@ -31,6 +31,7 @@ inline const Setting Snapshot{QStringLiteral("Snapshot"), QString()};  // empty:
 inline const Setting SnapshotToLoad{QStringLiteral("Snapshot"), QStringLiteral("False")};
 inline const Setting Simultaneous{QStringLiteral("Simultaneous"), QStringLiteral("0")};  // conversions at once; 0 is automatic
 inline const Setting StallLimit{QStringLiteral("StallLimit"), QStringLiteral("0")};  // seconds a book may go without progress; 0: no limit
+inline const Setting KeepLogs{QStringLiteral("KeepLogs"), QStringLiteral("False")};  // converted books' logs stay too
 inline const Setting PaperSize{QStringLiteral("PaperSize"), QString()};  // calibre's page size name; empty: the locale's
 }  // namespace keys
 
@@ -50,6 +51,8 @@ bool ToBoolean(const QString& text);
 int SimultaneousSetting(SettingsStore& settings);
 // "StallLimit" in seconds: 0 (no limit) when absent, not a number or below 0.
 int StallLimitSetting(SettingsStore& settings);
+// "KeepLogs" as a boolean: false when absent or not a boolean.
+bool KeepLogsSetting(SettingsStore& settings);
 inline QString FromBoolean(bool b) { return b ? QStringLiteral("True") : QStringLiteral("False"); }
 
 class QtSettingsStore : public SettingsStore {

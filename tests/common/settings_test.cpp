@@ -54,6 +54,7 @@ TEST(Settings, KeysAndDefaultsTable) {
         {keys::SnapshotToLoad, "Snapshot", "False"},
         {keys::Simultaneous, "Simultaneous", "0"},
         {keys::PaperSize, "PaperSize", ""},
+        {keys::KeepLogs, "KeepLogs", "False"},
     };
     for (const Row& r : rows) {
         EXPECT_EQ(r.setting.key, QString::fromUtf8(r.key));

@@ -142,7 +142,13 @@ TEST(Simultaneous, SettingIsANumberOrAutomatic) {
         StoreSetting(keys::Simultaneous, stored);
         EXPECT_EQ(SimultaneousSetting(settings), expected) << stored;
     }
+    const std::pair<const char*, bool> keep[] = {{"True", true}, {"1", true}, {"False", false}, {"maybe", false}};
+    for (const auto& [stored, expected] : keep) {
+        StoreSetting(keys::KeepLogs, stored);
+        EXPECT_EQ(KeepLogsSetting(settings), expected) << stored;
+    }
     ClearSettings();
+    EXPECT_FALSE(KeepLogsSetting(settings));
 }
 
 // A row's own file is never an output: by identity (links too), or by path while it does not exist.
