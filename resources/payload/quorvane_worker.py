@@ -12,6 +12,8 @@ import gc
 import json
 import os
 import re
+import select
+import signal
 import sys
 import traceback
 from contextlib import contextmanager
@@ -34,6 +36,9 @@ READY_JS = '''
     && document.fonts.status === 'loaded';
 })()
 '''
+# calibre's html_writer.convert reports 0.1 once its markup is ready and 0.7
+# once every HTML file is rendered: per-file reports fall in between.
+RENDER_STAGE = (0.1, 0.7)
 
 
 # Protocol {{{
@@ -45,7 +50,25 @@ class Channel:
         self.fd = fd
 
     def send(self, obj):
-        data = (json.dumps(obj, ensure_ascii=False) + '\n').encode('utf-8')
+        self.write(self.line(obj))
+
+    def offer(self, obj):
+        """Sends only when the host has room for the line now, so a caller
+        inside calibre's event loop never waits on the host; True if sent."""
+        data = self.line(obj)
+        poller = select.poll()
+        poller.register(self.fd, select.POLLOUT)
+        if not poller.poll(0):
+            return False
+        # A pipe with room takes a line this short whole (PIPE_BUF).
+        self.write(data)
+        return True
+
+    @staticmethod
+    def line(obj):
+        return (json.dumps(obj, ensure_ascii=False) + '\n').encode('utf-8')
+
+    def write(self, data):
         while data:
             data = data[os.write(self.fd, data):]
 
@@ -81,24 +104,41 @@ def parse_job(line):
 
 class Progress:
     """Turns calibre's progress fractions into protocol lines: clamped to
-    [0, 1], never going back, and only on a visible step."""
+    [0, 1], never going back, and only on a visible step. A beat (a file
+    rendered) is always sent, when the host has room for it: the host
+    counts any line as life, even at the same fraction."""
 
     STEP = 0.01
 
-    def __init__(self, job_id, send):
+    def __init__(self, job_id, send, offer=None):
         self.job_id = job_id
         self.send = send
+        self.offer = offer or send
         self.sent = None
 
     def __call__(self, frac):
-        try:
-            frac = min(1.0, max(0.0, float(frac)))
-        except (TypeError, ValueError):
-            return
-        if self.sent is not None and (frac <= self.sent or (frac < 1.0 and frac - self.sent < self.STEP)):
+        frac = clamped(frac)
+        if frac is None or (self.sent is not None and (
+                frac <= self.sent or (frac < 1.0 and frac - self.sent < self.STEP))):
             return
         self.sent = frac
         self.send({'id': self.job_id, 'progress': round(frac, 4)})
+
+    def beat(self, frac):
+        frac = clamped(frac)
+        if frac is None:
+            return
+        if self.sent is not None:
+            frac = max(frac, self.sent)
+        if self.offer({'id': self.job_id, 'progress': round(frac, 4)}) is not False:
+            self.sent = frac
+
+
+def clamped(frac):
+    try:
+        return min(1.0, max(0.0, float(frac)))
+    except (TypeError, ValueError):
+        return None
 
 # }}}
 
@@ -247,6 +287,188 @@ def lift_render_wait():
 # }}}
 
 
+# Progress while rendering {{{
+
+class Beat(str):
+    """The message of a per-file report: empty, so calibre's own progress
+    bar logs nothing for it; the worker's bar knows it by identity."""
+
+
+BEAT = Beat()
+
+
+class RenderBeats:
+    """Reports each HTML file calibre renders through the progress reporter
+    of the html_writer.convert call under way."""
+
+    def __init__(self, stage):
+        self.stage = stage
+        self.report = None
+
+    def file_done(self, done, total):
+        """Called from inside a Qt slot: never raises, since calibre's
+        excepthook would swallow the error and the rest of the slot (the
+        one that ends the render loop) would never run."""
+        try:
+            report = self.report
+            if report is not None and total > 0:
+                start, end = self.stage
+                report(start + (end - start) * min(done, total) / total, BEAT)
+        except BaseException:
+            try:
+                traceback.print_exc()
+            except BaseException:
+                pass
+
+    def wrap_convert(self, convert):
+        import functools
+        import inspect
+        signature = inspect.signature(convert)
+
+        @functools.wraps(convert)
+        def reporting_convert(*args, **kwargs):
+            bound = signature.bind(*args, **kwargs)
+            bound.apply_defaults()
+            outer, self.report = self.report, bound.arguments['report_progress']
+            try:
+                return convert(*args, **kwargs)
+            finally:
+                self.report = outer
+        return reporting_convert
+
+    def wrap_manager(self, manager):
+        beats = self
+
+        class BeatingRenderManager(manager):
+
+            def convert_html_files(self, jobs, *args, **kwargs):
+                self.files_done, self.files_total = 0, len(jobs)
+                return manager.convert_html_files(self, jobs, *args, **kwargs)
+
+            def work_done(self, worker, result):
+                # calibre's first: it is what ends the render loop.
+                manager.work_done(self, worker, result)
+                self.files_done = getattr(self, 'files_done', 0) + 1
+                beats.file_done(self.files_done, getattr(self, 'files_total', 0))
+
+        return BeatingRenderManager
+
+
+def beats_problem(hw):
+    """Why per-file reports cannot be hooked into this calibre, or ''."""
+    import inspect
+    convert, manager = getattr(hw, 'convert', None), getattr(hw, 'RenderManager', None)
+    if not callable(convert) or not inspect.isclass(manager):
+        return 'no convert or RenderManager in calibre.ebooks.pdf.html_writer'
+    if 'report_progress' not in inspect.signature(convert).parameters:
+        return 'convert takes no report_progress'
+    problem = code_problem(manager, 'work_done', ('self', 'worker', 'result'), ())
+    if problem:
+        return problem
+    params = tuple(inspect.signature(manager.convert_html_files).parameters)[:2]
+    return '' if params == ('self', 'jobs') else 'RenderManager.convert_html_files takes other arguments'
+
+
+def render_stage(hw):
+    """The fractions around rendering, when calibre's convert still reports
+    them; else none, and each file repeats the last fraction sent."""
+    consts = getattr(getattr(hw.convert, '__code__', None), 'co_consts', ())
+    return RENDER_STAGE if all(f in consts for f in RENDER_STAGE) else (0.0, 0.0)
+
+
+def report_rendered_files():
+    """Installs the per-file reports; returns '' or why they were not."""
+    try:
+        from calibre.ebooks.pdf import html_writer as hw
+        problem = beats_problem(hw)
+        if not problem:
+            beats = RenderBeats(render_stage(hw))
+            hw.convert = beats.wrap_convert(hw.convert)
+            hw.RenderManager = beats.wrap_manager(hw.RenderManager)
+        return problem
+    except Exception as exc:
+        return f'{type(exc).__name__}: {exc}'
+
+# }}}
+
+
+# calibre's signal pipes {{{
+
+class SignalPipe:
+    """The self-pipe calibre's setup_unix_signals made for one render manager."""
+
+    def __init__(self, owner):
+        self.notifier = owner.signal_notifier
+        self.ends = [(fd, identity(fd)) for fd in (int(self.notifier.socket()), wakeup_fd())]
+
+    def close(self):
+        from qt.core import sip
+        if not sip.isdeleted(self.notifier):
+            self.notifier.setEnabled(False)
+        for fd, ident in self.ends:
+            # Only the pipe calibre opened, never a number reused since.
+            if ident is not None and identity(fd) == ident:
+                os.close(fd)
+
+
+def identity(fd):
+    try:
+        st = os.fstat(fd)
+    except OSError:
+        return None
+    return st.st_dev, st.st_ino
+
+
+def wakeup_fd():
+    fd = signal.set_wakeup_fd(-1)
+    signal.set_wakeup_fd(fd)
+    return fd
+
+
+@contextmanager
+def signal_pipes_closed():
+    """calibre's render manager opens a self-pipe for SIGINT and SIGTERM
+    (setup_unix_signals) and never closes it, and it restores the handlers
+    only around its event loop: after the book the pipes are closed and the
+    wake-up descriptor and handlers are what they were before it."""
+    try:
+        from calibre.ebooks.pdf import html_writer as hw
+        setup = hw.setup_unix_signals
+    except (ImportError, AttributeError):
+        setup = None
+    if setup is None:
+        yield
+        return
+    wakeup = wakeup_fd()
+    handlers = {sig: signal.getsignal(sig) for sig in (signal.SIGINT, signal.SIGTERM)}
+    pipes = []
+
+    def recording_setup(owner):
+        answer = setup(owner)
+        try:
+            pipes.append(SignalPipe(owner))
+        except Exception:  # never calibre's failure: at worst the pipe stays
+            traceback.print_exc()
+        return answer
+
+    hw.setup_unix_signals = recording_setup
+
+    def restore():
+        hw.setup_unix_signals = setup
+        signal.set_wakeup_fd(wakeup)
+        for sig, handler in handlers.items():
+            if handler is not None:
+                signal.signal(sig, handler)
+        for pipe in pipes:
+            pipe.close()
+    try:
+        yield
+    finally:
+        quietly(restore)
+
+# }}}
+
+
 # One book {{{
 
 @contextmanager
@@ -273,6 +495,9 @@ def reporting_progress(progress):
 
     class Reporting(original):
         def __call__(self, frac, msg=''):
+            if msg is BEAT:
+                progress.beat(frac)
+                return
             original.__call__(self, frac, msg)
             progress(frac)
 
@@ -288,7 +513,7 @@ def run_ebook_convert(job, progress):
     from calibre.ebooks.conversion import cli
     args = ['ebook-convert', job['input'], job['output']] + job['options']
     try:
-        with reporting_progress(progress):
+        with reporting_progress(progress), signal_pipes_closed():
             status = cli.main(args)
     except SystemExit as exc:
         status = exc.code
@@ -310,12 +535,20 @@ def run_ebook_convert(job, progress):
 
 class JobState:
     """What calibre leaves behind per conversion in a long-lived process:
-    temporary folders it removes only at exit, and web profiles it parents
-    to the application."""
+    temporary folders it removes only at exit, web profiles it parents to
+    the application, and the book its conversion plugins (one per process)
+    keep until the next (PDF output holds the whole book, its input file
+    open)."""
 
     def __init__(self):
         self.temp = set(self.temp_entries())
         self.profiles = set(map(id, self.web_profiles()))
+        self.plugins = [(p, set(vars(p))) for p in self.conversion_plugins()]
+
+    @staticmethod
+    def conversion_plugins():
+        from calibre.customize.ui import input_format_plugins, output_format_plugins
+        return list(input_format_plugins()) + list(output_format_plugins())
 
     @staticmethod
     def temp_entries():
@@ -334,6 +567,9 @@ class JobState:
     def forget(self):
         from calibre.ptempfile import base_dir
         import shutil
+        for plugin, names in self.plugins:
+            for name in set(vars(plugin)) - names:
+                vars(plugin).pop(name, None)
         gc.collect()
         for name in set(self.temp_entries()) - self.temp:
             path = os.path.join(base_dir(), name)
@@ -357,7 +593,7 @@ def convert_book(job, channel, notice):
             if notice:
                 print(notice, flush=True)
             state = quietly(JobState)
-            reason = run_ebook_convert(job, Progress(job['id'], channel.send))
+            reason = run_ebook_convert(job, Progress(job['id'], channel.send, channel.offer))
             if state is not None:
                 quietly(state.forget)
     channel.send({'id': job['id'], 'done': True} if reason is None else {'id': job['id'], 'failed': reason})
@@ -400,6 +636,9 @@ def main():
     if problem:
         notice = f"quorvane-worker: calibre's fixed render wait is kept ({problem})"
         say(notice)
+    beats = report_rendered_files()
+    if beats:
+        say(f'no progress is reported per rendered file ({beats})')
     channel.send({'ready': True, 'fast': not problem})
     for line in jobs:
         if not line.strip():

@@ -7,11 +7,15 @@ calibre-debug -e tests/convert/worker_test.py -- SOURCE_DIR
 
 import json
 import os
+import random
+import re
+import resource
 import selectors
 import shutil
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
 
 SOURCE = os.path.abspath(sys.argv.pop(1) if len(sys.argv) > 1 else '.')
@@ -19,6 +23,12 @@ PAYLOAD = os.path.join(SOURCE, 'resources', 'payload')
 LAUNCHER = os.path.join(PAYLOAD, 'convert-worker')
 SAMPLES = os.path.join(SOURCE, 'resources', 'samples')
 ANSWER_WAIT = 600  # seconds; only to end a hung worker, never a speed check
+SPINE_FILES = 6  # HTML files in the spine book: calibre renders each on its own
+# Descriptors a book may open beyond those the worker keeps (about 20 at the
+# peak here); a book that left two behind would use them up within the books.
+FD_HEADROOM = 32
+LIMITED_BOOKS = FD_HEADROOM // 2 + 1
+IDLE_WAIT = 60  # seconds for calibre's renderer to close a dropped page's sockets
 sys.path.insert(0, os.path.join(SOURCE, 'bench'))
 import make_books  # noqa: E402
 
@@ -44,6 +54,23 @@ class Worker:
             raise AssertionError(f'the worker ended (status {self.proc.wait()})')
         self.lines.append(line)
         return json.loads(line)
+
+    def descriptors(self):
+        return sorted(map(int, os.listdir(f'/proc/{self.proc.pid}/fd')))
+
+    def idle_descriptors(self, expected=None):
+        """The descriptors once the renderer's own threads have closed the
+        sockets of the pages a book dropped (within a second or so): the
+        same on two reads a second apart, or the expected ones."""
+        seen = self.descriptors()
+        deadline = time.monotonic() + IDLE_WAIT
+        while seen != expected and time.monotonic() < deadline:
+            time.sleep(1)
+            now = self.descriptors()
+            if expected is None and now == seen:
+                break
+            seen = now
+        return seen
 
     def send(self, text):
         self.proc.stdin.write(text.encode('utf-8') + b'\n')
@@ -124,6 +151,30 @@ class WorkerCase(unittest.TestCase):
                        env=self.env, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         return self.path('chapters.lit')
 
+    def spine_book(self):
+        """A LIT book whose spine is SPINE_FILES HTML files, a chapter each."""
+        words, rng = make_books.source_words(), random.Random('spine')
+        folder = self.path('spine')
+        os.makedirs(folder)
+        items, refs = [], []
+        for n in range(1, SPINE_FILES + 1):
+            with open(os.path.join(folder, f'chapter-{n}.html'), 'w', encoding='utf-8') as f:
+                f.write('<?xml version="1.0" encoding="utf-8"?>\n<html xmlns="http://www.w3.org/1999/xhtml">'
+                        f'<head><title>Chapter {n}</title></head><body>\n'
+                        f'{make_books.chapter_html(rng, words, f"Chapter {n}", 6)}</body></html>\n')
+            items.append(f'<item id="c{n}" href="chapter-{n}.html" media-type="application/xhtml+xml"/>')
+            refs.append(f'<itemref idref="c{n}"/>')
+        with open(os.path.join(folder, 'book.opf'), 'w', encoding='utf-8') as f:
+            f.write('<?xml version="1.0" encoding="utf-8"?>\n'
+                    '<package xmlns="http://www.idpf.org/2007/opf" version="2.0" unique-identifier="id">'
+                    '<metadata xmlns:dc="http://purl.org/dc/elements/1.1/">'
+                    '<dc:title>A Book in Files</dc:title><dc:language>en</dc:language>'
+                    '<dc:identifier id="id">quorvane-spine</dc:identifier></metadata>'
+                    f'<manifest>{"".join(items)}</manifest><spine>{"".join(refs)}</spine></package>\n')
+        subprocess.run(['ebook-convert', os.path.join(folder, 'book.opf'), self.path('spine.lit')],
+                       env=self.env, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        return self.path('spine.lit')
+
     def plain(self, job):
         out = self.path(f'plain-{job["id"]}.pdf')
         run = subprocess.run(['ebook-convert', job['input'], out] + job['options'], env=self.env,
@@ -171,6 +222,72 @@ class QualityGate(WorkerCase):
             facts = self.assert_same_pdf(job['output'], self.plain(job), os.path.basename(job['input']))
             self.assertNotEqual(facts['title'], '')
         self.assertTrue(pdf_facts(results[-1]['output'])['outline']['children'], 'the chaptered book has an outline')
+
+
+def rendering(progress, log):
+    """The progress fractions sent while calibre rendered, and the percents of
+    its own stage lines over that time, from the log ("70% Completed ...")."""
+    stages = [(int(m.group(1)), m.group(2)) for m in re.finditer(r'^(\d{1,3})% (.+)$', log, re.MULTILINE)]
+    percent = dict((what, pct) for pct, what in stages)
+    start, done = percent['Completed markup transformation'], percent['Rendered all HTML as PDF']
+    return ([p for p in progress if start / 100 <= p < (done + 1) / 100],
+            [pct for pct, _ in stages if start <= pct <= done])
+
+
+class RenderProgress(WorkerCase):
+
+    def test_every_rendered_file_reports_and_the_pages_stay_the_same(self):
+        worker = Worker(self.env)
+        job = self.job(1, self.spine_book())
+        progress, end = worker.convert(job)
+        self.assertEqual(end, {'id': 1, 'done': True})
+        self.assertEqual(worker.close()[:2], (0, b''))
+        self.assert_progress(progress, 'spine')
+        with open(job['log'], encoding='utf-8') as f:
+            sent, stages = rendering(progress, f.read())
+        self.assertGreaterEqual(len(sent), SPINE_FILES, progress)
+        self.assertGreater(len(sent), len(stages), progress)
+        self.assert_same_pdf(job['output'], self.plain(job), 'spine')
+
+    def test_a_report_failing_inside_the_render_loop_neither_hangs_nor_fails_the_book(self):
+        # The host's pipe breaking under a per-file report, inside calibre's Qt slot.
+        shim = self.path('broken_host.py')
+        with open(shim, 'w') as f:
+            f.write('import sys\nsys.path.insert(0, %r)\n'
+                    'import quorvane_worker\n'
+                    'def offer(self, obj):\n'
+                    '    raise BrokenPipeError("the host went away")\n'
+                    'quorvane_worker.Channel.offer = offer\n'
+                    'sys.exit(quorvane_worker.main())\n' % PAYLOAD)
+        worker = Worker(self.env, ('calibre-debug', '-e', shim))
+        job = self.job(1, self.spine_book())
+        progress, end = worker.convert(job)
+        self.assertEqual(end, {'id': 1, 'done': True})
+        self.assertEqual(worker.close()[:2], (0, b''))
+        with open(job['log'], encoding='utf-8') as f:
+            log = f.read()
+        self.assertEqual(log.count('BrokenPipeError: the host went away'), SPINE_FILES)
+        sent, stages = rendering(progress, log)
+        self.assertLessEqual(len(sent), len(stages), progress)
+
+
+class Descriptors(WorkerCase):
+
+    def test_books_leave_no_descriptor_behind_even_under_a_low_limit(self):
+        book = self.spine_book()
+        worker = Worker(self.env)
+        self.assertEqual(worker.convert(self.job(0, book))[1], {'id': 0, 'done': True})
+        # The first book starts calibre's renderer, whose descriptors stay.
+        kept = worker.idle_descriptors()
+        limit = len(kept) + FD_HEADROOM
+        resource.prlimit(worker.proc.pid, resource.RLIMIT_NOFILE,
+                         (limit, resource.prlimit(worker.proc.pid, resource.RLIMIT_NOFILE)[1]))
+        self.assertGreater(2 * LIMITED_BOOKS, FD_HEADROOM)
+        for job_id in range(1, LIMITED_BOOKS + 1):
+            _, end = worker.convert(self.job(job_id, book))
+            self.assertEqual(end, {'id': job_id, 'done': True})
+        self.assertEqual(worker.idle_descriptors(kept), kept)
+        self.assertEqual(worker.close()[0], 0)
 
 
 class BrokenBooks(WorkerCase):
@@ -252,5 +369,5 @@ class Protocol(WorkerCase):
 if __name__ == '__main__':
     # calibre-debug runs this file in its own namespace, so the cases are named.
     suite = unittest.TestSuite(unittest.defaultTestLoader.loadTestsFromTestCase(case)
-                               for case in (QualityGate, BrokenBooks, Protocol))
+                               for case in (QualityGate, RenderProgress, Descriptors, BrokenBooks, Protocol))
     sys.exit(not unittest.TextTestRunner(verbosity=2).run(suite).wasSuccessful())

@@ -2,8 +2,11 @@
 calibre-debug -e tests/convert/worker_unit_test.py -- PAYLOAD_DIR
 """
 
+import contextlib
+import io
 import json
 import os
+import signal
 import sys
 import types
 import unittest
@@ -56,6 +59,32 @@ class Protocol(unittest.TestCase):
                 self.assertEqual(sent.read(), (line + '\n').encode('utf-8'))
         self.assertGreater(answers, 5)
 
+    def test_an_offer_to_a_full_pipe_is_dropped_without_waiting(self):
+        read, write = os.pipe()
+        self.addCleanup(os.close, read)
+        self.addCleanup(os.close, write)
+        os.set_blocking(write, False)
+        filler = 0
+        with contextlib.suppress(BlockingIOError):
+            while True:
+                filler += os.write(write, b'x' * 4096)
+        os.set_blocking(write, True)  # as the host's pipe is
+        channel = qw.Channel(write)
+        previous = signal.alarm(120)  # a blocked write ends the run rather than hang it
+        try:
+            self.assertFalse(channel.offer({'id': 1, 'progress': 0.5}))
+            os.read(read, 65536)
+            self.assertTrue(channel.offer({'id': 1, 'progress': 0.75}))
+        finally:
+            signal.alarm(previous)
+        os.set_blocking(read, False)
+        rest = b''
+        with contextlib.suppress(BlockingIOError):
+            while True:
+                rest += os.read(read, 65536)
+        self.assertEqual(rest.lstrip(b'x'), b'{"id": 1, "progress": 0.75}\n')
+        self.assertEqual(len(rest) - len(rest.lstrip(b'x')), filler - 65536)
+
 
 class Progress(unittest.TestCase):
 
@@ -74,14 +103,114 @@ class Progress(unittest.TestCase):
                     progress(f)
                 self.assertEqual(sent, [{'id': 9, 'progress': f} for f in expected])
 
+    def test_beats(self):
+        table = [
+            # every beat is sent, also below the visible step and at the same share
+            ([(0.703, None), (0.7426, 'beat'), (0.745, 'beat'), (0.745, 'beat')], [0.703, 0.7426, 0.745, 0.745]),
+            ([(0.8, None), (0.5, 'beat'), (0.805, None)], [0.8, 0.8]),      # never back
+            ([(2, 'beat'), ('x', 'beat'), (0.3, 'beat')], [1.0, 1.0]),       # clamped; junk ignored
+            ([(0.5, 'full'), (0.505, None)], [0.505]),                      # a dropped beat counts for nothing
+        ]
+        for steps, expected in table:
+            with self.subTest(steps=steps):
+                sent, room = [], []
+
+                def offer(obj):
+                    if room[-1]:
+                        sent.append(obj)
+                    return room[-1]
+                progress = qw.Progress(9, sent.append, offer)
+                for frac, kind in steps:
+                    room.append(kind != 'full')
+                    (progress.beat if kind else progress)(frac)
+                self.assertEqual(sent, [{'id': 9, 'progress': f} for f in expected])
+
+
+class RenderBeats(unittest.TestCase):
+
+    def test_each_file_reports_within_the_stage(self):
+        reports = []
+        beats = qw.RenderBeats((0.1, 0.7))
+        beats.file_done(1, 3)  # no conversion under way: nothing
+        beats.report = lambda frac, msg: reports.append((round(frac, 4), msg))
+        for done, total in ((1, 3), (2, 3), (3, 3), (4, 3), (1, 0)):
+            beats.file_done(done, total)
+        self.assertEqual(reports, [(0.3, ''), (0.5, ''), (0.7, ''), (0.7, '')])
+        self.assertTrue(all(msg is qw.BEAT for _, msg in reports))
+
+    def test_a_failing_report_never_reaches_the_qt_slot(self):
+        beats = qw.RenderBeats((0.1, 0.7))
+        for exc in (OSError('the host went away'), SystemExit(1)):
+            with self.subTest(exc=repr(exc)):
+                def report(frac, msg):
+                    raise exc
+                beats.report = report
+                said = io.StringIO()
+                with contextlib.redirect_stderr(said):
+                    beats.file_done(1, 2)
+                self.assertIn(type(exc).__name__, said.getvalue())
+
+    def test_reports_follow_the_conversion_under_way(self):
+        beats = qw.RenderBeats((0.1, 0.7))
+        seen = []
+
+        def convert(opf_path, opts, metadata=None, report_progress=lambda x, y: None):
+            seen.append(beats.report)
+            return opf_path
+        wrapped = beats.wrap_convert(convert)
+        mine = object()
+        self.assertEqual((wrapped('a.opf', None, report_progress=mine), wrapped('b.opf', None)), ('a.opf', 'b.opf'))
+        self.assertIs(seen[0], mine)
+        self.assertIsNotNone(seen[1])
+        self.assertIsNone(beats.report)
+
+
+class SignalPipes(unittest.TestCase):
+    """calibre's own setup_unix_signals, as its render manager calls it."""
+
+    def test_the_pipes_calibre_opens_are_closed_after_the_book(self):
+        from calibre.gui2 import ensure_app
+        from calibre.ebooks.pdf import html_writer as hw
+        from qt.core import QObject, sip
+
+        class Owner(QObject):  # what calibre's render manager offers it
+            def signal_received(self, read_fd):
+                pass
+        ensure_app()
+        for owner_deleted in (False, True):
+            with self.subTest(owner_deleted=owner_deleted):
+                before = sorted(os.listdir('/proc/self/fd'))
+                wakeup, handlers = qw.wakeup_fd(), [signal.getsignal(s) for s in (signal.SIGINT, signal.SIGTERM)]
+                owners = [Owner(), Owner()]
+                with qw.signal_pipes_closed():
+                    for owner in owners:
+                        hw.setup_unix_signals(owner)
+                    self.assertEqual(len(os.listdir('/proc/self/fd')), len(before) + 4)
+                    self.assertNotEqual(qw.wakeup_fd(), wakeup)
+                    if owner_deleted:
+                        for owner in owners:
+                            sip.delete(owner)
+                self.assertEqual(sorted(os.listdir('/proc/self/fd')), before)
+                self.assertEqual(qw.wakeup_fd(), wakeup)
+                self.assertEqual([signal.getsignal(s) for s in (signal.SIGINT, signal.SIGTERM)], handlers)
+
 
 class ClearUp(unittest.TestCase):
+
+    def test_a_book_left_in_calibres_plugins_is_forgotten(self):
+        from calibre.customize.ui import plugin_for_output_format
+        pdf = plugin_for_output_format('pdf')
+        kept = dict(vars(pdf))
+        state = qw.JobState()
+        with open(__file__, 'rb') as book:
+            pdf.oeb = book  # what PDF output's convert keeps until the next book
+            state.forget()
+            self.assertFalse(hasattr(pdf, 'oeb'))
+        self.assertEqual(vars(pdf), kept)
 
     def test_a_failing_clear_up_never_fails_the_book(self):
         def broken():
             raise OSError('the temporary folder went away')
-        import contextlib
-        import io
         said = io.StringIO()
         with contextlib.redirect_stdout(said), contextlib.redirect_stderr(io.StringIO()):
             self.assertIsNone(qw.quietly(broken))
@@ -160,5 +289,6 @@ class Internals(unittest.TestCase):
 if __name__ == '__main__':
     # calibre-debug runs this file in its own namespace, so the cases are named.
     suite = unittest.TestSuite(unittest.defaultTestLoader.loadTestsFromTestCase(case)
-                               for case in (Protocol, Progress, ClearUp, Reasons, Internals))
+                               for case in (Protocol, Progress, RenderBeats, SignalPipes, ClearUp, Reasons,
+                                            Internals))
     sys.exit(not unittest.TextTestRunner(verbosity=2).run(suite).wasSuccessful())
