@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QUrl>
+#include <algorithm>
 
 namespace qv {
 namespace {
@@ -81,6 +82,7 @@ void BatchRun::PushButton2_Click() {
         return;
     }
     m_c.rows.clearRowStatuses();
+    m_logs.clear();
     Guard& g = *m_guard;
     g.run(108, [&] {
         m_c.setBusy(true);
@@ -104,6 +106,7 @@ void BatchRun::onRowStarted(quint64 id) {
 
 void BatchRun::onRowEnded(const RowResult& r) {
     ++m_settled;
+    if (!r.log.isEmpty()) m_logs.insert(r.id, r.log);
     switch (r.end) {
         case RowEnd::Converted: m_c.rows.setRowStatus(r.id, RowStatus::Converted); break;
         case RowEnd::Failed: m_c.rows.setRowStatus(r.id, RowStatus::Failed, r.reason); break;
@@ -140,6 +143,8 @@ void BatchRun::onFinished(const RunResult& r) {
     m_phase = Phase::Idle;  // over before its closing message shows
     m_c.setButtonCaption(kStartCaption);
     // A quit asked for meanwhile (even while a report above was open) shows nothing more.
+    if (!m_quiet && m_c.desktop && WantsRunNotice(r.elapsedMs, m_c.windowActive(), m_c.noticeAfterMs))
+        m_c.desktop->notify(RunNoticeSummary(), RunNoticeBody(r.converted, r.failed));
     if (!m_quiet) g.run(172, [&] { closingMessage(r); });
     m_quiet = false;
     emit finished();
@@ -157,8 +162,19 @@ void BatchRun::closingMessage(const RunResult& r) {
         if (row.end == RowEnd::Failed) failed.push_back({FileNamePart(row.source), row.reason});
     const QString text = RunSummary(int(r.rows.size()), failed, r.stopped, r.converted);
     const bool offerFolder = !r.place.besideSource && r.converted > 0 && m_c.shell;
-    if (Say(m_c, text, offerFolder ? MsgButtons::OkOpenFolder : MsgButtons::Ok) == MsgAnswer::OpenFolder)
-        m_c.shell->openUrl(QUrl::fromLocalFile(QDir(r.place.folder).absolutePath()));
+    if (Say(m_c, text, offerFolder ? MsgButtons::OkOpenFolder : MsgButtons::Ok) == MsgAnswer::OpenFolder) openResults(r);
+}
+
+// The folder with the first PDF selected where the file manager can, else the folder.
+void BatchRun::openResults(const RunResult& r) {
+    const auto first = std::find_if(r.rows.begin(), r.rows.end(), [](const RowResult& row) { return row.end == RowEnd::Converted; });
+    if (m_c.desktop && first != r.rows.end() && m_c.desktop->showItems({first->output})) return;
+    m_c.shell->openUrl(QUrl::fromLocalFile(QDir(r.place.folder).absolutePath()));
+}
+
+QString BatchRun::logOf(quint64 id) const {
+    const QString log = m_logs.value(id);
+    return !log.isEmpty() && QFileInfo(log).isFile() ? log : QString();
 }
 
 }  // namespace qv

@@ -6,6 +6,7 @@
 #include "common/guard.h"
 #include "common/job_rows.h"
 #include "common/progress.h"
+#include "common/desktop.h"
 #include "common/seams.h"
 #include "common/settings.h"
 #include "convert/run/engine.h"
@@ -33,6 +34,9 @@ struct BatchContext {
     std::function<void(const QString&)> setButtonCaption = [](const QString&) {};
     std::function<QStringList()> converterOptions = {};  // empty: from the settings, as the window does
     Shell* shell = nullptr;  // opens the results folder when the user asks
+    Desktop* desktop = nullptr;  // tells of a long run's end; shows the first PDF in its folder
+    std::function<bool()> windowActive = [] { return true; };
+    qint64 noticeAfterMs = kNoticeAfterMs;  // a run longer than this is told of (tests shorten it)
     ConverterFactory converters = DefaultConverterFactory();
 };
 
@@ -58,6 +62,8 @@ public:
     // Ends the running converters and starts no more; quiet leaves out the closing message.
     void RequestStop(bool quiet = false);
     const std::optional<RunResult>& lastResult() const { return m_result; }
+    // The kept log of a row of the last run, while it is still there; else empty.
+    QString logOf(quint64 id) const;
 
 signals:
     // The closing message has been answered (or left out): the run is over.
@@ -74,6 +80,7 @@ private:
     void onProgress(const RunProgress& p);
     void onFinished(const RunResult& r);
     void closingMessage(const RunResult& r);
+    void openResults(const RunResult& r);
 
     BatchContext m_c;
     ConversionEngine m_engine;
@@ -83,6 +90,7 @@ private:
     std::optional<RunResult> m_result;
     int m_rows = 0;
     int m_settled = 0;
+    QHash<quint64, QString> m_logs;  // rows of the last run that kept a log
 };
 
 }  // namespace qv

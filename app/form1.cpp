@@ -38,7 +38,12 @@ Form1::Form1(FormServices services, QWidget* parent)
         .programFolder = m_s.programFolder,
         .tickMs = m_s.tickMs,
         .setButtonCaption = [this](const QString& caption) { PushButton2->setText(caption); },
-        .shell = &m_s.shell});
+        .shell = &m_s.shell,
+        .desktop = m_s.desktop,
+        .windowActive = [this] { return isActiveWindow(); }});
+    if (m_s.logViewer)
+        ListView1->setLogs([this](quint64 id) { return m_batch->logOf(id); },
+                           [this](const QString& path) { m_s.logViewer->showLog(path); });
     connect(m_batch.get(), &BatchRun::finished, this, [this] {
         if (m_quitAfterRun && m_s.endProgram) m_s.endProgram();
     });

@@ -34,6 +34,8 @@ struct FormServices {
     std::function<void()> endProgram;  // closing the window ends the program at once
     int tickMs = 100;                  // the run's waiting-counter tick (tests shorten it)
     FolderSystem* folderSystem = nullptr;  // the real file system unless a test says otherwise
+    LogViewer* logViewer = nullptr;        // "Show Log"; none: rows offer no log
+    Desktop* desktop = nullptr;            // notices and the file manager; none: the shell alone
 };
 
 inline const QString kProductName = QStringLiteral("Quorvane");

@@ -1,5 +1,6 @@
 #include "app/job_list.h"
 
+#include <QContextMenuEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QHeaderView>
@@ -9,6 +10,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
+#include <memory>
 
 namespace qv {
 
@@ -149,10 +151,40 @@ void JobList::removeSelectedRow() {
     delete takeTopLevelItem(indexOfTopLevelItem(sel.first()));
 }
 
-void JobList::ListView1_DblClick() { removeSelectedRow(); }
+// A row with a log opens it; any other row goes, as it always did.
+void JobList::ListView1_DblClick() {
+    if (!showSelectedLog()) removeSelectedRow();
+}
 
 void JobList::ListView1_KeyDown(int key) {
     if (key == Qt::Key_Delete) removeSelectedRow();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) showSelectedLog();
+}
+
+QString JobList::selectedLog() const {
+    const QTreeWidgetItem* item = currentItem();
+    if (!item || !m_logOf || !item->isSelected()) return {};
+    return m_logOf(item->data(0, kIdRole).toULongLong());
+}
+
+bool JobList::showSelectedLog() {
+    const QString log = selectedLog();
+    if (log.isEmpty() || !m_showLog) return false;
+    m_showLog(log);
+    return true;
+}
+
+QMenu* JobList::rowMenu() {
+    auto* menu = new QMenu(this);
+    QAction* show = menu->addAction(QStringLiteral("Show Log"), this, [this] { showSelectedLog(); });
+    show->setEnabled(!selectedLog().isEmpty());
+    return menu;
+}
+
+void JobList::contextMenuEvent(QContextMenuEvent* e) {
+    if (QTreeWidgetItem* item = itemAt(e->pos())) setCurrentItem(item);
+    std::unique_ptr<QMenu> menu(rowMenu());
+    menu->exec(e->globalPos());
 }
 
 void JobList::ListView1_ItemClick() {
@@ -213,7 +245,7 @@ void JobList::mouseDoubleClickEvent(QMouseEvent* e) {
 }
 
 void JobList::keyPressEvent(QKeyEvent* e) {
-    if (e->key() == Qt::Key_Delete) {
+    if (e->key() == Qt::Key_Delete || ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && !selectedLog().isEmpty())) {
         ListView1_KeyDown(e->key());
         return;
     }

@@ -4,6 +4,7 @@
 // by dragging with the mouse, which exchanges texts step by step.
 #include "common/job_rows.h"
 
+#include <QMenu>
 #include <QMimeData>
 #include <QHash>
 #include <QTreeWidget>
@@ -26,6 +27,15 @@ public:
     using DropHandler = std::function<void(const QStringList&, const std::vector<QByteArray>&)>;
     void setDropHandler(DropHandler h) { m_onDrop = std::move(h); }
     static bool IsLocalFileList(const QMimeData* data);
+    // A row's kept log (empty: none) and how to show it: a row with a log
+    // offers "Show Log" in its menu, on a double-click and on Enter.
+    void setLogs(std::function<QString(quint64)> logOf, std::function<void(const QString&)> show) {
+        m_logOf = std::move(logOf);
+        m_showLog = std::move(show);
+    }
+    // The selected row's menu; the caller owns it.
+    QMenu* rowMenu();
+    bool showSelectedLog();  // false when the selected row has no log
 
     // JobRows
     void appendRow(const QString& text) override;
@@ -55,6 +65,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
+    void contextMenuEvent(QContextMenuEvent* e) override;
     void dragEnterEvent(QDragEnterEvent* e) override;
     void dragMoveEvent(QDragMoveEvent* e) override;
     void dropEvent(QDropEvent* e) override;
@@ -62,6 +73,7 @@ protected:
 private:
     bool busy() const { return m_isBusy && m_isBusy(); }
     void removeSelectedRow();
+    QString selectedLog() const;
     QTreeWidgetItem* newItem(const QString& text);
     QTreeWidgetItem* itemOf(quint64 id) const;
     void swapContents(QTreeWidgetItem* a, QTreeWidgetItem* b);
@@ -69,6 +81,8 @@ private:
     std::function<bool()> m_isBusy;
     std::function<void()> m_onPointerMove;
     DropHandler m_onDrop;
+    std::function<QString(quint64)> m_logOf;
+    std::function<void(const QString&)> m_showLog;
     QString m_dragImageFile;
     bool m_mouseHeld = false;
     QTreeWidgetItem* m_draggedRow = nullptr;

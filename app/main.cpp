@@ -1,5 +1,7 @@
 // Quorvane: converts LIT e-books to PDF in batches.
+#include "app/desktop_bus.h"
 #include "app/form1.h"
+#include "app/log_window.h"
 #include "app/qt_seams.h"
 #include "common/quit_signals.h"
 #include "build_config.h"
@@ -30,6 +32,8 @@ int main(int argc, char** argv) {
     qv::QtShell shell;
     qv::StdRandom random;
     qv::SystemClock clock;
+    qv::QtLogViewer logViewer;
+    qv::DBusDesktop desktop;
     qv::Form1 form(qv::FormServices{
         dialogs, shell, settings, random, clock, QCoreApplication::applicationDirPath(),
         QStringLiteral(QUORVANE_SUPPORT_ADDRESS), QUrl(QStringLiteral(QUORVANE_HOME_PAGE)),
@@ -37,8 +41,10 @@ int main(int argc, char** argv) {
             // Settings are synced on every write; a running conversion was stopped before this.
             std::fflush(nullptr);
             std::_Exit(0);
-        }});
+        },
+        100, nullptr, &logViewer, &desktop});
     dialogs.setOwner(&form);
+    logViewer.setOwner(&form);
     qv::QuitSignals quitSignals([&form](int) { form.quitOnSignal(); });
     form.Form_Load();
     form.show();

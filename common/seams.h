@@ -35,6 +35,13 @@ public:
     virtual bool openUrl(const QUrl& url) = 0;
 };
 
+class LogViewer {
+public:
+    virtual ~LogViewer() = default;
+    // Shows a book's log, read only, with its path and a way to copy it.
+    virtual void showLog(const QString& path) = 0;
+};
+
 class RandomSource {
 public:
     virtual ~RandomSource() = default;

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSaveFile>
 #include <QStandardPaths>
 #include <algorithm>
 #include <unistd.h>
@@ -107,22 +108,25 @@ bool RunLogs::open(const QDateTime& now) {
     return true;
 }
 
-QString RunLogs::begin(int row, const LogHeading& heading) {
+QString RunLogs::begin(int row, const QString& source) {
     if (m_folder.isEmpty()) return {};
-    const QString path = m_folder + QLatin1Char('/') + LogFileName(row, heading.source);
+    const QString path = m_folder + QLatin1Char('/') + LogFileName(row, source);
     QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly)) return {};
-    const QByteArray header = LogHeader(heading).toUtf8();
-    if (f.write(header) != header.size() || !f.flush()) {
-        f.remove();  // a full disk: the run folder's log serves instead
-        return {};
-    }
-    return path;
+    return f.open(QIODevice::WriteOnly | QIODevice::NewOnly) ? path : QString();
 }
 
-void RunLogs::appendEnd(const QString& log, const QString& end) {
-    QFile f(log);
-    if (f.open(QIODevice::WriteOnly | QIODevice::Append)) f.write((QStringLiteral("\n") + end + QLatin1Char('\n')).toUtf8());
+void RunLogs::finish(const QString& log, const LogHeading& heading, const QString& end) {
+    QFile in(log);
+    if (!in.open(QIODevice::ReadOnly)) return;
+    const QByteArray body = in.readAll();
+    in.close();
+    QSaveFile out(log);  // whole or not at all: a full disk leaves the converter's log as it was
+    if (!out.open(QIODevice::WriteOnly)) return;
+    out.write(LogHeader(heading).toUtf8());
+    out.write(body);
+    if (!body.isEmpty() && !body.endsWith('\n')) out.write("\n");
+    out.write((QStringLiteral("\n") + end + QLatin1Char('\n')).toUtf8());
+    out.commit();
 }
 
 void RunLogs::close(const QStringList& remove) {

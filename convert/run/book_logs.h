@@ -3,6 +3,7 @@
 // folder ($XDG_STATE_HOME/Quorvane/logs/<run>/<book>.log), so a failure can be
 // read once the run and its temporary folder are gone. Logs of converted
 // books go at the end of their run unless asked to stay; old runs are pruned.
+#include <QByteArray>
 #include <QDateTime>
 #include <QLockFile>
 #include <QString>
@@ -56,10 +57,12 @@ public:
     // Makes this run's folder; false when the state folder takes nothing.
     bool open(const QDateTime& now);
     QString folder() const { return m_folder; }
-    // Creates the book's log with its heading; its path, or empty.
-    QString begin(int row, const LogHeading& heading);
-    // Appends the book's end, so the log says how it ended.
-    static void appendEnd(const QString& log, const QString& end);
+    // Creates the book's empty log for its converter; its path, or empty.
+    QString begin(int row, const QString& source);
+    // Once the converter is done with it: the heading goes on top (the
+    // converter's reason is read from the log's end, and a heading there
+    // would be taken for it) and how the book ended below.
+    static void finish(const QString& log, const LogHeading& heading, const QString& end);
     // Ends the run: removes the given logs (converted books'), this run's
     // folder when it is left empty, and runs beyond the bounds.
     void close(const QStringList& remove);

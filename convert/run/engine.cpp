@@ -68,6 +68,7 @@ struct ConversionEngine::Job {
     QElapsedTimer sinceProgress;  // for the stall watchdog
     bool stalled = false;         // stopped by the watchdog
     bool ran = false;             // handed to the converter
+    QDateTime started;
     State state = State::Waiting;
     RowEnd end = RowEnd::NotConverted;
     QString reason;
@@ -240,8 +241,7 @@ void ConversionEngine::pump() {
 
 // The book's log under the state folder, else (that folder takes nothing) in the run folder.
 QString ConversionEngine::openLog(const Job& job) {
-    const QString kept = m_logs->begin(job.row, {job.source, job.output, m_plan.options, ConverterVersion(),
-                                                 QDateTime::currentDateTime()});
+    const QString kept = m_logs->begin(job.row, job.source);
     if (!kept.isEmpty()) return kept;
     return m_folder && m_folder->exists() ? m_folder->path() + QStringLiteral("/converter-%1.log").arg(job.id) : QString();
 }
@@ -251,7 +251,8 @@ void ConversionEngine::closeLog(Job& job) {
     if (!job.logKept) return;
     const QString end = job.end == RowEnd::Converted ? QStringLiteral("Converted: ") + job.output
                                                      : RowEndName(job.end) + QStringLiteral(": ") + job.reason;
-    RunLogs::appendEnd(job.log, end.left(1).toUpper() + end.mid(1));
+    RunLogs::finish(job.log, {job.source, job.output, m_plan.options, ConverterVersion(), job.started},
+                    end.left(1).toUpper() + end.mid(1));
     if (job.end == RowEnd::Converted && !m_plan.keepConvertedLogs) m_logsToRemove << job.log;
 }
 
@@ -275,6 +276,7 @@ bool ConversionEngine::beginJob(Job& job) {
     m_folder->recordTemporary(job.temporary);
     job.state = Job::State::Running;
     job.ran = true;
+    job.started = QDateTime::currentDateTime();
     job.sinceProgress.start();
     emit rowStarted(job.id);
     if (!m_guard->run(160, [&] { m_converter->start({job.id, job.source, job.temporary, job.log}); })) {

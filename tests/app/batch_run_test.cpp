@@ -6,6 +6,7 @@
 #include "app/batch_run.h"
 #include "convert/backends/process_backend.h"
 #include "tests/support/converter_fixture.h"
+#include "tests/support/fake_desktop.h"
 #include "tests/support/system_faults.h"
 
 #include <QDateTime>
@@ -550,6 +551,46 @@ TEST_F(BatchRunTest, TheClosingMessageOffersTheResultsFolder) {
         EXPECT_EQ(dialogs.messages.back().buttons, MsgButtons::Ok) << beside;
     }
     EXPECT_EQ(shell.opened.size(), 1u);
+}
+
+// Where the file manager offers it, the folder opens with the first PDF
+// selected; where it does not, the folder opens as before.
+TEST_F(BatchRunTest, OpenFolderSelectsTheFirstPdf) {
+    FakeDesktop fake;
+    desktop = &fake;
+    dialogs.openFolderAnswer = MsgAnswer::OpenFolder;
+    rows.appendRows({book("fail.lit"), book("first.lit"), book("second.lit")});
+    convert();
+    ASSERT_EQ(fake.shown.size(), 1u);
+    EXPECT_EQ(fake.shown[0], QStringList{out() + "/first.pdf"});
+    EXPECT_TRUE(shell.opened.empty());
+    fake.showsItems = false;
+    convert();
+    EXPECT_EQ(fake.shown.size(), 2u);
+    ASSERT_EQ(shell.opened.size(), 1u);
+    EXPECT_EQ(shell.opened[0], QUrl::fromLocalFile(out()));
+}
+
+// A long run's end is told to the desktop only when the window is not the active one.
+TEST_F(BatchRunTest, ALongRunEndsWithANoticeWhenTheWindowIsNotActive) {
+    FakeDesktop fake;
+    desktop = &fake;
+    const struct {
+        qint64 afterMs;
+        bool active;
+        bool told;
+    } cases[] = {{0, false, true}, {0, true, false}, {3600 * 1000, false, false}};
+    for (const auto& c : cases) {
+        noticeAfterMs = c.afterMs;
+        windowActive = c.active;
+        fake.notices.clear();
+        rows.rows = QStringList{book("good.lit"), book("fail.lit"), book("other.lit")};
+        convert();
+        ASSERT_EQ(fake.notices.size(), c.told ? 1u : 0u) << c.afterMs << c.active;
+        if (!c.told) continue;
+        EXPECT_EQ(fake.notices[0].summary, "Quorvane: conversion finished");
+        EXPECT_EQ(fake.notices[0].body, "2 converted, 1 failed");
+    }
 }
 
 // Helpers a converter leaves in its group, and its own temporary files, go with the run.

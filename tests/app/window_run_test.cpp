@@ -1,13 +1,19 @@
 // "Start Converting" on the real window: row marks, the closing message,
 // quitting mid-run, and the caption cut to the bar's width.
 #include "app/caption_progress.h"
+#include "app/log_window.h"
+#include "common/paths.h"
 #include "tests/support/converter_fixture.h"
 #include "tests/support/form_harness.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QFontMetrics>
+#include <QMenu>
+#include <QTemporaryDir>
 #include <QTimer>
 
 using namespace qv;
@@ -162,4 +168,58 @@ TEST_F(WindowRunTest, TheRunKeepsTheHourglassWhateverOtherCommandsDo) {
     f.setBusy(false);
     EXPECT_FALSE(f.isBusy());
     EXPECT_EQ(stillAlive(), 0);
+}
+
+// A failed row's log opens from its menu, a double-click and Enter; a
+// converted row keeps its old double-click (it is removed).
+TEST_F(WindowRunTest, AFailedRowShowsItsLog) {
+    FormHarness h;
+    Form1& f = h.make();
+    f.Text1->setText(folderText);
+    f.ListView1->appendRows({book("good.lit"), book("fail.lit")});
+    f.PushButton2->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !f.batchRun().IsConverting(); }, 60000));
+    ASSERT_EQ(f.ListView1->rowStatus(2), RowStatus::Failed);
+    JobList& list = *f.ListView1;
+    list.setCurrentItem(list.topLevelItem(1));
+    std::unique_ptr<QMenu> menu(list.rowMenu());
+    ASSERT_EQ(menu->actions().size(), 1);
+    EXPECT_EQ(menu->actions()[0]->text(), "Show Log");
+    ASSERT_TRUE(menu->actions()[0]->isEnabled());
+    menu->actions()[0]->trigger();
+    list.ListView1_DblClick();
+    QTest::keyClick(&list, Qt::Key_Return);
+    ASSERT_EQ(h.logViewer.shown.size(), 3u);
+    const QString log = h.logViewer.shown[0];
+    EXPECT_EQ(h.logViewer.shown[1], log);
+    EXPECT_EQ(h.logViewer.shown[2], log);
+    EXPECT_EQ(list.rowCount(), 2);  // nothing removed
+    EXPECT_TRUE(FileNamePart(log).endsWith("fail.lit.log")) << log.toStdString();
+    // The real window shows that log, whole, and copies it.
+    LogWindow window(log, nullptr);
+    EXPECT_TRUE(window.text().startsWith("Quorvane conversion log\nBook: " + books.filePath("fail.lit")));
+    EXPECT_TRUE(window.text().contains("ValueError: fail.lit is not a LIT book")) << window.text().toStdString();
+    window.copy();
+    EXPECT_EQ(QApplication::clipboard()->text(), window.text());
+    // The converted row has no log to show: its menu says so, and a double-click removes it.
+    list.setCurrentItem(list.topLevelItem(0));
+    menu.reset(list.rowMenu());
+    EXPECT_FALSE(menu->actions()[0]->isEnabled());
+    list.ListView1_DblClick();
+    EXPECT_EQ(list.rowCount(), 1);
+    EXPECT_EQ(h.logViewer.shown.size(), 3u);
+    // A log removed meanwhile is not offered.
+    ASSERT_TRUE(QFile::remove(log));
+    list.setCurrentItem(list.topLevelItem(0));
+    list.ListView1_DblClick();
+    EXPECT_EQ(h.logViewer.shown.size(), 3u);
+}
+
+TEST(LogText, ALongLogKeepsItsEndAndAMissingOneSaysSo) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("book.log");
+    WriteFile(path, QByteArray(100, 'a') + "Traceback: the end\n");
+    EXPECT_EQ(LogTextForDisplay(path, 19), "[the first 100 bytes are left out]\nTraceback: the end\n");
+    EXPECT_EQ(LogTextForDisplay(path), QString(100, 'a') + "Traceback: the end\n");
+    EXPECT_TRUE(LogTextForDisplay(dir.filePath("gone.log")).startsWith("The log cannot be read: "));
 }

@@ -14,6 +14,11 @@ using namespace qv::test;
 
 namespace {
 
+QByteArray Contents(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
 constexpr qint64 MB = 1024 * 1024;
 
 std::vector<LoggedRun> Runs(const std::vector<qint64>& megabytes) {
@@ -76,15 +81,21 @@ TEST(BookLogs, CloseRemovesConvertedLogsAndPrunesAllButRunsInUse) {
     for (int i = 1; i <= 25; ++i) {
         RunLogs earlier;
         ASSERT_TRUE(earlier.open(old.addDays(i)));
-        ASSERT_FALSE(earlier.begin(1, {"/b/x.lit", "/o/x.pdf", {}, "calibre", old}).isEmpty());
+        ASSERT_FALSE(earlier.begin(1, "/b/x.lit").isEmpty());
         earlier.close({});
     }
     RunLogs now;
     ASSERT_TRUE(now.open(QDateTime::currentDateTime()));
-    const QString failed = now.begin(1, {"/b/bad.lit", "/o/bad.pdf", {"--paper-size", "a5"}, "calibre 6.13.0", old});
-    const QString converted = now.begin(2, {"/b/good.lit", "/o/good.pdf", {}, "calibre 6.13.0", old});
+    const QString failed = now.begin(1, "/b/bad.lit");
+    const QString converted = now.begin(2, "/b/good.lit");
     ASSERT_FALSE(failed.isEmpty());
-    EXPECT_TRUE(now.begin(1, {"/b/bad.lit", "/o/bad.pdf", {}, "c", old}).isEmpty());  // never over another log
+    EXPECT_TRUE(now.begin(1, "/b/bad.lit").isEmpty());  // never over another log
+    WriteFile(failed, "converting...\nValueError: not a LIT file");
+    RunLogs::finish(failed, {"/b/bad.lit", "/o/bad.pdf", {"--paper-size", "a5"}, "calibre 6.13.0", old}, "Failed: not a LIT file");
+    EXPECT_EQ(QString::fromUtf8(Contents(failed)),
+              "Quorvane conversion log\nBook: /b/bad.lit\nPDF: /o/bad.pdf\nConverter: calibre 6.13.0\n"
+              "Options: --paper-size a5\nStarted: 2020-01-01T00:00:00\n\n"
+              "converting...\nValueError: not a LIT file\n\nFailed: not a LIT file\n");
     const QString folder = now.folder();
     now.close({converted});
     EXPECT_TRUE(QFile::exists(failed));
@@ -100,7 +111,7 @@ TEST(BookLogs, CloseRemovesConvertedLogsAndPrunesAllButRunsInUse) {
     // A run whose books all converted leaves no folder behind.
     RunLogs clean;
     ASSERT_TRUE(clean.open(QDateTime::currentDateTime().addSecs(5)));
-    const QString only = clean.begin(1, {"/b/good.lit", "/o/good.pdf", {}, "c", old});
+    const QString only = clean.begin(1, "/b/good.lit");
     const QString cleanFolder = clean.folder();
     clean.close({only});
     EXPECT_FALSE(QFileInfo::exists(cleanFolder));

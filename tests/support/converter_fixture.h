@@ -125,7 +125,10 @@ protected:
                                                         .tickMs = pollMs,
                                                         .setButtonCaption = [this](const QString& c) { buttonCaptions << c; },
                                                         .converterOptions = [this] { return options; },
-                                                        .shell = &shell});
+                                                        .shell = &shell,
+                                                        .desktop = desktop,
+                                                        .windowActive = [this] { return windowActive; },
+                                                        .noticeAfterMs = noticeAfterMs});
         return *batch;
     }
     // Presses "Start Converting" and lets the event loop run until the run is over.
@@ -161,6 +164,9 @@ protected:
     int pollMs = 1;
     QStringList options;
     FakeShell shell;
+    Desktop* desktop = nullptr;  // none unless a test gives one
+    bool windowActive = true;
+    qint64 noticeAfterMs = kNoticeAfterMs;
     std::unique_ptr<BatchRun> batch;
 };
 

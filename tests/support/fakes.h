@@ -74,6 +74,12 @@ public:
     bool succeed = true;
 };
 
+class FakeLogViewer : public LogViewer {
+public:
+    void showLog(const QString& path) override { shown.push_back(path); }
+    std::vector<QString> shown;
+};
+
 class FakeRandom : public RandomSource {
 public:
     void seed(quint64 value) override { seeds.push_back(value); }

@@ -1,6 +1,7 @@
 #pragma once
 // The real main window with scripted fakes for every seam.
 #include "app/form1.h"
+#include "tests/support/fake_desktop.h"
 #include "tests/support/fakes.h"
 
 #include <QTemporaryDir>
@@ -19,6 +20,8 @@ struct FormHarness {
     CountingSettings settings;
     FakeRandom random;
     FakeClock clock;
+    FakeLogViewer logViewer;
+    FakeDesktop desktop;
     QTemporaryDir programDir;
     int endProgramCalls = 0;
     int tickMs = 5;
