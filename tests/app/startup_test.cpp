@@ -12,7 +12,7 @@ using namespace qv::test;
 
 namespace {
 // The desktop folder when there is one, else the home folder.
-QString Desktop() {
+QString DesktopFolder() {
     const QString desktop = QDir::homePath() + "/Desktop/";
     return QFileInfo(desktop).isDir() ? desktop : QDir::homePath() + "/";
 }
@@ -36,8 +36,8 @@ TEST(Startup, OutputFolderDefaultsToTheDesktopOrElseHome) {
 TEST(Startup, FirstStartWithEmptyStore) {
     FormHarness h;
     Form1& f = h.make();
-    EXPECT_EQ(f.Text1->text(), Desktop());
-    EXPECT_EQ(StoredSetting(keys::Text1), Desktop());
+    EXPECT_EQ(f.Text1->text(), DesktopFolder());
+    EXPECT_EQ(StoredSetting(keys::Text1), DesktopFolder());
     EXPECT_TRUE(f.Option1->isChecked());
     EXPECT_FALSE(f.Option2->isChecked());
     EXPECT_TRUE(f.Frame3->isEnabled());
@@ -195,7 +195,7 @@ TEST(Startup, HomePageVisitedOnlyWhenRIsSeven) {
     const auto reports = ReportsIn(h.dialogs);
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_EQ(reports[0].line, 106);
-    EXPECT_EQ(f.Text1->text(), Desktop());  // start-up went on
+    EXPECT_EQ(f.Text1->text(), DesktopFolder());  // start-up went on
 }
 
 TEST(Startup, ClosingTheWindowEndsTheProgram) {

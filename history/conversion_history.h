@@ -1,0 +1,63 @@
+#pragma once
+// The conversion history: every book's end kept in an SQLite database in the
+// user's data folder, so that a run can leave out what was converted before.
+// Nothing of the user's books depends on it: when it cannot be read or
+// written, records are dropped and every book counts as new.
+#include "history/history_rules.h"
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <vector>
+
+class QSqlError;
+
+namespace qv {
+
+// stat() of the file, links followed; nullopt when it is not there.
+std::optional<FileStamp> StampOf(const QString& path);
+
+// $XDG_DATA_HOME/Quorvane (QStandardPaths' generic data location).
+QString HistoryFolder();
+
+class ConversionHistory {
+public:
+    // Opens or creates folder/history.sqlite (the folder with mode 0700). A
+    // database that cannot be read is set aside and a new one started.
+    explicit ConversionHistory(const QString& folder = HistoryFolder());
+    ~ConversionHistory();
+    ConversionHistory(const ConversionHistory&) = delete;
+    ConversionHistory& operator=(const ConversionHistory&) = delete;
+
+    // One line for the user when this opening set a broken database aside
+    // (naming where it went), else empty.
+    QString setAsideNotice() const { return m_notice; }
+    // Whether the history can be read; record() may still fail (a full disk).
+    bool usable() const { return m_usable; }
+
+    // One transaction; waits for another program's lock at most the busy
+    // timeout. False when the book could not be recorded.
+    bool record(const BookRecord& book);
+    // For each absolute source: converted with these options before, and
+    // neither it nor its PDF changed since. All false when unusable.
+    // outputFolders, when given, names each source's output folder in this run.
+    std::vector<bool> convertedBefore(const QStringList& sources, const QStringList& options,
+                                      const QStringList& outputFolders = {});
+
+    static constexpr int kBusyTimeoutMs = 10000;
+    static constexpr int kLayoutVersion = 1;  // PRAGMA user_version
+
+private:
+    enum class Opening { Ready, Readable, Broken, Unavailable };
+    Opening open(const FileFacts& facts);
+    Opening layOut(int before, const FileFacts& facts);
+    static Opening judged(const QSqlError& error, const FileFacts& facts);
+    QString setAside();
+
+    QString m_connection;
+    QString m_file;
+    QString m_notice;
+    bool m_usable = false;
+};
+
+}  // namespace qv
