@@ -37,7 +37,7 @@ struct StoredChoice {
     QString option1, option2, text1;
     int simultaneous = 0;  // as SimultaneousSetting reads it; 0 is automatic
     QString paperSize;
-    int stallLimit = 0;  // as StallLimitSetting reads it
+    int stallLimit = kDefaultStallLimitSeconds;  // as StallLimitSetting reads it
     bool keepLogs = false;  // as KeepLogsSetting reads it
 };
 

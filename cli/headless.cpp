@@ -69,7 +69,7 @@ void DescribeOptions(QCommandLineParser& p) {
          QStringLiteral("P")},
         {QStringLiteral("stall-limit"),
          QStringLiteral("Stop a book whose converter reports no progress for <SECONDS> and fail it (0: never; "
-                        "default: the saved StallLimit setting, else no limit)."),
+                        "default: the saved StallLimit setting, else 300)."),
          QStringLiteral("SECONDS")},
         {QStringLiteral("json"), QStringLiteral("One JSON object per book on stdout, then a summary object.")},
     });

@@ -30,7 +30,7 @@ inline const Setting Snapshot{QStringLiteral("Snapshot"), QString()};  // empty:
 // The sample command reads an absent list as the text of false, which names no file.
 inline const Setting SnapshotToLoad{QStringLiteral("Snapshot"), QStringLiteral("False")};
 inline const Setting Simultaneous{QStringLiteral("Simultaneous"), QStringLiteral("0")};  // conversions at once; 0 is automatic
-inline const Setting StallLimit{QStringLiteral("StallLimit"), QStringLiteral("0")};  // seconds a book may go without progress; 0: no limit
+inline const Setting StallLimit{QStringLiteral("StallLimit"), QStringLiteral("300")};  // seconds a book may go without progress; 0: no limit
 inline const Setting KeepLogs{QStringLiteral("KeepLogs"), QStringLiteral("False")};  // converted books' logs stay too
 inline const Setting PaperSize{QStringLiteral("PaperSize"), QString()};  // calibre's page size name; empty: the locale's
 }  // namespace keys
@@ -49,7 +49,7 @@ QString ReadSetting(SettingsStore& settings, const Setting& setting);
 bool ToBoolean(const QString& text);
 // "Simultaneous" as a number: 0 (automatic) when absent, not a number or below 0.
 int SimultaneousSetting(SettingsStore& settings);
-// "StallLimit" in seconds: 0 (no limit) when absent, not a number or below 0.
+// "StallLimit" in seconds: 300 when absent, not a number or below 0; 0 is no limit.
 int StallLimitSetting(SettingsStore& settings);
 // "KeepLogs" as a boolean: false when absent or not a boolean.
 bool KeepLogsSetting(SettingsStore& settings);

@@ -101,9 +101,9 @@ double CreepFraction(int64_t ticksRunning, int rows);
 bool Stalled(int64_t msSinceProgress, int limitSeconds);
 // "no progress for N minutes; the conversion was stopped" (seconds below a minute).
 QString StallReason(int limitSeconds);
-// No limit unless one is set: the warm worker does not yet report progress
-// while calibre renders, so a long book may be silent for minutes and still working.
-inline constexpr int kDefaultStallLimitSeconds = 0;
+// Five minutes: both converters report at least every rendered file, so a
+// book still working is never that long silent.
+inline constexpr int kDefaultStallLimitSeconds = 300;
 
 // The time a run has left, once kFinishedBeforeEstimate books have been
 // through the converter: the bytes still to convert at the bytes per second

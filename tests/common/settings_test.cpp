@@ -55,6 +55,7 @@ TEST(Settings, KeysAndDefaultsTable) {
         {keys::Simultaneous, "Simultaneous", "0"},
         {keys::PaperSize, "PaperSize", ""},
         {keys::KeepLogs, "KeepLogs", "False"},
+        {keys::StallLimit, "StallLimit", "300"},
     };
     for (const Row& r : rows) {
         EXPECT_EQ(r.setting.key, QString::fromUtf8(r.key));

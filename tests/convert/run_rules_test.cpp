@@ -142,6 +142,11 @@ TEST(Simultaneous, SettingIsANumberOrAutomatic) {
         StoreSetting(keys::Simultaneous, stored);
         EXPECT_EQ(SimultaneousSetting(settings), expected) << stored;
     }
+    const std::pair<const char*, int> stall[] = {{"", 300}, {"0", 0}, {" 60 ", 60}, {"-1", 300}, {"soon", 300}};
+    for (const auto& [stored, expected] : stall) {
+        StoreSetting(keys::StallLimit, stored);
+        EXPECT_EQ(StallLimitSetting(settings), expected) << stored;
+    }
     const std::pair<const char*, bool> keep[] = {{"True", true}, {"1", true}, {"False", false}, {"maybe", false}};
     for (const auto& [stored, expected] : keep) {
         StoreSetting(keys::KeepLogs, stored);
