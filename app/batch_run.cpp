@@ -3,6 +3,7 @@
 #include "common/location_tags.h"
 #include "common/paths.h"
 #include "convert/run/converter_options.h"
+#include "convert/run/run_history.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -83,6 +84,8 @@ void BatchRun::PushButton2_Click() {
     }
     m_c.rows.clearRowStatuses();
     m_logs.clear();
+    RunPlan p = plan(*place);
+    leaveOutConvertedBefore(p);  // asked before anything shows the run as started
     Guard& g = *m_guard;
     g.run(108, [&] {
         m_c.setBusy(true);
@@ -90,11 +93,27 @@ void BatchRun::PushButton2_Click() {
     });
     // Nothing to yield for: the click returns as soon as the engine has the run.
     g.run(112, [&] { m_c.bar.setCaption(QStringLiteral("Processing.. please wait patiently..")); });
-    RunPlan p = plan(*place);
     m_rows = int(p.rows.size());
     m_settled = 0;
     m_phase = Phase::Converting;
     m_engine.start(std::move(p));
+}
+
+// Asks once whether books converted before, and unchanged since, are to be
+// converted again (No leaves them out).
+void BatchRun::leaveOutConvertedBefore(RunPlan& p) {
+    m_history.reset();
+    if (m_c.historyFolder.isEmpty()) return;
+    m_history = std::make_unique<ConversionHistory>(m_c.historyFolder);
+    p.history = m_history.get();
+    if (!m_history->setAsideNotice().isEmpty() && !m_historyNoticeShown) {
+        m_historyNoticeShown = true;
+        Say(m_c, m_history->setAsideNotice());
+    }
+    const int before = MarkConvertedBefore(p, *m_history);
+    if (before == 0) return;
+    if (Say(m_c, ConvertAgainQuestion(before, int(p.rows.size())), MsgButtons::YesNoDefaultNo) == MsgAnswer::Yes)
+        for (RunRow& row : p.rows) row.convertedBefore = false;
 }
 
 void BatchRun::onRowStarted(quint64 id) {
@@ -111,6 +130,7 @@ void BatchRun::onRowEnded(const RowResult& r) {
         case RowEnd::Converted: m_c.rows.setRowStatus(r.id, RowStatus::Converted); break;
         case RowEnd::Failed: m_c.rows.setRowStatus(r.id, RowStatus::Failed, r.reason); break;
         case RowEnd::NotConverted: m_c.rows.setRowStatus(r.id, RowStatus::NotStarted, r.reason); break;
+        case RowEnd::ConvertedBefore: m_c.rows.setRowStatus(r.id, RowStatus::ConvertedBefore, r.output); break;
         case RowEnd::Skipped: break;  // the row is gone
     }
 }
@@ -160,7 +180,7 @@ void BatchRun::closingMessage(const RunResult& r) {
     std::vector<FailedRow> failed;  // in row order
     for (const RowResult& row : r.rows)
         if (row.end == RowEnd::Failed) failed.push_back({FileNamePart(row.source), row.reason});
-    const QString text = RunSummary(int(r.rows.size()), failed, r.stopped, r.converted);
+    const QString text = RunSummary(int(r.rows.size()), failed, r.stopped, r.converted, r.convertedBefore);
     const bool offerFolder = !r.place.besideSource && r.converted > 0 && m_c.shell;
     if (Say(m_c, text, offerFolder ? MsgButtons::OkOpenFolder : MsgButtons::Ok) == MsgAnswer::OpenFolder) openResults(r);
 }

@@ -10,6 +10,7 @@
 #include "common/seams.h"
 #include "common/settings.h"
 #include "convert/run/engine.h"
+#include "history/conversion_history.h"
 
 #include <QObject>
 #include <functional>
@@ -37,6 +38,7 @@ struct BatchContext {
     Desktop* desktop = nullptr;  // tells of a long run's end; shows the first PDF in its folder
     std::function<bool()> windowActive = [] { return true; };
     qint64 noticeAfterMs = kNoticeAfterMs;  // a run longer than this is told of (tests shorten it)
+    QString historyFolder = HistoryFolder();  // the conversion history's; empty: none kept
     ConverterFactory converters = DefaultConverterFactory();
 };
 
@@ -75,6 +77,7 @@ private:
     enum class Phase { Idle, Checking, Converting, Closing };
     std::optional<OutputPlace> checkPreconditions();
     RunPlan plan(const OutputPlace& place) const;
+    void leaveOutConvertedBefore(RunPlan& plan);
     void onRowStarted(quint64 id);
     void onRowEnded(const RowResult& r);
     void onProgress(const RunProgress& p);
@@ -91,6 +94,8 @@ private:
     int m_rows = 0;
     int m_settled = 0;
     QHash<quint64, QString> m_logs;  // rows of the last run that kept a log
+    std::unique_ptr<ConversionHistory> m_history;  // for the run under way
+    bool m_historyNoticeShown = false;             // a broken history is told of once
 };
 
 }  // namespace qv

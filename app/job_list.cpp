@@ -72,6 +72,7 @@ QIcon StatusIcon(RowStatus status) {
             case RowStatus::Converted: return QColor(0x2e, 0x9d, 0x3f);
             case RowStatus::Failed: return QColor(0xd0, 0x2b, 0x2b);
             case RowStatus::NotStarted: return QColor(0xe0, 0xa0, 0x20);
+            case RowStatus::ConvertedBefore: return QColor(0x7f, 0xc0, 0x8a);
             case RowStatus::None: break;
         }
         return QColor();
@@ -94,6 +95,7 @@ QString StatusText(RowStatus status, const QString& reason) {
         case RowStatus::Converted: return QStringLiteral("Converted");
         case RowStatus::Failed: return QStringLiteral("Failed: ") + reason;
         case RowStatus::NotStarted: return QStringLiteral("Not converted: ") + reason;
+        case RowStatus::ConvertedBefore: return QStringLiteral("Converted before: ") + reason;
         case RowStatus::None: break;
     }
     return {};

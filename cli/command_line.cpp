@@ -112,6 +112,7 @@ CommandDecision DecideCommand(const CommandValues& values, const CommandFacts& f
     plan.paperSize = values.paperSize ? *values.paperSize : facts.stored.paperSize;
     plan.stallLimit = values.stallLimit ? values.stallLimit->trimmed().toInt() : facts.stored.stallLimit;
     plan.keepLogs = facts.stored.keepLogs;
+    plan.skipConverted = values.skipConverted;
     plan.json = values.json;
     return {plan, {}};
 }

@@ -27,6 +27,7 @@ struct CommandValues {
     std::optional<QString> jobs;
     std::optional<QString> paperSize;
     std::optional<QString> stallLimit;
+    bool skipConverted = false;
     bool json = false;
 };
 
@@ -53,6 +54,7 @@ struct CommandPlan {
     QString paperSize;     // a value of the PaperSize setting
     int stallLimit = 0;  // seconds a book may go without progress; 0: no limit
     bool keepLogs = false;  // converted books' logs stay too
+    bool skipConverted = false;  // leave out what the history knows as converted and unchanged
     bool json = false;
 };
 

@@ -9,6 +9,7 @@
 #include "common/settings.h"
 #include "convert/run/converter_options.h"
 #include "convert/run/engine.h"
+#include "convert/run/run_history.h"
 #include "intake/add_commands.h"
 
 #include <QCommandLineParser>
@@ -71,6 +72,9 @@ void DescribeOptions(QCommandLineParser& p) {
          QStringLiteral("Stop a book whose converter reports no progress for <SECONDS> and fail it (0: never; "
                         "default: the saved StallLimit setting, else 300)."),
          QStringLiteral("SECONDS")},
+        {QStringLiteral("skip-converted"),
+         QStringLiteral("Leave out books converted before with the same options, into the same folder, when neither "
+                        "the book nor its PDF has changed since.")},
         {QStringLiteral("json"), QStringLiteral("One JSON object per book on stdout, then a summary object.")},
     });
     p.addPositionalArgument(QStringLiteral("PATH"), QStringLiteral("A book, or a folder of books."),
@@ -106,6 +110,7 @@ ParsedCommand Parse(QCommandLineParser& parser, const std::vector<QByteArray>& r
     v.jobs = ValueOf(parser, QStringLiteral("jobs"));
     v.paperSize = ValueOf(parser, QStringLiteral("paper-size"));
     v.stallLimit = ValueOf(parser, QStringLiteral("stall-limit"));
+    v.skipConverted = parser.isSet(QStringLiteral("skip-converted"));
     v.json = parser.isSet(QStringLiteral("json"));
     return r;
 }
@@ -187,7 +192,12 @@ RunPlan PlanFor(const QStringList& books, const CommandPlan& command) {
 // waits for its finished(), when no converter and no temporary output is left.
 int ConvertBooks(const Books& books, const CommandPlan& command, Console& console, const QElapsedTimer& clock) {
     ConsoleReporter reporter(console);
+    ConversionHistory history;  // outlives the engine that records into it
     ConversionEngine engine(reporter);
+    if (!history.setAsideNotice().isEmpty()) console.error(history.setAsideNotice());
+    RunPlan plan = PlanFor(books.paths, command);
+    plan.history = &history;
+    if (command.skipConverted) MarkConvertedBefore(plan, history);
     std::unique_ptr<QuitSignals> quitSignals;
     int signal = 0;
     QObject::connect(&engine, &ConversionEngine::rowEnded, &engine,
@@ -206,7 +216,7 @@ int ConvertBooks(const Books& books, const CommandPlan& command, Console& consol
             signal = received;
             engine.stop();
         });
-        engine.start(PlanFor(books.paths, command));
+        engine.start(std::move(plan));
     });
     const int status = QCoreApplication::exec();
     if (signal != 0) console.abandon();  // a reader that stopped reading must not hold the exit up

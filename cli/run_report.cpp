@@ -45,22 +45,25 @@ QString StatusName(RowEnd end) {
         case RowEnd::Failed: return QStringLiteral("failed");
         case RowEnd::NotConverted:
         case RowEnd::Skipped: return QStringLiteral("skipped");
+        case RowEnd::ConvertedBefore: return QStringLiteral("converted before");
     }
     return {};
 }
 
 QString RowLine(const RowResult& row) {
     QString line = StatusName(row.end) + QStringLiteral(": ") + OneLine(row.source);
-    if (row.end == RowEnd::Converted) return line + QStringLiteral(" -> ") + OneLine(row.output);
+    if (row.end == RowEnd::Converted || row.end == RowEnd::ConvertedBefore)
+        return line + QStringLiteral(" -> ") + OneLine(row.output);
     if (!row.reason.isEmpty()) line += QStringLiteral(": ") + OneLine(row.reason);
     return line;
 }
 
 QByteArray RowJson(const RowResult& row) {
-    const QJsonObject o{{QStringLiteral("source"), row.source},
-                        {QStringLiteral("status"), StatusName(row.end)},
-                        {QStringLiteral("output"), row.output},
-                        {QStringLiteral("reason"), row.reason}};
+    QJsonObject o{{QStringLiteral("source"), row.source},
+                  {QStringLiteral("status"), StatusName(row.end)},
+                  {QStringLiteral("output"), row.output},
+                  {QStringLiteral("reason"), row.reason}};
+    if (!row.log.isEmpty()) o.insert(QStringLiteral("log"), row.log);
     return QJsonDocument(o).toJson(QJsonDocument::Compact);
 }
 
@@ -69,14 +72,17 @@ RowResult UndecodableRow(const QByteArray& rawPath) {
 }
 
 Tally TallyOf(const RunResult& result, int failedBefore, qint64 elapsedMs) {
-    return Tally{result.converted, result.failed + failedBefore, result.notConverted, elapsedMs};
+    return Tally{result.converted, result.failed + failedBefore, result.notConverted, elapsedMs, result.convertedBefore};
 }
 
 QString SummaryLine(const Tally& tally) {
-    return QStringLiteral("%1 converted, %2 failed, %3 skipped in %4 s")
+    const QString before =
+        tally.convertedBefore > 0 ? QStringLiteral(", %1 converted before").arg(tally.convertedBefore) : QString();
+    return QStringLiteral("%1 converted, %2 failed, %3 skipped%4 in %5 s")
         .arg(tally.converted)
         .arg(tally.failed)
         .arg(tally.skipped)
+        .arg(before)
         .arg(Seconds(tally.elapsedMs), 0, 'f', 1);
 }
 
@@ -85,6 +91,7 @@ QByteArray SummaryJson(const Tally& tally) {
                         {QStringLiteral("converted"), tally.converted},
                         {QStringLiteral("failed"), tally.failed},
                         {QStringLiteral("skipped"), tally.skipped},
+                        {QStringLiteral("converted_before"), tally.convertedBefore},
                         {QStringLiteral("seconds"), Seconds(tally.elapsedMs)}};
     return QJsonDocument(o).toJson(QJsonDocument::Compact);
 }
@@ -106,7 +113,7 @@ QString ProgressLine(const RunProgress& progress, int columns) {
 int ExitStatus(const Tally& tally, int signal) {
     if (signal > 0) return 128 + signal;
     if (tally.total() == 0) return 2;
-    return tally.converted == tally.total() ? 0 : 1;
+    return tally.converted + tally.convertedBefore == tally.total() ? 0 : 1;
 }
 
 }  // namespace qv

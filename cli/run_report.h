@@ -12,12 +12,15 @@ namespace qv {
 // else "\x1B"), so that one book stays one line whatever its name holds.
 QString OneLine(const QString& text);
 
-// "converted", "failed", or "skipped" for a book a stop kept from converting.
+// "converted", "failed", "skipped" for a book a stop kept from converting, or
+// "converted before" for one left out as unchanged since.
 QString StatusName(RowEnd end);
 
-// "converted: SRC -> PDF", "failed: SRC: reason" or "skipped: SRC: reason".
+// "converted: SRC -> PDF", "failed: SRC: reason", "skipped: SRC: reason" or
+// "converted before: SRC -> PDF".
 QString RowLine(const RowResult& row);
-// {"source", "status", "output", "reason"} on one line; the names as they are.
+// {"source", "status", "output", "reason"} on one line, with "log" when the
+// book's log was kept; the names as they are.
 QByteArray RowJson(const RowResult& row);
 
 // A path given on the command line that is not valid UTF-8 cannot be handed on;
@@ -31,20 +34,22 @@ struct Tally {
     int failed = 0;
     int skipped = 0;
     qint64 elapsedMs = 0;
-    int total() const { return converted + failed + skipped; }
+    int convertedBefore = 0;
+    int total() const { return converted + failed + skipped + convertedBefore; }
 };
 // The run's counts with the books that failed before it started.
 Tally TallyOf(const RunResult& result, int failedBefore, qint64 elapsedMs);
-// "3 converted, 1 failed, 0 skipped in 12.4 s".
+// "3 converted, 1 failed, 0 skipped in 12.4 s" (", 2 converted before" after
+// the skipped ones when there are such).
 QString SummaryLine(const Tally& tally);
-// {"summary": true, "converted", "failed", "skipped", "seconds"} on one line.
+// {"summary": true, "converted", "failed", "skipped", "converted_before", "seconds"} on one line.
 QByteArray SummaryJson(const Tally& tally);
 
 // " 42% 3 of 10 done; converting a.lit, b.lit", cut to fit a terminal of this
 // many columns without wrapping.
 QString ProgressLine(const RunProgress& progress, int columns);
 
-// 0 when every book converted, 1 when any did not, 2 when there was none,
+// 0 when every book converted (now or before), 1 when any did not, 2 when there was none,
 // 128 + the signal's number when a signal ended the run.
 int ExitStatus(const Tally& tally, int signal);
 

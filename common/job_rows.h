@@ -6,7 +6,7 @@
 namespace qv {
 
 // Where a row stands in the last run; shown beside the row, never in its text.
-enum class RowStatus { None, Waiting, Converting, Converted, Failed, NotStarted };
+enum class RowStatus { None, Waiting, Converting, Converted, Failed, NotStarted, ConvertedBefore };
 
 class JobRows {
 public:

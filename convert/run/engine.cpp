@@ -11,6 +11,7 @@
 #include "convert/run/temporary_output.h"
 #include "resources/payload.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -68,6 +69,8 @@ struct ConversionEngine::Job {
     QElapsedTimer sinceProgress;  // for the stall watchdog
     bool stalled = false;         // stopped by the watchdog
     bool ran = false;             // handed to the converter
+    bool convertedBefore = false;
+    std::optional<FileStamp> sourceStamp;  // as the converter got it
     QDateTime started;
     State state = State::Waiting;
     RowEnd end = RowEnd::NotConverted;
@@ -126,7 +129,10 @@ bool ConversionEngine::start(RunPlan plan) {
     ++m_generation;
     m_guard = std::make_unique<Guard>(m_reporter, tags::StartConverting);
     m_logs = std::make_unique<RunLogs>();
-    m_logs->open(QDateTime::currentDateTime());
+    const QDateTime now = QDateTime::currentDateTime();
+    m_logs->open(now);
+    m_runName = QFileInfo(m_logs->folder()).fileName();
+    if (m_runName.isEmpty()) m_runName = now.toString(Qt::ISODateWithMs) + QStringLiteral(" %1").arg(QCoreApplication::applicationPid());
     m_logsToRemove.clear();
     announceJobs();
     deploy();
@@ -138,6 +144,7 @@ void ConversionEngine::announceJobs() {
     for (size_t i = 0; i < m_plan.rows.size(); ++i) {
         m_jobs[i].id = m_plan.rows[i].id;
         m_jobs[i].row = int(i) + 1;
+        m_jobs[i].convertedBefore = m_plan.rows[i].convertedBefore;
         m_jobs[i].source = QFileInfo(m_plan.rows[i].source).absoluteFilePath();
         emit rowWaiting(m_jobs[i].id);
     }
@@ -160,6 +167,11 @@ void ConversionEngine::claimOutputs() {
             }
         });
         if (job.state != Job::State::Waiting) continue;
+        // Claimed all the same: no other row may take its name and replace its PDF.
+        if (job.convertedBefore) {
+            settle(job, RowEnd::ConvertedBefore, {});
+            continue;
+        }
         const QFileInfo fi(job.source);
         job.size = fi.size();
         const QString refused = RefusedRow(job.source, job.output, fi.exists() && !fi.isFile());
@@ -260,6 +272,26 @@ QString ConversionEngine::keptLog(const Job& job) const {
     return job.logKept && !m_logsToRemove.contains(job.log) ? job.log : QString();
 }
 
+// A row the run left out or lost its row is no news to the history.
+void ConversionEngine::record(const Job& job) {
+    if (!m_plan.history || job.end == RowEnd::Skipped || job.end == RowEnd::ConvertedBefore) return;
+    BookRecord b;
+    b.run = m_runName;
+    b.source = job.source;
+    b.sourceStamp = job.sourceStamp.value_or(StampOf(job.source).value_or(FileStamp{}));
+    b.output = job.output;
+    if (job.end == RowEnd::Converted) b.outputStamp = StampOf(job.output);
+    b.options = m_plan.options;
+    b.outcome = job.end == RowEnd::Converted ? BookOutcome::Converted
+                : job.end == RowEnd::Failed  ? BookOutcome::Failed
+                                             : BookOutcome::NotConverted;
+    b.reason = job.reason;
+    b.log = keptLog(job);
+    b.started = job.started.isValid() ? job.started : QDateTime::currentDateTime();
+    b.ended = QDateTime::currentDateTime();
+    m_plan.history->record(b);  // a history that cannot take it never fails the book
+}
+
 bool ConversionEngine::beginJob(Job& job) {
     job.log = openLog(job);
     job.logKept = !m_logs->folder().isEmpty() && job.log.startsWith(m_logs->folder() + QLatin1Char('/'));
@@ -277,6 +309,7 @@ bool ConversionEngine::beginJob(Job& job) {
     job.state = Job::State::Running;
     job.ran = true;
     job.started = QDateTime::currentDateTime();
+    job.sourceStamp = StampOf(job.source);
     job.sinceProgress.start();
     emit rowStarted(job.id);
     if (!m_guard->run(160, [&] { m_converter->start({job.id, job.source, job.temporary, job.log}); })) {
@@ -293,6 +326,7 @@ void ConversionEngine::settle(Job& job, RowEnd end, const QString& reason) {
     job.reason = reason;
     ++m_settled;
     closeLog(job);
+    record(job);
     emit rowEnded(RowResult{job.id, job.source, job.output, end, reason, keptLog(job)});
 }
 
@@ -421,6 +455,7 @@ RunResult ConversionEngine::result() const {
         r.converted += job.end == RowEnd::Converted;
         r.failed += job.end == RowEnd::Failed;
         r.notConverted += job.end == RowEnd::NotConverted || job.end == RowEnd::Skipped;
+        r.convertedBefore += job.end == RowEnd::ConvertedBefore;
     }
     return r;
 }

@@ -10,6 +10,7 @@
 // driven by their converters' signals and one ticking timer.
 #include "common/guard.h"
 #include "convert/run/book_logs.h"
+#include "history/conversion_history.h"
 #include "convert/run/run_rules.h"
 #include "convert/backends/converter.h"
 #include "convert/backends/backend_choice.h"
@@ -29,6 +30,7 @@ namespace qv {
 struct RunRow {
     quint64 id = 0;  // the caller's name for the row; unique within a plan
     QString source;  // made absolute against the current folder when the run starts
+    bool convertedBefore = false;  // left out: its PDF from an earlier run stands
 };
 
 struct RunPlan {
@@ -41,10 +43,11 @@ struct RunPlan {
     bool keepConvertedLogs = false;  // converted books' logs stay too
     // Asked before a waiting row starts: false skips it (the window's row was removed).
     std::function<bool(quint64)> wanted;
+    ConversionHistory* history = nullptr;  // every row's end is recorded there
 };
 
 // How a row ended.
-enum class RowEnd { Converted, Failed, NotConverted, Skipped };
+enum class RowEnd { Converted, Failed, NotConverted, Skipped, ConvertedBefore };
 
 struct RowResult {
     quint64 id = 0;
@@ -60,12 +63,13 @@ struct RunResult {
     int converted = 0;
     int failed = 0;
     int notConverted = 0;  // stopped, or skipped
+    int convertedBefore = 0;
     bool stopped = false;
     bool deployed = false;  // a converter was unpacked and chosen
     OutputPlace place;      // the folder absolute
     int simultaneous = 1;   // how many at once the run allowed
     qint64 elapsedMs = 0;
-    bool allConverted() const { return !rows.empty() && converted == int(rows.size()); }
+    bool allConverted() const { return !rows.empty() && converted + convertedBefore == int(rows.size()); }
 };
 
 // A running book as progress sees it.
@@ -131,6 +135,7 @@ private:
     void settle(Job& job, RowEnd end, const QString& reason);
     QString openLog(const Job& job);
     QString keptLog(const Job& job) const;
+    void record(const Job& job);
     void closeLog(Job& job);
     void reportProgress();
     std::optional<qint64> secondsLeft() const;
@@ -147,6 +152,7 @@ private:
     std::unique_ptr<RunFolder> m_folder;
     std::unique_ptr<RunLogs> m_logs;
     QStringList m_logsToRemove;  // converted books' kept logs
+    QString m_runName;           // the run in the history
     std::unique_ptr<Converter> m_converter;
     std::unique_ptr<QThread> m_deployThread;  // while the converter is unpacked
     std::unique_ptr<QObject> m_choosing;      // owns whatever the factory starts to decide
@@ -171,6 +177,7 @@ inline QString RowEndName(RowEnd end) {
         case RowEnd::Failed: return QStringLiteral("failed");
         case RowEnd::NotConverted: return QStringLiteral("not converted");
         case RowEnd::Skipped: return QStringLiteral("skipped");
+        case RowEnd::ConvertedBefore: return QStringLiteral("converted before");
     }
     return {};
 }

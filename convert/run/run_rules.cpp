@@ -79,14 +79,22 @@ QString FailureReason(const RowOutcome& o) {
     return Shortened(why());
 }
 
-QString RunSummary(int total, const std::vector<FailedRow>& failed, bool stopped, int converted) {
+QString RunSummary(int total, const std::vector<FailedRow>& failed, bool stopped, int converted, int convertedBefore) {
     QString text = stopped ? QStringLiteral("Stopped.\r\n\r\n%1 of %2 books were converted.").arg(converted).arg(total)
                            : QStringLiteral("Done.");
+    if (convertedBefore > 0)
+        text += QStringLiteral("\r\n\r\n%1 of %2 books were converted before and left as they were.").arg(convertedBefore).arg(total);
     if (failed.empty()) return text;
     QStringList lines;
     for (const FailedRow& f : failed) lines << f.file + QStringLiteral(": ") + f.reason;
     return AppendListed(text + QStringLiteral("\r\n\r\n%1 of %2 files could not be converted:").arg(failed.size()).arg(total),
                         lines, kFailuresListed, QStringLiteral("; every failed row is marked in the list."));
+}
+
+QString ConvertAgainQuestion(int convertedBefore, int total) {
+    return QStringLiteral("%1 of %2 books were converted before and have not changed. Convert them again?")
+        .arg(convertedBefore)
+        .arg(total);
 }
 
 QString RunCaption(const QStringList& running, std::optional<int> percent, int ticksSinceMove,

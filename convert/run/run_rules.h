@@ -80,7 +80,11 @@ struct FailedRow {
 
 // "Done." alone, or followed by how many of how many failed and why; a
 // stopped run starts with "Stopped." and how many books were converted.
-QString RunSummary(int total, const std::vector<FailedRow>& failed, bool stopped = false, int converted = 0);
+// Books left out as converted before are counted after the first line.
+QString RunSummary(int total, const std::vector<FailedRow>& failed, bool stopped = false, int converted = 0,
+                   int convertedBefore = 0);
+// The question before a run that would convert books again.
+QString ConvertAgainQuestion(int convertedBefore, int total);
 
 // The caption while books convert: "Processing: " and their names (with the
 // percentage when one book runs and has said it), cut to fit, then the

@@ -565,6 +565,7 @@ TEST_F(BatchRunTest, OpenFolderSelectsTheFirstPdf) {
     EXPECT_EQ(fake.shown[0], QStringList{out() + "/first.pdf"});
     EXPECT_TRUE(shell.opened.empty());
     fake.showsItems = false;
+    dialogs.yesNoAnswers = {MsgAnswer::Yes};  // converted before: again
     convert();
     EXPECT_EQ(fake.shown.size(), 2u);
     ASSERT_EQ(shell.opened.size(), 1u);
@@ -763,4 +764,76 @@ TEST_F(BatchRunTest, OneBooksCaptionIsNeverCut) {
     convert();
     qunsetenv("QV_NAP");
     EXPECT_TRUE(has(QString("Processing: fi") + QChar(0x2026))) << narrow.captions.size();
+}
+
+// A second run leaves out what was converted before and has not changed,
+// once the user says so; what changed is converted again.
+TEST_F(BatchRunTest, ASecondRunConvertsOnlyWhatIsNew) {
+    options = {"--paper-size", "a4"};
+    const QStringList sources = {book("one.lit"), book("two.lit"), book("three.lit"), book("four.lit")};
+    rows.appendRows(sources);
+    convert();
+    ASSERT_EQ(lastMessage(), "Done.");
+    ASSERT_EQ(started().size(), 4);
+    // Nothing changed, "No": nothing is converted, every row says why.
+    dialogs.yesNoAnswers = {MsgAnswer::No};
+    convert();
+    ASSERT_GE(dialogs.messages.size(), 2u);
+    const ShownMessage& question = dialogs.messages[dialogs.messages.size() - 2];
+    EXPECT_EQ(question.text, "4 of 4 books were converted before and have not changed. Convert them again?");
+    EXPECT_EQ(question.buttons, MsgButtons::YesNoDefaultNo);
+    EXPECT_EQ(started().size(), 4);
+    EXPECT_EQ(lastMessage(), "Done.\r\n\r\n4 of 4 books were converted before and left as they were.");
+    for (int row = 1; row <= 4; ++row) EXPECT_EQ(rows.status(row), RowStatus::ConvertedBefore) << row;
+    EXPECT_EQ(rows.reason(1), out() + "/one.pdf");
+    // A touched source and a deleted PDF are converted again; the rest are not.
+    QFile touched(sources[0]);
+    ASSERT_TRUE(touched.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(touched.setFileTime(QDateTime::currentDateTime().addSecs(60), QFileDevice::FileModificationTime));
+    touched.close();
+    ASSERT_TRUE(QFile::remove(out() + "/two.pdf"));
+    dialogs.yesNoAnswers = {MsgAnswer::No};
+    convert();
+    EXPECT_EQ(started().mid(4), (QStringList{"one.lit", "two.lit"}));
+    EXPECT_EQ(rows.status(1), RowStatus::Converted);
+    EXPECT_EQ(rows.status(3), RowStatus::ConvertedBefore);
+    EXPECT_TRUE(QFileInfo::exists(out() + "/two.pdf"));
+    // Another paper size: everything again, and nothing to ask.
+    options = {"--paper-size", "letter"};
+    const size_t asked = dialogs.messages.size();
+    convert();
+    EXPECT_EQ(started().size(), 10);
+    EXPECT_EQ(dialogs.messages.size(), asked + 1);  // the closing message alone
+    // "Yes" converts them all again.
+    dialogs.yesNoAnswers = {MsgAnswer::Yes};
+    convert();
+    EXPECT_EQ(started().size(), 14);
+    EXPECT_EQ(lastMessage(), "Done.");
+}
+
+// A history that cannot be read or written never costs a book: a broken file
+// is set aside (and said once), a full disk just keeps nothing.
+TEST_F(BatchRunTest, ABrokenOrFullHistoryNeverFailsARun) {
+    WriteFile(historyFolder + "/history.sqlite", QByteArray(8192, '\x5a'));
+    rows.appendRows({book("one.lit")});
+    convert();
+    ASSERT_EQ(dialogs.messages.size(), 2u);
+    EXPECT_TRUE(dialogs.messages[0].text.contains("history.sqlite.broken-")) << dialogs.messages[0].text.toStdString();
+    EXPECT_EQ(lastMessage(), "Done.");
+    dialogs.yesNoAnswers = {MsgAnswer::No};
+    convert();  // the new history works, and the notice is not repeated
+    EXPECT_EQ(dialogs.messages.size(), 4u);
+    EXPECT_EQ(rows.status(1), RowStatus::ConvertedBefore);
+
+    SmallTmpfs disk(256 * 1024);
+    if (!disk.mounted()) GTEST_SKIP() << disk.whyNot().toStdString();
+    historyFolder = disk.path() + "/Quorvane";
+    rows.rows = QStringList{book("full-1.lit")};
+    convert();  // the history is made, then the disk fills
+    disk.fill();
+    rows.rows = QStringList{book("full-2.lit"), book("full-3.lit")};
+    convert();
+    EXPECT_EQ(lastMessage(), "Done.");
+    EXPECT_EQ(rows.status(1), RowStatus::Converted);
+    EXPECT_EQ(rows.status(2), RowStatus::Converted);
 }

@@ -215,6 +215,9 @@ TEST_F(HeadlessCommand, JsonGivesOneObjectPerBookThenTheSummary) {
         const bool failing = source.endsWith("fail.lit");
         EXPECT_EQ(o["status"].toString(), failing ? "failed" : "converted");
         EXPECT_EQ(o["reason"].toString(), failing ? "ValueError: fail.lit is not a LIT book" : "");
+        // A failed book's log outlives the run, and says why.
+        EXPECT_EQ(o.contains("log"), failing);
+        if (failing) EXPECT_TRUE(Contents(o["log"].toString()).contains("ValueError: fail.lit is not a LIT book"));
         EXPECT_EQ(o["output"].toString(), source.chopped(4) + ".pdf");
         if (!failing) {
             EXPECT_TRUE(Contents(o["output"].toString()).startsWith("%PDF"));
@@ -371,7 +374,8 @@ TEST_F(HeadlessCommand, HelpListsTheOptionsAndVersionNamesTheProject) {
         if (line.startsWith("  -")) options << line.trimmed().section("  ", 0, 0);
     options.sort();
     QStringList expected = {"-h, --help", "--help-all", "-v, --version", "--convert", "-o, --output <DIR>", "--beside",
-                            "-e, --extension <EXT>", "-j, --jobs <N>", "--paper-size <P>", "--stall-limit <SECONDS>", "--json"};
+                            "-e, --extension <EXT>", "-j, --jobs <N>", "--paper-size <P>", "--stall-limit <SECONDS>",
+                            "--skip-converted", "--json"};
     expected.sort();
     EXPECT_EQ(options, expected);
     EXPECT_TRUE(help.out.contains(QRegularExpression("\n  PATH +A book, or a folder of books.\n")));
@@ -484,4 +488,27 @@ TEST_F(HeadlessCommand, AStalledBookFailsAfterTheLimitAndTheRunGoesOn) {
     EXPECT_TRUE(r.out.contains("converted: " + books.filePath("stalls/good.lit"))) << r.out.toStdString();
     EXPECT_TRUE(convertersGone());
     EXPECT_TRUE(hiddenOutputs(books.filePath("stalls")).isEmpty());
+}
+
+// A second command leaves out what it converted before only when asked to;
+// a changed book is converted again either way.
+TEST_F(HeadlessCommand, SkipConvertedLeavesOutOnlyWhatDidNotChange) {
+    const QStringList sources = {book("a.lit"), book("b.lit")};
+    Outcome r = run(QStringList{"--convert", "-o", out.path(), "--"} + sources);
+    ASSERT_TRUE(r.ended);
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    r = run(QStringList{"--convert", "-o", out.path(), "--"} + sources);  // without the flag: all again
+    EXPECT_EQ(logLines("events").filter(QRegularExpression("^start")).size(), 4);
+    WriteFile(sources[1], "changed");
+    r = run(QStringList{"--convert", "--skip-converted", "-o", out.path(), "--"} + sources);
+    ASSERT_TRUE(r.ended);
+    EXPECT_EQ(r.status, 0);
+    QStringList lines = r.lines();
+    ASSERT_EQ(lines.size(), 3) << r.out.toStdString();
+    EXPECT_TRUE(QRegularExpression("^1 converted, 0 failed, 0 skipped, 1 converted before in \\d+\\.\\d s$")
+                    .match(lines.takeLast()).hasMatch()) << r.out.toStdString();
+    lines.sort();
+    EXPECT_EQ(lines, (QStringList{"converted before: " + sources[0] + " -> " + out.path() + "/a.pdf",
+                                  "converted: " + sources[1] + " -> " + out.path() + "/b.pdf"}));
+    EXPECT_EQ(logLines("events").filter(QRegularExpression("^start")).size(), 5);
 }

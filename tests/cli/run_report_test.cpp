@@ -41,6 +41,10 @@ TEST(RunReport, EachBookIsOneLineAndOneObject) {
         {{5, "/b/c.lit", "/o/c.pdf", RowEnd::NotConverted, "not started: the run was stopped"},
          "skipped: /b/c.lit: not started: the run was stopped", "skipped"},
         {{6, "/b/d.lit", "/o/d.pdf", RowEnd::Skipped, {}}, "skipped: /b/d.lit", "skipped"},
+        {{7, "/b/e.lit", "/o/e.pdf", RowEnd::ConvertedBefore, {}}, "converted before: /b/e.lit -> /o/e.pdf",
+         "converted before"},
+        {{8, "/b/f.lit", "/o/f.pdf", RowEnd::Failed, "no PDF was written", "/s/logs/r/0008 f.lit.log"},
+         "failed: /b/f.lit: no PDF was written", "failed"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(RowLine(c.row), c.line);
@@ -49,7 +53,8 @@ TEST(RunReport, EachBookIsOneLineAndOneObject) {
         QJsonParseError error{};
         const QJsonObject o = QJsonDocument::fromJson(json, &error).object();
         ASSERT_EQ(error.error, QJsonParseError::NoError) << json.constData();
-        EXPECT_EQ(o.size(), 4) << json.constData();
+        EXPECT_EQ(o.size(), c.row.log.isEmpty() ? 4 : 5) << json.constData();
+        EXPECT_EQ(o["log"].toString(), c.row.log);
         EXPECT_EQ(o["source"].toString(), c.row.source);
         EXPECT_EQ(o["status"].toString(), c.status);
         EXPECT_EQ(o["output"].toString(), c.row.output);
@@ -74,8 +79,10 @@ TEST(RunReport, TheSummaryCountsEveryBook) {
     EXPECT_EQ(tally.total(), 8);
     EXPECT_EQ(SummaryLine(tally), "3 converted, 3 failed, 2 skipped in 12.4 s");
     EXPECT_EQ(SummaryLine(Tally{1, 0, 0, 40}), "1 converted, 0 failed, 0 skipped in 0.0 s");
+    EXPECT_EQ(SummaryLine(Tally{1, 0, 0, 40, 6}), "1 converted, 0 failed, 0 skipped, 6 converted before in 0.0 s");
     const QJsonObject o = QJsonDocument::fromJson(SummaryJson(tally)).object();
-    EXPECT_EQ(o.size(), 5);
+    EXPECT_EQ(o.size(), 6);
+    EXPECT_EQ(o["converted_before"].toInt(-1), 0);
     EXPECT_TRUE(o["summary"].toBool());
     EXPECT_EQ(o["converted"].toInt(-1), 3);
     EXPECT_EQ(o["failed"].toInt(-1), 3);
@@ -91,6 +98,7 @@ TEST(RunReport, ExitStatusFromTheCountsAndTheSignal) {
     } cases[] = {
         {{3, 0, 0}, 0, 0},  {{2, 1, 0}, 0, 1},  {{0, 0, 2}, 0, 1},  {{0, 1, 0}, 0, 1},
         {{0, 0, 0}, 0, 2},  {{1, 0, 2}, 2, 130}, {{0, 0, 3}, 15, 143}, {{3, 0, 0}, 1, 129},
+        {{1, 0, 0, 0, 2}, 0, 0}, {{0, 0, 0, 0, 2}, 0, 0}, {{0, 1, 0, 0, 2}, 0, 1},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ExitStatus(c.tally, c.signal), c.status)

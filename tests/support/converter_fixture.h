@@ -128,7 +128,8 @@ protected:
                                                         .shell = &shell,
                                                         .desktop = desktop,
                                                         .windowActive = [this] { return windowActive; },
-                                                        .noticeAfterMs = noticeAfterMs});
+                                                        .noticeAfterMs = noticeAfterMs,
+                                                        .historyFolder = historyFolder});
         return *batch;
     }
     // Presses "Start Converting" and lets the event loop run until the run is over.
@@ -167,6 +168,8 @@ protected:
     Desktop* desktop = nullptr;  // none unless a test gives one
     bool windowActive = true;
     qint64 noticeAfterMs = kNoticeAfterMs;
+    QTemporaryDir historyDir;  // each test its own history
+    QString historyFolder = historyDir.path();
     std::unique_ptr<BatchRun> batch;
 };
 
