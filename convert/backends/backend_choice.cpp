@@ -39,7 +39,9 @@ ConverterFactory DefaultConverterFactory() {
             if (!yes) return perBook(setup);
             ConverterSetup workers = setup;
             workers.program = launcher;
-            ready(std::make_unique<WorkerConverter>(std::move(workers)), true);
+            auto converter = std::make_unique<WorkerConverter>(std::move(workers));
+            converter->setFallback(setup);
+            ready(std::move(converter), true);
         });
     };
 }

@@ -76,6 +76,22 @@ qint64 ProcessTreeRssBytes(qint64 root) {
     return sum;
 }
 
+std::optional<qint64> ParseOpenFilesLimit(QByteArrayView limits) {
+    for (const QByteArray& line : limits.toByteArray().split('\n')) {
+        if (!line.startsWith("Max open files")) continue;
+        bool ok = false;
+        const qint64 soft = line.mid(int(sizeof("Max open files")) - 1).simplified().split(' ').value(0).toLongLong(&ok);
+        return ok && soft > 0 ? std::optional<qint64>(soft) : std::nullopt;
+    }
+    return std::nullopt;
+}
+
+std::pair<qint64, std::optional<qint64>> DescriptorUse(qint64 pid) {
+    const QDir fds(QStringLiteral("/proc/%1/fd").arg(pid));
+    const qint64 open = fds.exists() ? fds.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).size() : 0;
+    return {open, ParseOpenFilesLimit(ReadProcFile(pid, "limits"))};
+}
+
 qint64 AvailableMemoryBytes() {
     QFile f(QStringLiteral("/proc/meminfo"));
     return f.open(QIODevice::ReadOnly) ? ParseKbField(f.readAll(), "MemAvailable") : 0;

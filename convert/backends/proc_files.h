@@ -32,6 +32,15 @@ QList<qint64> ProcessTree(qint64 root);
 // The resident memory of ProcessTree(root) summed, in bytes; 0 when unknown.
 qint64 ProcessTreeRssBytes(qint64 root);
 
+// The soft "Max open files" from the text of /proc/<pid>/limits; nullopt
+// when absent or unlimited.
+std::optional<qint64> ParseOpenFilesLimit(QByteArrayView limits);
+// A worker holding more than half of its descriptor limit is replaced
+// between books: whatever leaks, it never reaches the limit mid-book.
+inline bool NearDescriptorLimit(qint64 open, std::optional<qint64> limit) { return limit && open > *limit / 2; }
+// How many descriptors the process holds, and its limit; {0, nullopt} when unknown.
+std::pair<qint64, std::optional<qint64>> DescriptorUse(qint64 pid);
+
 // Memory the system can still hand out, in bytes; 0 when unknown.
 qint64 AvailableMemoryBytes();
 

@@ -2,9 +2,12 @@
 
 #include "convert/backends/converter_process.h"
 #include "convert/backends/line_splitter.h"
+#include "convert/backends/log_reason.h"
 #include "convert/backends/proc_files.h"
+#include "convert/backends/process_backend.h"
 #include "convert/backends/worker_protocol.h"
 
+#include <QFile>
 #include <QProcess>
 #include <QTimer>
 #include <memory>
@@ -20,6 +23,7 @@ constexpr int kProbeTimeoutMs = 30000;
 
 struct WorkerConverter::Worker {
     QProcess* process = nullptr;  // a child of the converter until it has gone
+    QString stderrFile;           // what it says there, kept for when it cannot start
     qint64 pid = 0;               // also its process group
     LineSplitter lines{kMaxWorkerLineBytes};
     std::optional<ConversionJob> job;  // the book it holds
@@ -48,6 +52,7 @@ WorkerConverter::~WorkerConverter() {
 }
 
 void WorkerConverter::start(const ConversionJob& job) {
+    if (m_fallback) return m_fallback->start(job);
     for (const auto& w : m_workers) {
         if (w->job || w->retiring) continue;
         w->job = job;
@@ -59,9 +64,11 @@ void WorkerConverter::start(const ConversionJob& job) {
 
 void WorkerConverter::stop() {
     for (const auto& w : m_workers) end(w.get());
+    if (m_fallback) m_fallback->stop();
 }
 
 void WorkerConverter::abandon(quint64 id) {
+    if (m_fallback) m_fallback->abandon(id);
     for (const auto& w : m_workers)
         if (w->job && w->job->id == id) return end(w.get());
 }
@@ -79,8 +86,10 @@ void WorkerConverter::spawnWorker(const ConversionJob& job) {
     auto* p = new QProcess(this);
     owned->process = p;
     PrepareConverterProcess(*p, m_setup);
-    // Its stderr is no part of the protocol; the book's log is the worker's to write.
-    p->setStandardErrorFile(QProcess::nullDevice());
+    // Its stderr is no part of the protocol; the book's log is the worker's to
+    // write, and what it says there explains a worker that cannot start.
+    owned->stderrFile = stderrFile();
+    p->setStandardErrorFile(owned->stderrFile.isEmpty() ? QProcess::nullDevice() : owned->stderrFile);
     // Workers are looked up again in every slot: one may have gone meanwhile.
     connect(p, &QProcess::started, this, [this, p] {
         Worker* w = find(p);
@@ -135,7 +144,11 @@ void WorkerConverter::finishBook(Worker* w, int32_t status, const QString& reaso
     w->job.reset();
     w->sent = false;
     // Decided before the book's end is told: the scheduler may hand out the next book from its slot.
-    if (!w->retiring && WorkerNeedsReplacing(ProcessTreeRssBytes(GroupOf(*w)), m_memoryBound)) retire(w);
+    if (!w->retiring) {
+        const auto [open, limit] = DescriptorUse(GroupOf(*w));
+        if (WorkerNeedsReplacing(ProcessTreeRssBytes(GroupOf(*w)), m_memoryBound) || NearDescriptorLimit(open, limit))
+            retire(w);
+    }
     emit ended(id, ConversionEnd{true, status, reason});
 }
 
@@ -156,6 +169,7 @@ void WorkerConverter::workerGone(QProcess* process, int32_t status) {
     if (!gone) return;
     EndProcessGroup(gone->pid);  // helpers it left behind
     process->deleteLater();
+    if (!gone->ready && !gone->stopped) return cannotStart(*gone, status);
     if (!gone->job) return;
     ConversionEnd end{gone->ready, gone->ready ? -1 : status, {}, gone->stopped};
     if (gone->ready && !gone->stopped) end.reason = kUnexpectedStop;
@@ -166,7 +180,35 @@ void WorkerConverter::startFailed(QProcess* process) {
     const std::unique_ptr<Worker> gone = take(process);
     if (!gone) return;
     process->deleteLater();
-    if (gone->job) emit ended(gone->job->id, ConversionEnd{false, StartFailureCode(m_setup.program), {}});
+    cannotStart(*gone, StartFailureCode(m_setup.program));
+}
+
+// A worker that ended before it was ready: its book, and the run's later
+// ones, go to the per-book converter; the book's log says why, once.
+void WorkerConverter::cannotStart(Worker& gone, int32_t status) {
+    QFile said(gone.stderrFile);
+    const QByteArray stderrText = said.open(QIODevice::ReadOnly) ? said.readAll() : QByteArray();
+    if (!gone.job) return;
+    const ConversionJob job = *gone.job;
+    if (!m_fallbackSetup) {
+        emit ended(job.id, ConversionEnd{false, status, ReasonFromLogTail(stderrText.right(4096))});
+        return;
+    }
+    if (!m_fallback) {
+        m_fallback = std::make_unique<ProcessConverter>(*m_fallbackSetup);
+        connect(m_fallback.get(), &Converter::progress, this, &Converter::progress);
+        connect(m_fallback.get(), &Converter::ended, this, &Converter::ended);
+        QFile log(job.log);
+        if (!job.log.isEmpty() && log.open(QIODevice::WriteOnly | QIODevice::Append))
+            log.write("The conversion worker could not start; from this book on, each book gets a converter "
+                      "process of its own. What the worker said:\n" + stderrText.right(16384) + "\n");
+    }
+    m_fallback->start(job);
+}
+
+QString WorkerConverter::stderrFile() {
+    const QString folder = m_setup.environment.value(QStringLiteral("TMPDIR"));
+    return folder.isEmpty() ? QString() : folder + QStringLiteral("/worker-%1.stderr").arg(++m_spawned);
 }
 
 WorkerConverter::Worker* WorkerConverter::find(const QProcess* process) const {

@@ -5,6 +5,7 @@
 #include "convert/backends/converter.h"
 
 #include <functional>
+#include <optional>
 #include <memory>
 #include <vector>
 
@@ -46,6 +47,12 @@ public:
     // A worker whose process tree holds more than this after a book is
     // replaced before the next one; 0 never replaces.
     void setMemoryBound(qint64 bytes) { m_memoryBound = bytes; }
+    // The per-book converter for when a worker cannot start: a worker that
+    // ends before it is ready hands its book, and every later book of the
+    // run, to one such converter per book. Without it the book fails, with
+    // the last line the worker wrote on stderr.
+    void setFallback(ConverterSetup perBook) { m_fallbackSetup = std::move(perBook); }
+    bool fellBack() const { return m_fallback != nullptr; }
 
     // Asks `launcher --probe` whether a worker can start here and calls
     // answer once, from the event loop: the probe is a process heard through
@@ -66,12 +73,17 @@ private:
     void end(Worker* w);  // TERM, then KILL after the grace; it gets no more books
     void workerGone(QProcess* process, int32_t status);
     void startFailed(QProcess* process);
+    void cannotStart(Worker& gone, int32_t status);
+    QString stderrFile();
     static qint64 GroupOf(const Worker& w);
     Worker* find(const QProcess* process) const;
     std::unique_ptr<Worker> take(const QProcess* process);
 
     ConverterSetup m_setup;
     qint64 m_memoryBound;
+    std::optional<ConverterSetup> m_fallbackSetup;
+    std::unique_ptr<Converter> m_fallback;
+    int m_spawned = 0;
     std::vector<std::unique_ptr<Worker>> m_workers;
 };
 

@@ -302,7 +302,7 @@ bool ConversionEngine::beginJob(Job& job) {
     try {
         job.temporary = CreateTemporaryOutput(job.output);
     } catch (const Failure& f) {
-        settle(job, RowEnd::Failed, Shortened(f.description()));  // the output folder takes no new file
+        settle(job, RowEnd::Failed, CannotWriteReason(job.output, f.description()));  // the folder takes no new file
         return false;
     }
     m_folder->recordTemporary(job.temporary);
@@ -332,12 +332,12 @@ void ConversionEngine::settle(Job& job, RowEnd end, const QString& reason) {
 
 void ConversionEngine::judge(Job& job, const ConversionEnd& end) {
     const RowOutcome o{end.started, end.status, QFileInfo(job.temporary).size() > 0, PathExists(job.source), end.reason};
-    QString reason = FailureReason(o);
+    QString reason = InUsersWords(FailureReason(o), job.temporary, job.output);
     if (reason.isEmpty()) {
         try {
             ReplaceFile(job.temporary, job.output);
         } catch (const Failure& f) {
-            reason = Shortened(f.description());
+            reason = CannotWriteReason(job.output, f.description());
         }
     }
     DeleteFileQuietly(job.temporary);  // gone already after a good rename

@@ -79,6 +79,21 @@ QString FailureReason(const RowOutcome& o) {
     return Shortened(why());
 }
 
+QString CannotWriteReason(const QString& output, const QString& failure) {
+    const qsizetype colon = failure.lastIndexOf(QStringLiteral(": "));
+    const QString why = colon < 0 ? failure : failure.mid(colon + 2);
+    const QString folder = FolderPart(output).size() > 1 ? FolderPart(output).chopped(1) : FolderPart(output);
+    return Shortened(QStringLiteral("cannot write %1 in %2: %3").arg(FileNamePart(output), folder, why));
+}
+
+QString InUsersWords(const QString& reason, const QString& temporary, const QString& output) {
+    if (temporary.isEmpty()) return reason;
+    QString r = reason;
+    r.replace(temporary, output);
+    r.replace(FileNamePart(temporary), FileNamePart(output));
+    return r;
+}
+
 QString RunSummary(int total, const std::vector<FailedRow>& failed, bool stopped, int converted, int convertedBefore) {
     QString text = stopped ? QStringLiteral("Stopped.\r\n\r\n%1 of %2 books were converted.").arg(converted).arg(total)
                            : QStringLiteral("Done.");

@@ -73,6 +73,14 @@ struct RowOutcome {
 // Empty when the row converted; otherwise why it did not, at a readable length.
 QString FailureReason(const RowOutcome& outcome);
 
+// A failure to make or place a book's PDF in the user's words: "cannot write
+// NAME.pdf in FOLDER: " and the system's reason (the text after the failure's
+// last ": "), never the hidden temporary name the user never saw.
+QString CannotWriteReason(const QString& output, const QString& failure);
+// A converter's reason with the temporary output's path (or name) put back
+// as the PDF's.
+QString InUsersWords(const QString& reason, const QString& temporary, const QString& output);
+
 struct FailedRow {
     QString file;
     QString reason;

@@ -6,6 +6,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <csignal>
@@ -85,4 +87,27 @@ TEST(ProcessTree, SeesARealChildAndItsMemory) {
     ASSERT_TRUE(parent.waitForFinished(30000));
     EXPECT_TRUE(ProcessTree(shell).isEmpty());
     EXPECT_EQ(ProcessTreeRssBytes(shell), 0);
+}
+
+TEST(ProcFiles, DescriptorLimitAndUse) {
+    const QByteArray limits =
+        "Limit                     Soft Limit           Hard Limit           Units     \n"
+        "Max processes             63429                63429                processes \n"
+        "Max open files            1024                 524288               files     \n";
+    EXPECT_EQ(ParseOpenFilesLimit(limits), 1024);
+    EXPECT_EQ(ParseOpenFilesLimit("Max open files            unlimited            unlimited            files\n"),
+              std::nullopt);
+    EXPECT_EQ(ParseOpenFilesLimit(""), std::nullopt);
+    const struct {
+        qint64 open;
+        std::optional<qint64> limit;
+        bool near;
+    } cases[] = {{512, 1024, false}, {513, 1024, true}, {40, 64, true}, {5000, std::nullopt, false}};
+    for (const auto& c : cases) EXPECT_EQ(NearDescriptorLimit(c.open, c.limit), c.near) << c.open;
+    // This very process, as /proc and getrlimit see it.
+    rlimit rl{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &rl), 0);
+    const auto [open, limit] = DescriptorUse(::getpid());
+    EXPECT_GT(open, 2);
+    EXPECT_EQ(limit, qint64(rl.rlim_cur));
 }

@@ -360,3 +360,23 @@ TEST(TimeLeftTable, EstimateAndItsWords) {
     EXPECT_EQ(RunCaption({"a.lit", "b.lit"}, std::nullopt, 51, whole, "about 2 min left"),
               "Processing: a.lit, b.lit, about 2 min left, Please wait.. 1");
 }
+
+TEST(ReasonWordsTable, TheUsersFileIsNamedNeverTheTemporaryOne) {
+    const QString out = "/out/The Lamp Keeper.pdf";
+    const QString temp = "/out/.The Lamp Keeper.pdf.quorvane-Ab12Cd.pdf";
+    const std::pair<QString, QString> cannot[] = {
+        {"Cannot create /out/.The Lamp Keeper.pdf.quorvane-XXXXXX.pdf: Read-only file system",
+         "cannot write The Lamp Keeper.pdf in /out: Read-only file system"},
+        {"Cannot replace /out/The Lamp Keeper.pdf: No space left on device",
+         "cannot write The Lamp Keeper.pdf in /out: No space left on device"},
+        {"Permission denied", "cannot write The Lamp Keeper.pdf in /out: Permission denied"},
+    };
+    for (const auto& [failure, reason] : cannot) EXPECT_EQ(CannotWriteReason(out, failure), reason) << failure.toStdString();
+    EXPECT_EQ(CannotWriteReason("/a.pdf", "x: Read-only file system"), "cannot write a.pdf in /: Read-only file system");
+    EXPECT_EQ(InUsersWords("OSError: [Errno 28] No space left on device: '" + temp + "'", temp, out),
+              "OSError: [Errno 28] No space left on device: '" + out + "'");
+    EXPECT_EQ(InUsersWords("cannot open .The Lamp Keeper.pdf.quorvane-Ab12Cd.pdf", temp, out),
+              "cannot open The Lamp Keeper.pdf");
+    EXPECT_EQ(InUsersWords("Not a LIT file", temp, out), "Not a LIT file");
+    EXPECT_EQ(InUsersWords("", temp, out), "");
+}

@@ -257,6 +257,69 @@ TEST_F(WorkerConverterTest, WorkersThatCannotStart) {
     }
 }
 
+// A worker that cannot start hands its book and every later one to the
+// per-book converter; the book's log keeps what the worker said. Without
+// that converter, what it said is the reason.
+TEST_F(WorkerConverterTest, AWorkerThatCannotStartFallsBackToOneConverterPerBook) {
+    const QString broken = WriteScript(m_dir, "broken",
+                                       "#!/bin/sh\necho \"$$\" >> \"$0.runs\"\n"
+                                       "echo 'Traceback (most recent call last):' >&2\n"
+                                       "echo 'ImportError: libicu72.so: cannot open shared object file' >&2\nexit 1\n");
+    const QString perBook = WriteScript(m_dir, "per-book", "#!/bin/sh\necho converting\nprintf '%%PDF-1.4 per book' > \"$2\"\n");
+    ConverterSetup workers = setup(broken);
+    workers.environment.insert("TMPDIR", m_dir.path());
+    {
+        WorkerConverter alone(workers);
+        Recorder r(alone);
+        alone.start(book(1, "good"));
+        ASSERT_TRUE(r.waitEnds(1));
+        EXPECT_FALSE(r.endOf(1).started);
+        EXPECT_EQ(r.endOf(1).reason, "ImportError: libicu72.so: cannot open shared object file");
+    }
+    WorkerConverter converter(workers);
+    converter.setFallback(setup(perBook));
+    Recorder r(converter);
+    const ConversionJob first = book(2, "good"), second = book(3, "good");
+    converter.start(first);
+    ASSERT_TRUE(r.waitEnds(1));
+    EXPECT_TRUE(converter.fellBack());
+    converter.start(second);
+    ASSERT_TRUE(r.waitEnds(2));
+    for (const ConversionJob& job : {first, second}) {
+        EXPECT_EQ(r.endOf(job.id).status, 0);
+        EXPECT_TRUE(r.endOf(job.id).started);
+        QFile pdf(job.temporary);
+        ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+        EXPECT_EQ(pdf.readAll(), "%PDF-1.4 per book");
+    }
+    QFile log(first.log);
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QByteArray said = log.readAll();
+    EXPECT_TRUE(said.contains("The conversion worker could not start")) << said.constData();
+    EXPECT_TRUE(said.contains("ImportError: libicu72.so")) << said.constData();
+    EXPECT_TRUE(said.contains("converting")) << said.constData();  // then the per-book converter's own output
+    QFile runs(broken + ".runs");
+    ASSERT_TRUE(runs.open(QIODevice::ReadOnly));
+    EXPECT_EQ(runs.readAll().count('\n'), 2);  // once alone, once here: no worker tried for the second book
+}
+
+// A worker that gained descriptors book after book is replaced before it
+// nears its limit; no book fails for it.
+TEST_F(WorkerConverterTest, AWorkerNearItsDescriptorLimitIsReplacedBetweenBooks) {
+    const QString limited = WriteScript(m_dir, "limited", "#!/bin/sh\nulimit -n 64\nexec python3 \"" +
+                                                              m_standIn.toUtf8() + "\"\n");
+    WorkerConverter converter(setup(limited));
+    Recorder r(converter);
+    std::vector<ConversionJob> books;
+    for (quint64 id = 1; id <= 4; ++id) {
+        books.push_back(book(id, "leak"));  // 40 more each: the second would pass 64
+        converter.start(books.back());
+        ASSERT_TRUE(r.waitEnds(int(id)));
+        EXPECT_EQ(r.endOf(id).status, 0) << id;
+    }
+    for (size_t i = 1; i < books.size(); ++i) EXPECT_NE(pidOf(books[i]), pidOf(books[i - 1])) << i;
+}
+
 // The probe is heard from the event loop; a probe that hangs counts as no,
 // and deleting its owner abandons it without an answer.
 TEST_F(WorkerConverterTest, ProbeAsksTheLauncherWithoutWaitingInTheCall) {

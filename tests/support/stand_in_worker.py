@@ -65,8 +65,14 @@ def garbage(i):
     raw(b'{"id": %d, "done": true}\r\n' % i)
 
 
+LEAKED = []  # descriptors a leaky book keeps for the worker's life
+
+
 def convert(job):
     i, what = job['id'], what_to_do(job['input'])
+    if what == 'leak':  # a book that costs the worker 40 descriptors, then converts
+        LEAKED.extend(os.open(os.devnull, os.O_RDONLY) for _ in range(40))
+        what = 'good'
     if what == 'ignore-term':
         signal.signal(signal.SIGTERM, signal.SIG_IGN)
     note(job, what)
