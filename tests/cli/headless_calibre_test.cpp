@@ -31,6 +31,7 @@ TEST(HeadlessCalibre, ASampleBookBecomesAPdf) {
     const QString err = QString::fromUtf8(p.readAllStandardError());
     ASSERT_EQ(p.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(p.exitCode(), 0) << err.toStdString();
+    EXPECT_EQ(err, "");  // stderr is no terminal: no progress line, and no warning of a process left behind
     const QList<QByteArray> lines = p.readAllStandardOutput().split('\n');
     ASSERT_GE(lines.size(), 2);
     const QJsonObject row = QJsonDocument::fromJson(lines[0]).object();
@@ -43,4 +44,49 @@ TEST(HeadlessCalibre, ASampleBookBecomesAPdf) {
     EXPECT_EQ(f.read(4), "%PDF");
     EXPECT_EQ(QJsonDocument::fromJson(lines[1]).object()["converted"].toInt(), 1) << lines[1].constData();
     EXPECT_TRUE(QDir(temp.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
+}
+
+// A worker that cannot start: the real ebook-convert converts every book
+// instead, and the kept log holds what the worker said.
+TEST(HeadlessCalibre, AWorkerThatCannotStartFallsBackToEbookConvert) {
+    if (QStandardPaths::findExecutable("ebook-convert").isEmpty())
+        GTEST_SKIP() << "needs calibre's ebook-convert on PATH (the README's test command installs it)";
+    QTemporaryDir temp, books, pdfs, home;
+    const QString broken = books.filePath("broken-worker");
+    WriteFile(broken, "#!/bin/sh\necho 'ImportError: this calibre-debug cannot start' >&2\nexit 1\n");
+    QFile::setPermissions(broken, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    WriteFile(home.filePath(".config/Vellmark/Quorvane.conf"), "[Quorvane]\nKeepLogs=True\n");
+    QStringList sources;
+    for (const char* name : {"The Lamp Keeper.lit", "The Cartographer's Garden.lit"}) {
+        sources << books.filePath(name);
+        ASSERT_TRUE(QFile::copy(QStringLiteral(QV_SOURCE_DIR "/resources/samples/") + name, sources.back()));
+    }
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "QUORVANE_CONVERTER"}) env.remove(name);
+    env.insert("TEMP", temp.path());
+    env.insert("QUORVANE_WORKER", broken);
+    env.insert("HOME", home.path());
+    env.insert("XDG_CONFIG_HOME", home.filePath(".config"));
+    env.insert("XDG_STATE_HOME", home.filePath(".local/state"));
+    env.insert("XDG_DATA_HOME", home.filePath(".local/share"));
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(QV_QUORVANE), QStringList{"--convert", "-o", pdfs.path(), "--json", "--"} + sources);
+    ASSERT_TRUE(p.waitForFinished(600000)) << "a hang guard only";
+    const QString err = QString::fromUtf8(p.readAllStandardError());
+    EXPECT_EQ(p.exitCode(), 0) << err.toStdString();
+    const QList<QByteArray> lines = p.readAllStandardOutput().split('\n');
+    ASSERT_GE(lines.size(), 3);
+    bool told = false;
+    for (int i = 0; i < 2; ++i) {
+        const QJsonObject row = QJsonDocument::fromJson(lines[i]).object();
+        EXPECT_EQ(row["status"].toString(), "converted") << lines[i].constData();
+        QFile pdf(row["output"].toString());
+        ASSERT_TRUE(pdf.open(QIODevice::ReadOnly)) << lines[i].constData();
+        EXPECT_EQ(pdf.read(4), "%PDF");
+        QFile log(row["log"].toString());
+        ASSERT_TRUE(log.open(QIODevice::ReadOnly)) << lines[i].constData();
+        told = told || log.readAll().contains("ImportError: this calibre-debug cannot start");
+    }
+    EXPECT_TRUE(told);  // in the log of the book that was waiting when it gave up
 }

@@ -4,10 +4,12 @@
 #include "common/paths.h"
 #include "convert/run/engine.h"
 #include "tests/support/fakes.h"
+#include "tests/support/system_faults.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
@@ -281,6 +283,24 @@ TEST_F(EngineTest, TimeLeftOnceThreeBooksHaveFinished) {
     }
     ASSERT_TRUE(atThree && atFive);
     EXPECT_LE(*atFive, *atThree);
+}
+
+// A folder that takes no new file: the reason names the PDF and its folder,
+// never the hidden temporary name.
+TEST_F(EngineTest, AReadOnlyOutputFolderIsNamedInTheUsersWords) {
+    SmallTmpfs disk(64 * 1024);
+    if (!disk.mounted()) GTEST_SKIP() << disk.whyNot().toStdString();
+    QProcess remount;
+    remount.start("mount", {"-o", "remount,ro", disk.path()});
+    if (!remount.waitForFinished(10000) || remount.exitCode() != 0) GTEST_SKIP() << "cannot remount read-only";
+    ConversionEngine& e = engine();
+    RunPlan p = plan({book("The Lamp Keeper.lit")});
+    p.place = OutputPlace{false, disk.path()};
+    ASSERT_TRUE(e.start(p));
+    ASSERT_TRUE(waitFinished());
+    EXPECT_EQ(results[0].rows[0].end, RowEnd::Failed);
+    EXPECT_EQ(results[0].rows[0].reason, "cannot write The Lamp Keeper.pdf in " + disk.path() + ": Read-only file system");
+    QProcess::execute("mount", {"-o", "remount,rw", disk.path()});
 }
 
 TEST_F(EngineTest, StopEndsRunningBooksAndStartsNoMore) {
