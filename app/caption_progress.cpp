@@ -14,9 +14,7 @@ CaptionProgressBar::CaptionProgressBar(QWidget* parent) : QProgressBar(parent) {
 
 void CaptionProgressBar::setCaption(const QString& caption) {
     m_caption = caption;
-    QString escaped = caption;
-    escaped.replace(QLatin1Char('%'), QLatin1String("%%"));
-    setFormat(escaped);
+    update();
 }
 
 void CaptionProgressBar::setValue(double value) {

@@ -14,6 +14,9 @@ public:
     void setValue(double value) override;
     double value() const override { return m_value; }
     QString fitted(const QString& text, const QString& suffix) const override;
+    // What the bar paints: the caption as it is. QProgressBar's format would
+    // expand "%p" in a book's name and never turns "%%" back into "%".
+    QString text() const override { return m_caption; }
 
 private:
     QString m_caption;

@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QFontMetrics>
+#include <QImage>
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -32,6 +33,24 @@ TEST(CaptionFit, LongNamesAreCutAndTheCounterKept) {
     EXPECT_TRUE(text.startsWith("Processing: A")) << text.toStdString();
     EXPECT_LE(QFontMetrics(bar.font()).horizontalAdvance(text), 520);
     EXPECT_EQ(bar.fitted("Processing: a.lit", ""), "Processing: a.lit");  // what fits stays whole
+}
+
+// The bar shows its caption as it is: one "%" stays one, and a "%p" in a
+// book's name is no placeholder.
+TEST(CaptionFit, PercentSignsAreShownOnce) {
+    CaptionProgressBar bar(nullptr);
+    bar.resize(520, 20);
+    for (const int percent : {0, 70, 100}) {
+        const QString caption = QString("Processing: novel.lit %1%").arg(percent);
+        bar.setCaption(caption);
+        bar.setValue(percent);
+        EXPECT_EQ(bar.text(), caption);
+        QImage shown(bar.size(), QImage::Format_ARGB32);
+        bar.render(&shown);  // painting asks the same text
+    }
+    bar.setValue(40);
+    bar.setCaption("Processing: 100%p of %v.lit");
+    EXPECT_EQ(bar.text(), "Processing: 100%p of %v.lit");
 }
 
 TEST_F(WindowRunTest, StartConvertingOnTheWindow) {
