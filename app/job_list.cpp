@@ -64,28 +64,46 @@ quint64 JobList::rowId(int row) const {
 namespace {
 constexpr int kStatusRole = Qt::UserRole + 2;
 
-QIcon StatusIcon(RowStatus status) {
-    const QColor colour = [&] {
-        switch (status) {
-            case RowStatus::Waiting: return QColor(0xb0, 0xb0, 0xb0);
-            case RowStatus::Converting: return QColor(0x2a, 0x7a, 0xd8);
-            case RowStatus::Converted: return QColor(0x2e, 0x9d, 0x3f);
-            case RowStatus::Failed: return QColor(0xd0, 0x2b, 0x2b);
-            case RowStatus::NotStarted: return QColor(0xe0, 0xa0, 0x20);
-            case RowStatus::ConvertedBefore: return QColor(0x7f, 0xc0, 0x8a);
-            case RowStatus::None: break;
-        }
-        return QColor();
-    }();
-    if (!colour.isValid()) return {};
-    QPixmap pm(12, 12);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(colour);
-    p.drawEllipse(1, 1, 10, 10);
-    return QIcon(pm);
+QColor StatusColour(RowStatus status, bool dark) {
+    switch (status) {
+        case RowStatus::Waiting: return dark ? QColor(0xc8, 0xc8, 0xc8) : QColor(0x80, 0x80, 0x80);
+        case RowStatus::Converting: return dark ? QColor(0x6c, 0xa8, 0xf0) : QColor(0x2a, 0x6a, 0xc8);
+        case RowStatus::Converted:
+        case RowStatus::ConvertedBefore: return dark ? QColor(0x6c, 0xd0, 0x7c) : QColor(0x1e, 0x80, 0x30);
+        case RowStatus::Failed: return dark ? QColor(0xff, 0x70, 0x70) : QColor(0xc0, 0x1c, 0x1c);
+        case RowStatus::NotStarted: return dark ? QColor(0xf0, 0xc0, 0x50) : QColor(0xa8, 0x70, 0x00);
+        case RowStatus::None: break;
+    }
+    return {};
+}
+
+// Drawn on a 12-unit grid: each status its own shape, so no mark relies on colour.
+void DrawMark(QPainter& p, RowStatus status) {
+    switch (status) {
+        case RowStatus::Waiting: p.drawEllipse(QRectF(2, 2, 8, 8)); break;
+        case RowStatus::Converting: p.drawArc(QRectF(1.5, 1.5, 9, 9), 90 * 16, -270 * 16); p.drawLine(QPointF(6, 1.5), QPointF(8.5, 3.5)); break;
+        case RowStatus::Converted: p.drawPolyline(QPolygonF({{2, 6.5}, {5, 9.5}, {10.5, 2.5}})); break;
+        case RowStatus::Failed: p.drawLine(QPointF(2.5, 2.5), QPointF(9.5, 9.5)); p.drawLine(QPointF(9.5, 2.5), QPointF(2.5, 9.5)); break;
+        case RowStatus::NotStarted: p.drawLine(QPointF(2, 6), QPointF(10, 6)); break;
+        case RowStatus::ConvertedBefore:
+            p.drawPolyline(QPolygonF({{0.5, 6.5}, {3, 9.5}, {7.5, 2.5}}));
+            p.drawPolyline(QPolygonF({{5, 8}, {6.5, 9.5}, {11.5, 2.5}}));
+            break;
+        case RowStatus::None: break;
+    }
+}
+
+// Drawn once per status and palette: a long list is marked many times.
+QIcon StatusIcon(RowStatus status, bool dark) {
+    if (status == RowStatus::None) return {};
+    static QHash<int, QIcon> drawn;
+    const int key = int(status) * 2 + int(dark);
+    if (!drawn.contains(key)) {
+        QIcon icon;
+        for (const qreal ratio : {1.0, 2.0}) icon.addPixmap(QPixmap::fromImage(StatusMark(status, ratio, dark)));
+        drawn.insert(key, icon);
+    }
+    return drawn.value(key);
 }
 
 QString StatusText(RowStatus status, const QString& reason) {
@@ -104,12 +122,28 @@ QString StatusText(RowStatus status, const QString& reason) {
 
 QTreeWidgetItem* JobList::itemOf(quint64 id) const { return m_live.value(id, nullptr); }
 
+QImage StatusMark(RowStatus status, qreal devicePixelRatio, bool dark) {
+    const int side = qRound(12 * devicePixelRatio);
+    QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    image.setDevicePixelRatio(devicePixelRatio);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(StatusColour(status, dark), 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(Qt::NoBrush);
+    DrawMark(p, status);
+    return image;
+}
+
 void JobList::setRowStatus(quint64 id, RowStatus status, const QString& reason) {
     QTreeWidgetItem* item = itemOf(id);
     if (!item) return;
     item->setData(0, kStatusRole, int(status));
-    item->setIcon(0, StatusIcon(status));
+    item->setIcon(0, StatusIcon(status, palette().color(QPalette::Base).lightness() < 128));
     item->setToolTip(0, StatusText(status, reason));
+    // A screen reader hears the mark, not only sees it.
+    const QString said = StatusText(status, reason);
+    item->setData(0, Qt::AccessibleDescriptionRole, said.isEmpty() ? QVariant() : QVariant(said.toLower().left(1) + said.mid(1) + QStringLiteral(": ") + item->text(0)));
 }
 
 void JobList::clearRowStatuses() {
@@ -118,6 +152,7 @@ void JobList::clearRowStatuses() {
         item->setData(0, kStatusRole, int(RowStatus::None));
         item->setIcon(0, QIcon());
         item->setToolTip(0, QString());
+        item->setData(0, Qt::AccessibleDescriptionRole, QVariant());
     }
 }
 

@@ -4,6 +4,7 @@
 // by dragging with the mouse, which exchanges texts step by step.
 #include "common/job_rows.h"
 
+#include <QImage>
 #include <QMenu>
 #include <QMimeData>
 #include <QHash>
@@ -12,6 +13,11 @@
 #include <vector>
 
 namespace qv {
+
+// A row's mark: its own shape for every status (a ring waiting, an open
+// circle converting, a tick, a cross, a dash, a double tick), in a colour
+// for light or dark lists; 12 × 12 at the given device pixel ratio.
+QImage StatusMark(RowStatus status, qreal devicePixelRatio, bool dark);
 
 class JobList : public QTreeWidget, public JobRows {
     Q_OBJECT

@@ -215,3 +215,40 @@ TEST_F(JobListTest, MarksOnAHundredThousandRows) {
     EXPECT_EQ(list->rowStatus(1), RowStatus::Converted);
     EXPECT_EQ(list->rowStatus(n), RowStatus::Converted);
 }
+
+// No two marks differ by colour alone: their alpha masks (their shapes)
+// differ, at 1x and 2x, on light and dark lists.
+TEST(StatusMarks, EveryStatusHasItsOwnShape) {
+    const RowStatus all[] = {RowStatus::Waiting, RowStatus::Converting, RowStatus::Converted,
+                             RowStatus::Failed, RowStatus::NotStarted, RowStatus::ConvertedBefore};
+    for (const qreal ratio : {1.0, 2.0}) {
+        for (const bool dark : {false, true}) {
+            std::vector<QImage> masks;
+            for (const RowStatus s : all) {
+                const QImage mark = StatusMark(s, ratio, dark);
+                EXPECT_EQ(mark.width(), qRound(12 * ratio));
+                masks.push_back(mark.convertToFormat(QImage::Format_Alpha8));
+                QImage blank(mark.size(), QImage::Format_Alpha8);
+                blank.fill(0);
+                blank.setDevicePixelRatio(ratio);
+                EXPECT_NE(masks.back(), blank) << int(s);  // something is drawn
+            }
+            for (size_t a = 0; a < masks.size(); ++a)
+                for (size_t b = a + 1; b < masks.size(); ++b)
+                    EXPECT_NE(masks[a], masks[b]) << int(all[a]) << " and " << int(all[b]) << " at " << ratio;
+        }
+    }
+}
+
+TEST_F(JobListTest, EachMarkIsToldToAssistiveTechnology) {
+    Form1& f = h.make();
+    f.ListView1->appendRows({"/books/a.lit", "/books/b.lit"});
+    f.ListView1->setRowStatus(f.ListView1->rowId(1), RowStatus::Converted);
+    f.ListView1->setRowStatus(f.ListView1->rowId(2), RowStatus::Failed, "Not a LIT file");
+    EXPECT_EQ(f.ListView1->topLevelItem(0)->data(0, Qt::AccessibleDescriptionRole).toString(), "converted: /books/a.lit");
+    EXPECT_EQ(f.ListView1->topLevelItem(1)->data(0, Qt::AccessibleDescriptionRole).toString(),
+              "failed: Not a LIT file: /books/b.lit");
+    EXPECT_EQ(f.ListView1->topLevelItem(1)->toolTip(0), "Failed: Not a LIT file");
+    f.ListView1->clearRowStatuses();
+    EXPECT_FALSE(f.ListView1->topLevelItem(0)->data(0, Qt::AccessibleDescriptionRole).isValid());
+}
