@@ -14,11 +14,6 @@ using namespace qv::test;
 
 namespace {
 
-QByteArray Contents(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
 constexpr qint64 MB = 1024 * 1024;
 
 std::vector<LoggedRun> Runs(const std::vector<qint64>& megabytes) {

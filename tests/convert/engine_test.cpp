@@ -22,11 +22,6 @@ using namespace qv::test;
 
 namespace {
 
-QByteArray Contents(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
 // Converts by the book's name, on timers: "good" writes its PDF, "fail" states
 // a reason, "silent" writes nothing, "crash" dies mid-book, "hang" waits for
 // Stop; "progress" reports half-way first. Records starts and the most at once.

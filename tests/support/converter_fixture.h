@@ -43,11 +43,6 @@ inline QStringList HiddenEntries(const QString& folder) {
     return QDir(folder).entryList({".*"}, QDir::Files | QDir::Hidden | QDir::System);
 }
 
-inline QByteArray Contents(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
 // The settings a run reads: how many at once; the rest absent.
 struct RunSettings : SettingsStore {
     explicit RunSettings(const int& simultaneous) : simultaneous(simultaneous) {}

@@ -113,4 +113,9 @@ void WriteFile(const QString& path, const QByteArray& content) {
     f.write(content);
 }
 
+QByteArray Contents(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
 }  // namespace qv::test

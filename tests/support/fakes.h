@@ -201,6 +201,8 @@ private:
 
 // Creates a file (and its folders) with the given content.
 void WriteFile(const QString& path, const QByteArray& content = "x");
+// A file's bytes, or "<missing>" when it cannot be read.
+QByteArray Contents(const QString& path);
 // Creates a file by its raw name, which need not be valid UTF-8 (its folder must exist).
 void WriteRawFile(const QByteArray& path, const QByteArray& content = "x");
 
