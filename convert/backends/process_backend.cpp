@@ -49,7 +49,9 @@ void ProcessConverter::start(const ConversionJob& job) {
         const int32_t status = ExitStatusOf(book.process);
         book.log.flush();
         // What it said last explains a failure; a crash or a kill may have said nothing.
-        finish(id, {true, status, status == 0 ? QString() : LogReason(book.job.log), book.stopping});
+        // One that ended on its own before a Stop reached it keeps its end.
+        const bool ours = book.stopping && (book.process.exitStatus() == QProcess::CrashExit || status >= 128);
+        finish(id, {true, status, status == 0 ? QString() : LogReason(book.job.log), ours});
     });
     p.start();
 }

@@ -15,6 +15,7 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <gtest/gtest.h>
 #include <cerrno>
 #include <csignal>
@@ -35,7 +36,7 @@ what=$(head -n 1 "$1" | sed 's/^do://')
 note() { printf '{"pid": %d, "helper": %d}' $$ "${1:-0}" > "$2.note"; }
 case "$what" in
   good) note 0 "$2"; printf '%%PDF-1.4 one process' > "$2" ;;
-  fail:*) note 0 "$2"; echo "${what#fail:}" >&2; exit 1 ;;
+  fail:*) note 0 "$2"; echo "${what#fail:}" >&2; sleep 0.3; exit 1 ;;
   die-with-helper) sleep 300 & note $! "$2"; kill -9 $$ ;;
   ignore-term) trap '' TERM; sleep 300 & note $! "$2"; wait; sleep 300 ;;
 esac
@@ -185,4 +186,19 @@ TYPED_TEST(BackendTest, AbandonEndsOneBookOnly) {
     EXPECT_FALSE(this->ends[2].interrupted);
     const QJsonObject n = this->note(stuck);
     EXPECT_TRUE(WaitGroupGone(n.value("pid").toInteger(), n.value("helper").toInteger()));
+}
+
+// A book that failed on its own just before Stop (its end not yet heard)
+// keeps its failure and its reason.
+TYPED_TEST(BackendTest, AFailureJustBeforeStopStaysTheBooks) {
+    Converter& c = this->converter();
+    const ConversionJob job = this->book(1, "fail:Broken book");
+    c.start(job);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return this->note(job).contains("pid"); }, kWaitMs));
+    ASSERT_EQ(this->ends.count(1), 0u);
+    QThread::msleep(1500);  // it has ended; no event loop has heard it yet
+    c.stop();
+    ASSERT_TRUE(this->waitEnd(1));
+    EXPECT_FALSE(this->ends[1].interrupted);
+    EXPECT_EQ(this->reasonFor(job), "Broken book");
 }

@@ -84,6 +84,7 @@ def convert(job):
         say({'id': i, 'progress': 1.0})
         say({'id': i, 'done': True})
     elif what.startswith('fail:'):
+        time.sleep(0.3)  # its note is out well before its end
         say({'id': i, 'failed': what[5:]})
     elif what in ('die', 'die-with-helper'):
         os.kill(os.getpid(), signal.SIGKILL)
