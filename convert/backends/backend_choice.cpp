@@ -28,7 +28,7 @@ bool ConverterNamedWithoutWorker(const QProcessEnvironment& environment) {
 
 ConverterFactory DefaultConverterFactory() {
     return [](const ConverterPlace& place, const QStringList& options, QObject* context, ConverterReady ready) {
-        ConverterSetup setup{place.perBook, {}, options, ConverterEnvironment(place.temporaryFolder)};
+        ConverterSetup setup{place.perBook, {}, options, ConverterEnvironment(place.temporaryFolder), place.runLog};
         const auto perBook = [ready](ConverterSetup s) { ready(std::make_unique<ProcessConverter>(std::move(s)), false); };
         if (ConverterNamedWithoutWorker(setup.environment) || !QFileInfo(place.workerLauncher).isExecutable()) {
             perBook(std::move(setup));

@@ -13,6 +13,7 @@ struct ConverterPlace {
     QString perBook;          // the launcher of one converter per book
     QString workerLauncher;   // the launcher of a warm worker
     QString temporaryFolder;  // the converters' own temporary files (exists)
+    QString runLog;           // where what concerns the whole run is noted (may be empty: nowhere)
 };
 
 // The converters' own temporary files go inside the run folder (TMPDIR, TEMP,

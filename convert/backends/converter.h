@@ -27,6 +27,7 @@ struct ConverterSetup {
     QString workingDirectory;  // else the program's current folder
     QStringList options;       // passed after the input and output paths
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    QString runLog;  // what concerns the whole run, kept with its books' logs (may be empty)
 };
 
 struct ConversionJob {

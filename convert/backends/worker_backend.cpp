@@ -18,6 +18,23 @@ namespace {
 
 // The probe looks for calibre and exits; far longer than that is a hang.
 constexpr int kProbeTimeoutMs = 30000;
+// How much of what a worker said is kept in a log.
+constexpr qint64 kKeptWordsBytes = 16384;
+
+// Adds to a log; a log that cannot be written is simply not kept.
+void AppendToLog(const QString& path, const QByteArray& text) {
+    QFile log(path);
+    if (!path.isEmpty() && !text.isEmpty() && log.open(QIODevice::WriteOnly | QIODevice::Append)) log.write(text);
+}
+
+QByteArray WordsOf(const QString& stderrFile) {
+    QFile said(stderrFile);
+    if (!said.open(QIODevice::ReadOnly)) return {};
+    if (said.size() > kKeptWordsBytes) said.seek(said.size() - kKeptWordsBytes);
+    QByteArray words = said.readAll();
+    if (!words.isEmpty() && !words.endsWith('\n')) words += '\n';
+    return words;
+}
 
 }  // namespace
 
@@ -47,6 +64,7 @@ WorkerConverter::~WorkerConverter() {
         QObject::disconnect(p, nullptr, this, nullptr);
         p->closeWriteChannel();
         KillAndReap(*p, w->pid);  // its object then goes without a process left running
+        keepWords(*w);
         delete p;
     }
 }
@@ -169,10 +187,16 @@ void WorkerConverter::workerGone(QProcess* process, int32_t status) {
     if (!gone) return;
     EndProcessGroup(gone->pid);  // helpers it left behind
     process->deleteLater();
+    keepWords(*gone);
     if (!gone->ready && !gone->stopped) return cannotStart(*gone, status);
     if (!gone->job) return;
     ConversionEnd end{gone->ready, gone->ready ? -1 : status, {}, gone->stopped};
-    if (gone->ready && !gone->stopped) end.reason = kUnexpectedStop;
+    if (gone->ready && !gone->stopped) {
+        end.reason = kUnexpectedStop;
+        // What it said as it went may say why.
+        const QByteArray words = WordsOf(gone->stderrFile);
+        if (!words.isEmpty()) AppendToLog(gone->job->log, "\nThe conversion worker stopped. What it said:\n" + words);
+    }
     emit ended(gone->job->id, end);
 }
 
@@ -180,30 +204,37 @@ void WorkerConverter::startFailed(QProcess* process) {
     const std::unique_ptr<Worker> gone = take(process);
     if (!gone) return;
     process->deleteLater();
+    keepWords(*gone);
     cannotStart(*gone, StartFailureCode(m_setup.program));
 }
 
 // A worker that ended before it was ready: its book, and the run's later
 // ones, go to the per-book converter; the book's log says why, once.
 void WorkerConverter::cannotStart(Worker& gone, int32_t status) {
-    QFile said(gone.stderrFile);
-    const QByteArray stderrText = said.open(QIODevice::ReadOnly) ? said.readAll() : QByteArray();
+    const QByteArray words = WordsOf(gone.stderrFile);
     if (!gone.job) return;
     const ConversionJob job = *gone.job;
     if (!m_fallbackSetup) {
-        emit ended(job.id, ConversionEnd{false, status, ReasonFromLogTail(stderrText.right(4096))});
+        emit ended(job.id, ConversionEnd{false, status, ReasonFromLogTail(words.right(4096))});
         return;
     }
     if (!m_fallback) {
         m_fallback = std::make_unique<ProcessConverter>(*m_fallbackSetup);
         connect(m_fallback.get(), &Converter::progress, this, &Converter::progress);
         connect(m_fallback.get(), &Converter::ended, this, &Converter::ended);
-        QFile log(job.log);
-        if (!job.log.isEmpty() && log.open(QIODevice::WriteOnly | QIODevice::Append))
-            log.write("The conversion worker could not start; from this book on, each book gets a converter "
-                      "process of its own. What the worker said:\n" + stderrText.right(16384) + "\n");
+        const QByteArray note = "The conversion worker could not start; from this book on, each book gets a "
+                                "converter process of its own.\n";
+        AppendToLog(m_setup.runLog, note);
+        AppendToLog(job.log, note + "What the worker said:\n" + words);
     }
     m_fallback->start(job);
+}
+
+// Whatever a worker said on stderr goes to the run's log as it ends.
+void WorkerConverter::keepWords(const Worker& w) {
+    const QByteArray words = WordsOf(w.stderrFile);
+    if (words.isEmpty()) return;
+    AppendToLog(m_setup.runLog, QStringLiteral("The conversion worker (process %1) said:\n").arg(w.pid).toUtf8() + words);
 }
 
 QString WorkerConverter::stderrFile() {

@@ -74,6 +74,7 @@ private:
     void workerGone(QProcess* process, int32_t status);
     void startFailed(QProcess* process);
     void cannotStart(Worker& gone, int32_t status);
+    void keepWords(const Worker& w);
     QString stderrFile();
     static qint64 GroupOf(const Worker& w);
     Worker* find(const QProcess* process) const;

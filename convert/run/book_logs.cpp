@@ -129,6 +129,10 @@ void RunLogs::finish(const QString& log, const LogHeading& heading, const QStrin
     out.commit();
 }
 
+QString RunLogs::runLog() const {
+    return m_folder.isEmpty() ? QString() : m_folder + QStringLiteral("/run.log");
+}
+
 void RunLogs::close(const QStringList& remove) {
     if (m_folder.isEmpty()) return;
     for (const QString& log : remove) QFile::remove(log);

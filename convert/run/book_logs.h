@@ -57,6 +57,8 @@ public:
     // Makes this run's folder; false when the state folder takes nothing.
     bool open(const QDateTime& now);
     QString folder() const { return m_folder; }
+    // What concerns the whole run ("run.log" in its folder), or empty.
+    QString runLog() const;
     // Creates the book's empty log for its converter; its path, or empty.
     QString begin(int row, const QString& source);
     // Once the converter is done with it: the heading goes on top (the
@@ -64,7 +66,7 @@ public:
     // would be taken for it) and how the book ended below.
     static void finish(const QString& log, const LogHeading& heading, const QString& end);
     // Ends the run: removes the given logs (converted books'), this run's
-    // folder when it is left empty, and runs beyond the bounds.
+    // folder when it is left empty (a run log keeps it), and runs beyond the bounds.
     void close(const QStringList& remove);
 
 private:

@@ -208,7 +208,9 @@ void ConversionEngine::deployed() {
     }
     m_choosing = std::make_unique<QObject>();
     const quint64 generation = m_generation;
-    m_factory(m_folder->converterPlace(), m_plan.options, m_choosing.get(),
+    ConverterPlace place = m_folder->converterPlace();
+    place.runLog = m_logs->runLog();
+    m_factory(place, m_plan.options, m_choosing.get(),
               [this, generation](std::unique_ptr<Converter> converter, bool workers) {
                   if (generation != m_generation || m_phase != Phase::SettingUp) return;
                   converterReady(std::move(converter), workers);
@@ -331,8 +333,9 @@ void ConversionEngine::settle(Job& job, RowEnd end, const QString& reason) {
 }
 
 void ConversionEngine::judge(Job& job, const ConversionEnd& end) {
-    const RowOutcome o{end.started, end.status, QFileInfo(job.temporary).size() > 0, PathExists(job.source), end.reason};
-    QString reason = InUsersWords(FailureReason(o), job.temporary, job.output);
+    const RowOutcome o{end.started, end.status, QFileInfo(job.temporary).size() > 0, PathExists(job.source),
+                       InUsersWords(end.reason, job.temporary, job.output)};
+    QString reason = FailureReason(o);
     if (reason.isEmpty()) {
         try {
             ReplaceFile(job.temporary, job.output);

@@ -5,6 +5,7 @@
 #include "convert/backends/converter.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
 #include <numeric>
@@ -69,6 +70,8 @@ QString RefusedRow(const QString& source, const QString& output, bool notAFile) 
 
 QString FailureReason(const RowOutcome& o) {
     const auto why = [&]() -> QString {
+        // A converter that could not start may have said why (a worker's last line).
+        if (!o.started && !o.statedReason.isEmpty()) return o.statedReason;
         if (!o.started || IsStartFailure(o.status)) return QStringLiteral("the converter could not be started");
         if (!o.sourceExists) return QStringLiteral("the file was not found");
         if (o.status == 0) return o.outputWritten ? QString() : QStringLiteral("no PDF was written");
@@ -86,11 +89,35 @@ QString CannotWriteReason(const QString& output, const QString& failure) {
     return Shortened(QStringLiteral("cannot write %1 in %2: %3").arg(FileNamePart(output), folder, why));
 }
 
+namespace {
+
+// A reason cut short ends with "…": how much of a name's start ends the
+// text before it (0: none worth counting).
+qsizetype CutNameLength(const QString& text, const QString& name) {
+    if (!text.endsWith(QChar(0x2026))) return 0;
+    for (qsizetype n = name.size(); n >= 8; --n)
+        if (text.chopped(1).endsWith(name.left(n))) return n;
+    return 0;
+}
+
+}  // namespace
+
 QString InUsersWords(const QString& reason, const QString& temporary, const QString& output) {
     if (temporary.isEmpty()) return reason;
-    QString r = reason;
-    r.replace(temporary, output);
-    r.replace(FileNamePart(temporary), FileNamePart(output));
+    // Reasons come with their spaces run together.
+    const QString name = FileNamePart(temporary), shortName = name.simplified();
+    const QString pdf = FileNamePart(output);
+    const qsizetype cut = CutNameLength(reason, shortName);
+    if (!reason.contains(name) && !reason.contains(shortName) && cut == 0) return reason;
+    // A system error on the PDF ("[Errno 28] No space left on device: '...'")
+    // is the output folder's, said the one way.
+    static const QRegularExpression systemError(QStringLiteral(R"(\[Errno \d+\] ([^:'"]+))"));
+    if (const QRegularExpressionMatch m = systemError.match(reason); m.hasMatch())
+        return CannotWriteReason(output, QStringLiteral(": ") + m.captured(1).trimmed());
+    QString r = cut > 0 ? reason.chopped(1 + cut) + pdf.simplified() + QChar(0x2026) : reason;
+    for (const auto& [from, to] : {std::pair{temporary, output}, std::pair{temporary.simplified(), output.simplified()},
+                                   std::pair{name, pdf}, std::pair{shortName, pdf.simplified()}})
+        r.replace(from, to);
     return r;
 }
 

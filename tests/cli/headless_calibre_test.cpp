@@ -47,7 +47,8 @@ TEST(HeadlessCalibre, ASampleBookBecomesAPdf) {
 }
 
 // A worker that cannot start: the real ebook-convert converts every book
-// instead, and the kept log holds what the worker said.
+// instead, and the run's log, kept though every book converted, says so and
+// holds what the worker said.
 TEST(HeadlessCalibre, AWorkerThatCannotStartFallsBackToEbookConvert) {
     if (QStandardPaths::findExecutable("ebook-convert").isEmpty())
         GTEST_SKIP() << "needs calibre's ebook-convert on PATH (the README's test command installs it)";
@@ -55,7 +56,6 @@ TEST(HeadlessCalibre, AWorkerThatCannotStartFallsBackToEbookConvert) {
     const QString broken = books.filePath("broken-worker");
     WriteFile(broken, "#!/bin/sh\necho 'ImportError: this calibre-debug cannot start' >&2\nexit 1\n");
     QFile::setPermissions(broken, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    WriteFile(home.filePath(".config/Vellmark/Quorvane.conf"), "[Quorvane]\nKeepLogs=True\n");
     QStringList sources;
     for (const char* name : {"The Lamp Keeper.lit", "The Cartographer's Garden.lit"}) {
         sources << books.filePath(name);
@@ -77,16 +77,18 @@ TEST(HeadlessCalibre, AWorkerThatCannotStartFallsBackToEbookConvert) {
     EXPECT_EQ(p.exitCode(), 0) << err.toStdString();
     const QList<QByteArray> lines = p.readAllStandardOutput().split('\n');
     ASSERT_GE(lines.size(), 3);
-    bool told = false;
     for (int i = 0; i < 2; ++i) {
         const QJsonObject row = QJsonDocument::fromJson(lines[i]).object();
         EXPECT_EQ(row["status"].toString(), "converted") << lines[i].constData();
         QFile pdf(row["output"].toString());
         ASSERT_TRUE(pdf.open(QIODevice::ReadOnly)) << lines[i].constData();
         EXPECT_EQ(pdf.read(4), "%PDF");
-        QFile log(row["log"].toString());
-        ASSERT_TRUE(log.open(QIODevice::ReadOnly)) << lines[i].constData();
-        told = told || log.readAll().contains("ImportError: this calibre-debug cannot start");
     }
-    EXPECT_TRUE(told);  // in the log of the book that was waiting when it gave up
+    const QDir logs(home.filePath(".local/state/Quorvane/logs"));
+    const QStringList runs = logs.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    ASSERT_EQ(runs.size(), 1);
+    EXPECT_EQ(QDir(logs.filePath(runs[0])).entryList(QDir::Files), QStringList{"run.log"});  // the books' logs went
+    const QByteArray runLog = Contents(logs.filePath(runs[0] + "/run.log"));
+    EXPECT_EQ(runLog.count("The conversion worker could not start"), 1) << runLog.constData();
+    EXPECT_TRUE(runLog.contains("ImportError: this calibre-debug cannot start")) << runLog.constData();
 }

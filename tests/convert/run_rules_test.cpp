@@ -83,6 +83,9 @@ TEST(FailureReasonTable, OneReasonPerOutcome) {
         {{true, 0, true, true, ""}, ""},
         {{true, 0, true, true, "some chatter"}, ""},  // a good result whatever was said
         {{false, 0, false, true, ""}, "the converter could not be started"},
+        // A worker that could not start said why, and nothing else could convert.
+        {{false, 0, false, true, "ModuleNotFoundError: No module named 'calibre'"},
+         "ModuleNotFoundError: No module named 'calibre'"},
         {{true, kStartFailureMissing, false, true, ""}, "the converter could not be started"},
         {{true, 2, false, false, "No such file"}, "the file was not found"},
         {{true, 1, false, true, "ValueError: bad book"}, "ValueError: bad book"},
@@ -373,8 +376,21 @@ TEST(ReasonWordsTable, TheUsersFileIsNamedNeverTheTemporaryOne) {
     };
     for (const auto& [failure, reason] : cannot) EXPECT_EQ(CannotWriteReason(out, failure), reason) << failure.toStdString();
     EXPECT_EQ(CannotWriteReason("/a.pdf", "x: Read-only file system"), "cannot write a.pdf in /: Read-only file system");
-    EXPECT_EQ(InUsersWords("OSError: [Errno 28] No space left on device: '" + temp + "'", temp, out),
-              "OSError: [Errno 28] No space left on device: '" + out + "'");
+    // A system error on the hidden file is the folder's, however the reason came.
+    const QString full = "cannot write The Lamp Keeper.pdf in /out: No space left on device";
+    EXPECT_EQ(InUsersWords("OSError: [Errno 28] No space left on device: '" + temp + "'", temp, out), full);
+    EXPECT_EQ(InUsersWords("OSError: [Errno 28] No space left on device: '" + temp.simplified() + "'", temp, out), full);
+    EXPECT_EQ(InUsersWords("OSError: [Errno 28] No space left on device: '/out/.The Lamp Kee\u2026", temp, out), full);
+    EXPECT_EQ(InUsersWords("PermissionError: [Errno 13] Permission denied: '" + temp + "'", temp, out),
+              "cannot write The Lamp Keeper.pdf in /out: Permission denied");
+    EXPECT_EQ(InUsersWords("Failed to render /out/.The Lamp Kee\u2026", temp, out),
+              "Failed to render /out/The Lamp Keeper.pdf\u2026");
+    const QString spaced = "/out/.Two  Spaces.pdf.quorvane-Ab12Cd.pdf";
+    EXPECT_EQ(InUsersWords("cannot open " + spaced.simplified(), spaced, "/out/Two  Spaces.pdf"),
+              "cannot open /out/Two Spaces.pdf");
+    // An error of the book's own, with no word of the PDF, stays as it came.
+    EXPECT_EQ(InUsersWords("OSError: [Errno 2] No such file: 'images/a.png'", temp, out),
+              "OSError: [Errno 2] No such file: 'images/a.png'");
     EXPECT_EQ(InUsersWords("cannot open .The Lamp Keeper.pdf.quorvane-Ab12Cd.pdf", temp, out),
               "cannot open The Lamp Keeper.pdf");
     EXPECT_EQ(InUsersWords("Not a LIT file", temp, out), "Not a LIT file");

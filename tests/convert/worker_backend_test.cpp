@@ -80,10 +80,10 @@ protected:
         return {id, m_dir.filePath(name + ".lit"), m_dir.filePath("." + name + ".pdf.quorvane-X.pdf"),
                 m_dir.filePath(name + ".log")};
     }
-    // What the stand-in noted in the book's log; empty until it is there.
+    // What the stand-in noted on the first line of the book's log; empty until it is there.
     QJsonObject note(const ConversionJob& job) const {
         QFile f(job.log);
-        return f.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(f.readAll()).object() : QJsonObject();
+        return f.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(f.readLine()).object() : QJsonObject();
     }
     qint64 pidOf(const ConversionJob& job) const { return note(job).value("pid").toInteger(); }
     bool waitNote(const ConversionJob& job, const char* key) const {
@@ -131,13 +131,19 @@ TEST_F(WorkerConverterTest, OneBookByTable) {
     }
 }
 
+// Its last words go to the book's log and the run's.
 TEST_F(WorkerConverterTest, AWorkerThatDiesIsReplacedForTheNextBook) {
-    WorkerConverter converter(setup());
+    ConverterSetup s = setup();
+    s.environment.insert("TMPDIR", m_dir.path());
+    s.runLog = m_dir.filePath("run.log");
+    WorkerConverter converter(s);
     Recorder r(converter);
     const ConversionJob dies = book(1, "die"), next = book(2, "good");
     converter.start(dies);
     ASSERT_TRUE(r.waitEnds(1));
     EXPECT_EQ(r.endOf(1).reason, "the converter stopped unexpectedly");
+    for (const QString& log : {dies.log, s.runLog})
+        EXPECT_TRUE(Contents(log).contains("Fatal Python error: Segmentation fault")) << log.toStdString();
     converter.start(next);
     ASSERT_TRUE(r.waitEnds(2));
     EXPECT_EQ(r.endOf(2).status, 0);
@@ -258,8 +264,8 @@ TEST_F(WorkerConverterTest, WorkersThatCannotStart) {
 }
 
 // A worker that cannot start hands its book and every later one to the
-// per-book converter; the book's log keeps what the worker said. Without
-// that converter, what it said is the reason.
+// per-book converter; the run's log says so once and, with the book's log,
+// keeps what the worker said. Without that converter, what it said is the reason.
 TEST_F(WorkerConverterTest, AWorkerThatCannotStartFallsBackToOneConverterPerBook) {
     const QString broken = WriteScript(m_dir, "broken",
                                        "#!/bin/sh\necho \"$$\" >> \"$0.runs\"\n"
@@ -268,6 +274,7 @@ TEST_F(WorkerConverterTest, AWorkerThatCannotStartFallsBackToOneConverterPerBook
     const QString perBook = WriteScript(m_dir, "per-book", "#!/bin/sh\necho converting\nprintf '%%PDF-1.4 per book' > \"$2\"\n");
     ConverterSetup workers = setup(broken);
     workers.environment.insert("TMPDIR", m_dir.path());
+    workers.runLog = m_dir.filePath("run.log");
     {
         WorkerConverter alone(workers);
         Recorder r(alone);
@@ -301,6 +308,9 @@ TEST_F(WorkerConverterTest, AWorkerThatCannotStartFallsBackToOneConverterPerBook
     QFile runs(broken + ".runs");
     ASSERT_TRUE(runs.open(QIODevice::ReadOnly));
     EXPECT_EQ(runs.readAll().count('\n'), 2);  // once alone, once here: no worker tried for the second book
+    const QByteArray runLog = Contents(workers.runLog);
+    EXPECT_EQ(runLog.count("The conversion worker could not start"), 1) << runLog.constData();
+    EXPECT_EQ(runLog.count("ImportError: libicu72.so"), 2) << runLog.constData();  // both workers' words
 }
 
 // A worker that gained descriptors book after book is replaced before it

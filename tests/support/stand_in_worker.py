@@ -87,6 +87,7 @@ def convert(job):
         time.sleep(0.3)  # its note is out well before its end
         say({'id': i, 'failed': what[5:]})
     elif what in ('die', 'die-with-helper'):
+        print('Fatal Python error: Segmentation fault', file=sys.stderr, flush=True)
         os.kill(os.getpid(), signal.SIGKILL)
     elif what == 'exit':
         sys.exit(0)
