@@ -68,7 +68,7 @@ QByteArray RowJson(const RowResult& row) {
 }
 
 RowResult UndecodableRow(const QByteArray& rawPath) {
-    return RowResult{0, ShowableName(rawPath), QString(), RowEnd::Failed, kUndecodableReason};
+    return RowResult{0, ShowableName(rawPath), QString(), RowEnd::Failed, kUndecodableReason, QString()};
 }
 
 Tally TallyOf(const RunResult& result, int failedBefore, qint64 elapsedMs) {

@@ -66,6 +66,8 @@ public:
 
 signals:
     void progress(quint64 id, double fraction);  // 0..1, as the converter reports it
+    // Still working though it said nothing (its processes used processor time).
+    void alive(quint64 id);
     void ended(quint64 id, qv::ConversionEnd end);
 };
 

@@ -70,6 +70,28 @@ QList<qint64> ProcessTree(qint64 root) {
     return TreeMembers(root, parents);
 }
 
+std::optional<qint64> ParseStatCpuTicks(QByteArrayView stat) {
+    // After "pid (name)": state is field 3, utime..cstime are fields 14-17.
+    const qsizetype close = stat.lastIndexOf(')');
+    if (close < 0) return std::nullopt;
+    const QList<QByteArray> fields = stat.sliced(close + 1).toByteArray().simplified().split(' ');
+    if (fields.size() < 15) return std::nullopt;
+    qint64 sum = 0;
+    for (int i = 11; i <= 14; ++i) {
+        bool ok = false;
+        const qint64 ticks = fields[i].toLongLong(&ok);
+        if (!ok || ticks < 0) return std::nullopt;
+        sum += ticks;
+    }
+    return sum;
+}
+
+qint64 ProcessTreeCpuTicks(qint64 root) {
+    qint64 sum = 0;
+    for (const qint64 pid : ProcessTree(root)) sum += ParseStatCpuTicks(ReadProcFile(pid, "stat")).value_or(0);
+    return sum;
+}
+
 qint64 ProcessTreeRssBytes(qint64 root) {
     qint64 sum = 0;
     for (const qint64 pid : ProcessTree(root)) sum += ParseKbField(ReadProcFile(pid, "status"), "VmRSS");

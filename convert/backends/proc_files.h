@@ -32,6 +32,12 @@ QList<qint64> ProcessTree(qint64 root);
 // The resident memory of ProcessTree(root) summed, in bytes; 0 when unknown.
 qint64 ProcessTreeRssBytes(qint64 root);
 
+// The processor time (utime + stime + cutime + cstime, in clock ticks) from
+// the text of /proc/<pid>/stat; nullopt when it cannot be read.
+std::optional<qint64> ParseStatCpuTicks(QByteArrayView stat);
+// The processor time ProcessTree(root) has used, in clock ticks; 0 when unknown.
+qint64 ProcessTreeCpuTicks(qint64 root);
+
 // The soft "Max open files" from the text of /proc/<pid>/limits; nullopt
 // when absent or unlimited.
 std::optional<qint64> ParseOpenFilesLimit(QByteArrayView limits);

@@ -2,13 +2,21 @@
 
 #include "convert/backends/converter_process.h"
 #include "convert/backends/log_reason.h"
+#include "convert/backends/proc_files.h"
 
 #include <QTimer>
 
 namespace qv {
 
+namespace {
+constexpr int kLivenessIntervalMs = 10000;
+}
+
 ProcessConverter::ProcessConverter(ConverterSetup setup, QObject* parent)
-    : Converter(parent), m_setup(std::move(setup)) {}
+    : Converter(parent), m_setup(std::move(setup)) {
+    m_liveness.setInterval(kLivenessIntervalMs);
+    connect(&m_liveness, &QTimer::timeout, this, &ProcessConverter::checkLiveness);
+}
 
 ProcessConverter::~ProcessConverter() {
     // Nothing may outlive the run: what is still running is killed outright.
@@ -54,6 +62,18 @@ void ProcessConverter::start(const ConversionJob& job) {
         finish(id, {true, status, status == 0 ? QString() : LogReason(book.job.log), ours});
     });
     p.start();
+    if (!m_liveness.isActive()) m_liveness.start();
+}
+
+void ProcessConverter::checkLiveness() {
+    if (m_books.empty()) return m_liveness.stop();
+    for (auto& [id, book] : m_books) {
+        if (book->group <= 0 || book->stopping) continue;
+        const qint64 ticks = ProcessTreeCpuTicks(book->group);
+        if (ticks <= book->cpuTicks) continue;
+        book->cpuTicks = ticks;
+        emit alive(id);
+    }
 }
 
 void ProcessConverter::readOutput(Book& book) {

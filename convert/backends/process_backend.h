@@ -2,12 +2,14 @@
 // One converter process per book: started in a process group of its own,
 // its output written to the book's log and read for progress lines, its end
 // heard from the process's own signals; a failed book's reason is read from
-// its log's tail.
+// its log's tail. calibre says nothing while it renders pages, so a book
+// whose processes use processor time is told to be alive.
 #include "convert/backends/converter.h"
 #include "convert/backends/progress_lines.h"
 
 #include <QFile>
 #include <QProcess>
+#include <QTimer>
 #include <map>
 #include <memory>
 #include <vector>
@@ -22,6 +24,8 @@ public:
     void start(const ConversionJob& job) override;
     void stop() override;
     void abandon(quint64 id) override;
+    // How often the books' processor time is looked at.
+    void setLivenessInterval(int ms) { m_liveness.setInterval(ms); }
 
 private:
     struct Book {
@@ -30,14 +34,17 @@ private:
         QFile log;
         ProgressLines lines;
         qint64 group = 0;
+        qint64 cpuTicks = 0;    // its processes' processor time when last looked at
         bool stopping = false;  // asked to end, maybe before its group existed
     };
     void readOutput(Book& book);
+    void checkLiveness();
     void finish(quint64 id, ConversionEnd end);
 
     ConverterSetup m_setup;
     std::map<quint64, std::unique_ptr<Book>> m_books;
     std::vector<std::unique_ptr<Book>> m_ended;
+    QTimer m_liveness;
 };
 
 }  // namespace qv

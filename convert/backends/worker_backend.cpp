@@ -221,6 +221,7 @@ void WorkerConverter::cannotStart(Worker& gone, int32_t status) {
     if (!m_fallback) {
         m_fallback = std::make_unique<ProcessConverter>(*m_fallbackSetup);
         connect(m_fallback.get(), &Converter::progress, this, &Converter::progress);
+        connect(m_fallback.get(), &Converter::alive, this, &Converter::alive);
         connect(m_fallback.get(), &Converter::ended, this, &Converter::ended);
         const QByteArray note = "The conversion worker could not start; from this book on, each book gets a "
                                 "converter process of its own.\n";

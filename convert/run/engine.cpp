@@ -232,6 +232,7 @@ void ConversionEngine::converterReady(std::unique_ptr<Converter> converter, bool
         // shown meanwhile cannot pull the process object out from under that signal.
         connect(m_converter.get(), &Converter::ended, this, &ConversionEngine::onEnded, Qt::QueuedConnection);
         connect(m_converter.get(), &Converter::progress, this, &ConversionEngine::onProgress, Qt::QueuedConnection);
+        connect(m_converter.get(), &Converter::alive, this, &ConversionEngine::onAlive, Qt::QueuedConnection);
     }
     m_phase = m_stopRequested ? Phase::Stopping : Phase::Running;
     m_converting.start();
@@ -370,6 +371,11 @@ void ConversionEngine::onProgress(quint64 id, double fraction) {
     job->reported = true;
     job->sinceProgress.start();  // any word of progress, even the same share, is life
     reportProgress();
+}
+
+void ConversionEngine::onAlive(quint64 id) {
+    Job* job = jobById(id);
+    if (job && job->state == Job::State::Running) job->sinceProgress.start();  // working, if quietly
 }
 
 void ConversionEngine::onTick() {

@@ -130,6 +130,7 @@ private:
     bool beginJob(Job& job);
     void onEnded(quint64 id, qv::ConversionEnd end);
     void onProgress(quint64 id, double fraction);
+    void onAlive(quint64 id);
     void onTick();
     void judge(Job& job, const ConversionEnd& end);
     void settle(Job& job, RowEnd end, const QString& reason);

@@ -157,7 +157,8 @@ std::optional<qint64> SecondsLeft(int booksFinished, qint64 bytesDone, qint64 by
 
 QString TimeLeftText(qint64 seconds) {
     if (seconds < 60) return QStringLiteral("less than a minute left");
-    const qint64 minutes = seconds < 600 ? (seconds + 30) / 60 : (seconds + 150) / 300 * 5;
+    // Whole minutes within the hour; past it, five are close enough.
+    const qint64 minutes = seconds < 3600 ? (seconds + 30) / 60 : (seconds + 150) / 300 * 5;
     if (minutes < 60) return QStringLiteral("about %1 min left").arg(minutes);
     const qint64 hours = minutes / 60, rest = minutes % 60;
     return rest == 0 ? QStringLiteral("about %1 h left").arg(hours)
@@ -177,7 +178,7 @@ bool Stalled(int64_t msSinceProgress, int limitSeconds) {
 }
 
 QString StallReason(int limitSeconds) {
-    const bool minutes = limitSeconds >= 60;
+    const bool minutes = limitSeconds >= 60 && limitSeconds % 60 == 0;  // never rounded away
     const int n = minutes ? limitSeconds / 60 : limitSeconds;
     const QString unit = minutes ? (n == 1 ? QStringLiteral("minute") : QStringLiteral("minutes"))
                                  : (n == 1 ? QStringLiteral("second") : QStringLiteral("seconds"));

@@ -111,10 +111,11 @@ double CreepFraction(int64_t ticksRunning, int rows);
 // A book whose converter reported no progress for limitSeconds (0: no limit)
 // is stopped and failed with StallReason.
 bool Stalled(int64_t msSinceProgress, int limitSeconds);
-// "no progress for N minutes; the conversion was stopped" (seconds below a minute).
+// "no progress for N minutes; the conversion was stopped" (in seconds unless whole minutes).
 QString StallReason(int limitSeconds);
-// Five minutes: both converters report at least every rendered file, so a
-// book still working is never that long silent.
+// Five minutes: the worker reports every rendered file, and a converter
+// process that says nothing while it renders is alive while it uses the
+// processor, so a book still working is never that long silent.
 inline constexpr int kDefaultStallLimitSeconds = 300;
 
 // The time a run has left, once kFinishedBeforeEstimate books have been

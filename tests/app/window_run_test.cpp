@@ -113,8 +113,9 @@ TEST_F(WindowRunTest, QuitAnsweredYesAfterTheRunEndedStillQuits) {
     h.dialogs.yesNoAnswers = {MsgAnswer::Yes};
     h.dialogs.onMessage = [&](const ShownMessage& m) {
         // The quit question stays open until the run has ended and said so.
-        if (m.text == kQuitQuestion)
+        if (m.text == kQuitQuestion) {
             EXPECT_TRUE(QTest::qWaitFor([&] { return !f.batchRun().IsConverting(); }, 60000));
+        }
     };
     f.PushButton2->click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return started().size() == 1; }, 60000));

@@ -217,7 +217,9 @@ TEST_F(HeadlessCommand, JsonGivesOneObjectPerBookThenTheSummary) {
         EXPECT_EQ(o["reason"].toString(), failing ? "ValueError: fail.lit is not a LIT book" : "");
         // A failed book's log outlives the run, and says why.
         EXPECT_EQ(o.contains("log"), failing);
-        if (failing) EXPECT_TRUE(Contents(o["log"].toString()).contains("ValueError: fail.lit is not a LIT book"));
+        if (failing) {
+            EXPECT_TRUE(Contents(o["log"].toString()).contains("ValueError: fail.lit is not a LIT book"));
+        }
         EXPECT_EQ(o["output"].toString(), source.chopped(4) + ".pdf");
         if (!failing) {
             EXPECT_TRUE(Contents(o["output"].toString()).startsWith("%PDF"));

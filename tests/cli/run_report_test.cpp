@@ -127,7 +127,7 @@ TEST(RunReport, TheProgressLineShowsTheShareAndTheRunningBooks) {
         {two, 5, " 37% 3 of 10 done..."},  // never narrower than 20
         {none, 80, "  0% 0 of 2 done"},
         {done, 80, "100% 3 of 3 done"},
-        {timed, 80, " 37% 3 of 10 done, about 10 min left; converting a.lit, b\\nc.lit"},
+        {timed, 80, " 37% 3 of 10 done, about 12 min left; converting a.lit, b\\nc.lit"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(ProgressLine(c.progress, c.columns), c.line) << c.columns;

@@ -256,7 +256,9 @@ TEST_F(EngineTest, FailedBooksKeepTheirLogs) {
         EXPECT_EQ(r.rows[0].log.isEmpty(), !c.keepConverted);
         const QStringList kept = QDir(QFileInfo(failedLog).path()).entryList(QDir::Files);
         EXPECT_EQ(kept.size(), c.keepConverted ? 2 : 1) << kept.join(',').toStdString();
-        if (c.keepConverted) EXPECT_TRUE(QString::fromUtf8(Contents(r.rows[0].log)).endsWith("\nConverted: " + out() + "/good.pdf\n"));
+        if (c.keepConverted) {
+            EXPECT_TRUE(QString::fromUtf8(Contents(r.rows[0].log)).endsWith("\nConverted: " + out() + "/good.pdf\n"));
+        }
     }
 }
 
@@ -272,7 +274,9 @@ TEST_F(EngineTest, TimeLeftOnceThreeBooksHaveFinished) {
     ASSERT_TRUE(waitFinished());
     std::optional<qint64> atThree, atFive;
     for (const auto& [finished, left] : seen) {
-        if (finished < 3) EXPECT_FALSE(left.has_value()) << finished;
+        if (finished < 3) {
+            EXPECT_FALSE(left.has_value()) << finished;
+        }
         if (finished == 3 && left) atThree = left;
         if (finished == 5 && left) atFive = left;
     }

@@ -30,6 +30,19 @@ TEST(ProcessTree, ParsesTheParentFromStat) {
     for (const auto& [stat, parent] : cases) EXPECT_EQ(ParseStatParent(stat), parent) << stat.toStdString();
 }
 
+TEST(ProcessTree, ParsesProcessorTimeFromStat) {
+    // utime stime cutime cstime are the 14th to 17th fields.
+    const QByteArray full = "9 (a b) c) R 1 9 9 0 -1 4194560 10 0 0 0 700 50 3 2 20 0 1 0 100 2000 30";
+    const std::pair<QByteArray, std::optional<qint64>> cases[] = {
+        {full, 755},
+        {"9 (x) S 1 9 9 0 -1 0 0 0 0 0 0 0 0 0", 0},
+        {"9 (x) S 1 9 9 0 -1 0 0 0 0 0 5 5 5", std::nullopt},  // cut short
+        {"9 (x) S 1 9 9 0 -1 0 0 0 0 0 5 five 5 5", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& [stat, ticks] : cases) EXPECT_EQ(ParseStatCpuTicks(stat), ticks) << stat.toStdString();
+}
+
 // One reader for every "Key: N kB" line: a process's status and the system's meminfo.
 TEST(ProcessTree, ParsesKbFieldsByTable) {
     const std::tuple<QByteArray, const char*, qint64> cases[] = {
@@ -87,6 +100,24 @@ TEST(ProcessTree, SeesARealChildAndItsMemory) {
     ASSERT_TRUE(parent.waitForFinished(30000));
     EXPECT_TRUE(ProcessTree(shell).isEmpty());
     EXPECT_EQ(ProcessTreeRssBytes(shell), 0);
+}
+
+// A child that works uses processor time; one that sleeps does not.
+TEST(ProcessTree, CountsTheProcessorTimeOfARealTree) {
+    QProcess busy, idle;
+    busy.start("/bin/sh", {"-c", "while :; do :; done & wait"});
+    idle.start("/bin/sh", {"-c", "sleep 60 & wait"});
+    ASSERT_TRUE(busy.waitForStarted() && idle.waitForStarted());
+    QTest::qWait(300);
+    const qint64 busyBefore = ProcessTreeCpuTicks(busy.processId()), idleBefore = ProcessTreeCpuTicks(idle.processId());
+    QTest::qWait(700);
+    EXPECT_GT(ProcessTreeCpuTicks(busy.processId()), busyBefore);
+    EXPECT_EQ(ProcessTreeCpuTicks(idle.processId()), idleBefore);
+    for (QProcess* p : {&busy, &idle}) {
+        for (const qint64 pid : ProcessTree(p->processId())) ::kill(pid_t(pid), SIGKILL);
+        p->waitForFinished(30000);
+    }
+    EXPECT_EQ(ProcessTreeCpuTicks(busy.processId()), 0);
 }
 
 TEST(ProcFiles, DescriptorLimitAndUse) {

@@ -30,6 +30,8 @@ public:
         QObject::connect(m_converter.get(), &Converter::ended, [this](quint64 id, ConversionEnd e) { ends[id] = e; });
         QObject::connect(m_converter.get(), &Converter::progress,
                          [this](quint64 id, double f) { progress[id].push_back(f); });
+        QObject::connect(m_converter.get(), &Converter::alive, [this](quint64 id) { ++alive[id]; });
+        m_converter->setLivenessInterval(200);
     }
     QString program() const { return m_dir.filePath("convert"); }
     QString path(const QString& name) const { return m_dir.filePath(name); }
@@ -46,6 +48,7 @@ public:
     Converter& converter() { return *m_converter; }
     std::map<quint64, ConversionEnd> ends;
     std::map<quint64, std::vector<double>> progress;
+    std::map<quint64, int> alive;
 
 private:
     QTemporaryDir m_dir;
@@ -94,5 +97,14 @@ TEST(ProcessConverter, ProgressLinesBecomeFractions) {
     for (const double f : seen) EXPECT_TRUE(f == 0.10 || f == 0.25 || f == 0.90 || f == 1.0) << f;  // never "50%x"
 }
 
-
-
+// calibre says nothing while it renders: a converter whose processes work is
+// alive, one that only waits is not, whatever it printed before.
+TEST(ProcessConverter, AQuietConverterThatWorksIsAlive) {
+    Books books("case \"$1\" in *busy*) end=$(($(date +%s) + 2)); while [ $(date +%s) -lt $end ]; do :; done ;; "
+                "*) sleep 2 ;; esac; printf '%%PDF' > \"$2\"");
+    EXPECT_EQ(books.convert(1, "busy.lit").status, 0);
+    EXPECT_EQ(books.convert(2, "idle.lit").status, 0);
+    EXPECT_GE(books.alive[1], 3);
+    EXPECT_EQ(books.alive[2], 0);
+    EXPECT_TRUE(books.progress[1].empty() && books.progress[2].empty());  // no progress made up
+}

@@ -329,7 +329,8 @@ TEST(StallTable, WhenABookCountsAsStalledAndWhatItSays) {
     const std::pair<int, const char*> reasons[] = {
         {300, "no progress for 5 minutes; the conversion was stopped"},
         {60, "no progress for 1 minute; the conversion was stopped"},
-        {90, "no progress for 1 minute; the conversion was stopped"},
+        {90, "no progress for 90 seconds; the conversion was stopped"},  // not rounded away
+        {120, "no progress for 2 minutes; the conversion was stopped"},
         {1, "no progress for 1 second; the conversion was stopped"},
         {45, "no progress for 45 seconds; the conversion was stopped"},
     };
@@ -354,7 +355,8 @@ TEST(TimeLeftTable, EstimateAndItsWords) {
     const std::pair<qint64, const char*> words[] = {
         {0, "less than a minute left"},       {59, "less than a minute left"}, {60, "about 1 min left"},
         {89, "about 1 min left"},             {90, "about 2 min left"},        {599, "about 10 min left"},
-        {12 * 60 + 10, "about 10 min left"},  {13 * 60, "about 15 min left"}, {3599, "about 1 h left"},
+        {12 * 60 + 10, "about 12 min left"},  {59 * 60, "about 59 min left"}, {3599, "about 1 h left"},
+        {3600 + 8 * 60, "about 1 h 10 min left"},
         {2 * 3600 + 14 * 60, "about 2 h 15 min left"}, {30 * 3600, "about 30 h left"},
     };
     for (const auto& [seconds, text] : words) EXPECT_EQ(TimeLeftText(seconds), text) << seconds;
