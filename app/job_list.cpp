@@ -162,7 +162,8 @@ RowStatus JobList::rowStatus(int row) const {
 }
 
 void JobList::swapContents(QTreeWidgetItem* a, QTreeWidgetItem* b) {
-    for (const int role : {int(Qt::DisplayRole), kIdRole, kStatusRole, int(Qt::DecorationRole), int(Qt::ToolTipRole)}) {
+    for (const int role : {int(Qt::DisplayRole), kIdRole, kStatusRole, int(Qt::DecorationRole), int(Qt::ToolTipRole),
+                           int(Qt::AccessibleDescriptionRole)}) {
         const QVariant held = a->data(0, role);
         a->setData(0, role, b->data(0, role));
         b->setData(0, role, held);

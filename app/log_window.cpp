@@ -25,7 +25,7 @@ QString LogTextForDisplay(const QString& path, qint64 maxBytes) {
     return cut + QString::fromUtf8(f.read(maxBytes));
 }
 
-LogWindow::LogWindow(const QString& path, QWidget* parent) : QDialog(parent) {
+LogWindow::LogWindow(const QString& path, QWidget* parent) : QDialog(parent), m_path(path) {
     setWindowTitle(QStringLiteral("Log: ") + QFileInfo(path).fileName());
     setAttribute(Qt::WA_DeleteOnClose);
     auto* layout = new QVBoxLayout(this);
@@ -49,7 +49,10 @@ LogWindow::LogWindow(const QString& path, QWidget* parent) : QDialog(parent) {
 
 QString LogWindow::text() const { return m_text->toPlainText(); }
 
-void LogWindow::copy() const { QApplication::clipboard()->setText(m_text->toPlainText()); }
+void LogWindow::copy() const {
+    constexpr qint64 kMostCopied = 256LL * 1024 * 1024;
+    QApplication::clipboard()->setText(LogTextForDisplay(m_path, kMostCopied));
+}
 
 void QtLogViewer::showLog(const QString& path) {
     auto* window = new LogWindow(path, m_owner);

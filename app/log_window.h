@@ -20,9 +20,10 @@ class LogWindow : public QDialog {
 public:
     LogWindow(const QString& path, QWidget* parent);
     QString text() const;
-    void copy() const;  // the whole log onto the clipboard
+    void copy() const;  // the whole log onto the clipboard, even what is not shown
 
 private:
+    QString m_path;
     QPlainTextEdit* m_text = nullptr;
 };
 

@@ -28,8 +28,11 @@ qint64 FolderBytes(const QString& folder) {
 }
 
 // ebook-convert as the launcher finds it: first on PATH, links resolved.
+// As the payload's launcher finds calibre: on PATH, else in /opt/calibre.
 QString CalibreConstantsFile() {
-    const QString program = QStandardPaths::findExecutable(QStringLiteral("ebook-convert"));
+    QString program = QStandardPaths::findExecutable(QStringLiteral("ebook-convert"));
+    if (program.isEmpty() && QFileInfo(QStringLiteral("/opt/calibre/ebook-convert")).isExecutable())
+        program = QStringLiteral("/opt/calibre/ebook-convert");
     if (program.isEmpty()) return {};
     const QString prefix = QFileInfo(QFileInfo(program).canonicalFilePath()).dir().absolutePath();
     for (const QString& candidate : {prefix + QStringLiteral("/../lib/calibre/calibre/constants.py"),
@@ -84,6 +87,9 @@ QString CalibreVersionFrom(const QByteArray& constants) {
 }
 
 QString ConverterVersion() {
+    // A converter named in the environment is what every book gets.
+    const QString named = qEnvironmentVariable("QUORVANE_CONVERTER");
+    if (!named.isEmpty()) return named + QStringLiteral(" (QUORVANE_CONVERTER)");
     static const QString version = [] {
         QFile f(CalibreConstantsFile());
         const QString v = f.open(QIODevice::ReadOnly) ? CalibreVersionFrom(f.read(1 << 16)) : QString();

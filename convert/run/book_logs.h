@@ -44,8 +44,9 @@ QString LogHeader(const LogHeading& heading);
 // calibre's version from its calibre/constants.py text ("numeric_version =
 // (6, 13, 0)"), or empty.
 QString CalibreVersionFrom(const QByteArray& constants);
-// "calibre 6.13.0" for the ebook-convert first on PATH (as the launcher finds
-// it), or "calibre (version unknown)"; read once.
+// "calibre 6.13.0" for the ebook-convert first on PATH or in /opt/calibre (as
+// the launcher finds it), or "calibre (version unknown)"; read once. A
+// converter named by QUORVANE_CONVERTER is named instead.
 QString ConverterVersion();
 
 // One run's logs. Nothing here ever fails a book: a log that cannot be kept

@@ -197,6 +197,13 @@ TEST_F(JobListTest, MarksFindTheirRowAfterDragsAndRemovals) {
     EXPECT_EQ(list->rowStatus(1), RowStatus::None);
     EXPECT_EQ(list->rowStatus(4), RowStatus::None);
     EXPECT_FALSE(list->hasRowId(fifth));
+    // A marked row dragged takes what a screen reader hears with it.
+    press(3);
+    moveTo(2);
+    release(2);  // /b/1.lit is second again
+    const auto said = [&](int row) { return list->topLevelItem(row - 1)->data(0, Qt::AccessibleDescriptionRole).toString(); };
+    EXPECT_EQ(said(2), "converted: /b/1.lit");
+    EXPECT_EQ(said(3), "failed: why: /b/3.lit");
     list->ClearRows();
     EXPECT_FALSE(list->hasRowId(first));
 }

@@ -242,4 +242,13 @@ TEST(LogText, ALongLogKeepsItsEndAndAMissingOneSaysSo) {
     EXPECT_EQ(LogTextForDisplay(path, 19), "[the first 100 bytes are left out]\nTraceback: the end\n");
     EXPECT_EQ(LogTextForDisplay(path), QString(100, 'a') + "Traceback: the end\n");
     EXPECT_TRUE(LogTextForDisplay(dir.filePath("gone.log")).startsWith("The log cannot be read: "));
+    // The window shows a huge log's end; Copy takes all of it, heading first.
+    const QString huge = dir.filePath("huge.log");
+    WriteFile(huge, "Quorvane conversion log\n" + QByteArray(9 * 1024 * 1024, 'x') + "\nFailed: the end\n");
+    LogWindow window(huge, nullptr);
+    EXPECT_TRUE(window.text().startsWith("[the first "));
+    window.copy();
+    const QString copied = QApplication::clipboard()->text();
+    EXPECT_TRUE(copied.startsWith("Quorvane conversion log\n"));
+    EXPECT_EQ(copied.size(), QFileInfo(huge).size());
 }

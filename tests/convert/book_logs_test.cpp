@@ -64,6 +64,10 @@ TEST(BookLogs, TheInstalledCalibreIsNamed) {
     if (!dpkg.waitForFinished(10000) || dpkg.exitCode() != 0) GTEST_SKIP() << "calibre is not installed from a package";
     const QString packaged = QString::fromUtf8(dpkg.readAllStandardOutput()).section('+', 0, 0).section('-', 0, 0);
     EXPECT_EQ(ConverterVersion(), "calibre " + packaged);
+    // A converter named for the run is the one its books get.
+    qputenv("QUORVANE_CONVERTER", "/opt/stand-in");
+    EXPECT_EQ(ConverterVersion(), "/opt/stand-in (QUORVANE_CONVERTER)");
+    qunsetenv("QUORVANE_CONVERTER");
 }
 
 TEST(BookLogs, CloseRemovesConvertedLogsAndPrunesAllButRunsInUse) {
