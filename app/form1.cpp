@@ -7,6 +7,7 @@
 #include "intake/samples.h"
 #include "intake/folder_picker.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QMouseEvent>
 #include <QScreen>
@@ -37,7 +38,7 @@ Form1::Form1(FormServices services, QWidget* parent)
         .shortTitle = [this] { return m_shortTitle; },
         .programFolder = m_s.programFolder,
         .tickMs = m_s.tickMs,
-        .setButtonCaption = [this](const QString& caption) { PushButton2->setText(caption); },
+        .setButtonCaption = [this](const QString& caption) { PushButton2->setText(QLatin1Char('&') + caption); },
         .shell = &m_s.shell,
         .desktop = m_s.desktop,
         .windowActive = [this] { return isActiveWindow(); }});
@@ -68,17 +69,49 @@ void Form1::buildLayout() {
     setFont(formFont);
     setMouseTracking(true);
     buildJobList();
-    PushButton1 = newButton("PushButton1", QStringLiteral("Add LIT File(s)"), this, tw(120, 2750, 3840, 405));
-    PushButton4 = newButton("PushButton4", QStringLiteral("Add All LIT File(s) In Folder"), this, tw(4080, 2750, 3840, 405));
-    PushButton6 = newButton("PushButton6", QStringLiteral("Clear List"), this, tw(120, 3260, 3840, 405));
-    PushButton7 = newButton("PushButton7", QStringLiteral("Load Sample/Example Files"), this, tw(4080, 3260, 3840, 405));
+    PushButton1 = newButton("PushButton1", QStringLiteral("&Add LIT File(s)"), this, tw(120, 2750, 3840, 405));
+    PushButton4 = newButton("PushButton4", QStringLiteral("Add All LIT File(s) In &Folder"), this, tw(4080, 2750, 3840, 405));
+    PushButton6 = newButton("PushButton6", QStringLiteral("&Clear List"), this, tw(120, 3260, 3840, 405));
+    PushButton7 = newButton("PushButton7", QStringLiteral("&Load Sample/Example Files"), this, tw(4080, 3260, 3840, 405));
     buildOutputGroup();
-    PushButton2 = newButton("PushButton2", QStringLiteral("Start Converting"), this, tw(120, 5650, 7800, 405));
+    PushButton2 = newButton("PushButton2", QLatin1Char('&') + kStartCaption, this, tw(120, 5650, 7800, 405));
     ProgressBar1 = new CaptionProgressBar(this);
     ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
     ProgressBar1->setGeometry(tw(120, 6170, 7800, 405));
     ProgressBar1->setCaption(QStringLiteral("Progress Bar"));
     connectCommands();
+    buildKeyboard();
+}
+
+// Every command from the keyboard: shortcuts for the window's commands (the
+// buttons' own mnemonics aside), Tab in reading order, and names for screen readers.
+void Form1::buildKeyboard() {
+    const std::pair<QAbstractButton*, QList<QKeySequence>> shortcuts[] = {
+        {PushButton1, {QKeySequence(Qt::CTRL | Qt::Key_O)}},
+        {PushButton4, {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O)}},
+        {PushButton6, {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Delete)}},
+        {PushButton2, {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)}},
+    };
+    for (const auto& [button, keys] : shortcuts) {
+        auto* action = new QAction(this);
+        action->setShortcuts(keys);
+        connect(action, &QAction::triggered, button, &QAbstractButton::click);
+        addAction(action);
+    }
+    auto* quit = new QAction(this);
+    quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    connect(quit, &QAction::triggered, this, &QWidget::close);
+    addAction(quit);
+    QWidget* order[] = {ListView1, PushButton1, PushButton4, PushButton6, PushButton7,
+                        Option1,   Text1,       PushButton9, Option2,     PushButton2};
+    for (size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
+    ListView1->setAccessibleName(QStringLiteral("Books to convert"));
+    ListView1->setAccessibleDescription(QStringLiteral(
+        "Delete removes the selected book; Enter shows a book's log; Ctrl+Return starts converting."));
+    Text1->setAccessibleName(QStringLiteral("Save results to this folder"));
+    PushButton9->setAccessibleName(QStringLiteral("Choose the folder to save results to"));
+    PushButton9->setToolTip(PushButton9->accessibleName());
+    ProgressBar1->setAccessibleName(QStringLiteral("Progress"));
 }
 
 void Form1::buildJobList() {
@@ -109,7 +142,7 @@ void Form1::buildOutputGroup() {
     Frame2 = new QGroupBox(QStringLiteral("Save Option"), this);
     Frame2->setObjectName(QStringLiteral("Frame2"));
     Frame2->setGeometry(tw(120, 3720, 7800, 1815));
-    Option1 = new QRadioButton(QStringLiteral("Save results to this folder:"), Frame2);
+    Option1 = new QRadioButton(QStringLiteral("Save results &to this folder:"), Frame2);
     Option1->setObjectName(QStringLiteral("Option1"));
     Option1->setGeometry(tw(240, 300, 3615, 255));
     Option1->setChecked(true);  // design state
@@ -120,7 +153,7 @@ void Form1::buildOutputGroup() {
     Text1->setObjectName(QStringLiteral("Text1"));
     Text1->setGeometry(tw(240, 300, 5670, 345));
     PushButton9 = newButton("PushButton9", QStringLiteral("..."), Frame3, tw(6000, 300, 600, 345));
-    Option2 = new QRadioButton(QStringLiteral("Save results in folder of original file"), Frame2);
+    Option2 = new QRadioButton(QStringLiteral("Save results in folder of &original file"), Frame2);
     Option2->setObjectName(QStringLiteral("Option2"));
     Option2->setGeometry(tw(240, 1410, 3615, 255));
     for (QWidget* w : {static_cast<QWidget*>(Frame2), static_cast<QWidget*>(Frame3)}) {

@@ -102,6 +102,7 @@ private:
     void buildJobList();
     void buildOutputGroup();
     void connectCommands();
+    void buildKeyboard();
     HoverButton* newButton(const char* name, const QString& caption, QWidget* parent, QRect geometry);
     void ApplySkin();
     void VisitHomePageAtRandom();

@@ -220,9 +220,16 @@ QMenu* JobList::rowMenu() {
 }
 
 void JobList::contextMenuEvent(QContextMenuEvent* e) {
-    if (QTreeWidgetItem* item = itemAt(e->pos())) setCurrentItem(item);
+    // From the menu key: the current row's menu, beside that row.
+    QPoint at = e->globalPos();
+    if (e->reason() == QContextMenuEvent::Keyboard) {
+        if (!currentItem()) return;
+        at = viewport()->mapToGlobal(visualItemRect(currentItem()).bottomLeft());
+    } else if (QTreeWidgetItem* item = itemAt(e->pos())) {
+        setCurrentItem(item);
+    }
     std::unique_ptr<QMenu> menu(rowMenu());
-    menu->exec(e->globalPos());
+    menu->exec(at);
 }
 
 void JobList::ListView1_ItemClick() {

@@ -235,7 +235,7 @@ TEST(Startup, LayoutInPixels) {
         if (c.text) {
             const auto* b = qobject_cast<QAbstractButton*>(c.w);
             ASSERT_TRUE(b);
-            EXPECT_EQ(b->text(), c.text);
+            EXPECT_EQ(QString(b->text()).remove('&'), c.text);  // a mnemonic is no part of the text
         }
     }
     EXPECT_EQ(f.Frame2->title(), "Save Option");

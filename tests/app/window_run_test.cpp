@@ -69,7 +69,7 @@ TEST_F(WindowRunTest, StartConvertingOnTheWindow) {
     EXPECT_FALSE(f.isBusy());
     EXPECT_EQ(f.ListView1->rowCount(), 1);  // rows stay
     EXPECT_EQ(f.ListView1->rowStatus(1), RowStatus::Converted);
-    EXPECT_EQ(f.PushButton2->text(), kStartCaption);
+    EXPECT_EQ(f.PushButton2->text(), '&' + kStartCaption);
 }
 
 TEST_F(WindowRunTest, QuitMidRunAsksAndStopsTheConvertersFirst) {
@@ -87,7 +87,7 @@ TEST_F(WindowRunTest, QuitMidRunAsksAndStopsTheConvertersFirst) {
         QCoreApplication::sendEvent(&f, &close);
         if (h.dialogs.messages.size() == 1) {  // "No": the window and the run stay
             EXPECT_FALSE(close.isAccepted());
-            convertingAfterNo = f.PushButton2->text() == kStopCaption;
+            convertingAfterNo = f.PushButton2->text() == '&' + kStopCaption;
             alivesAfterNo = stillAlive();
         }
     });
