@@ -5,6 +5,7 @@
 #include "convert/run/converter_options.h"
 #include "convert/run/run_history.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QUrl>
@@ -14,7 +15,9 @@ namespace qv {
 namespace {
 
 MsgAnswer Say(BatchContext& c, const QString& text, MsgButtons buttons = MsgButtons::Ok) {
-    return c.dialogs.messageBox(text, c.shortTitle(), MsgIcon::None, buttons);
+    // A text with a translation is shown in the user's language; any other as it is.
+    const QString shown = QCoreApplication::translate("qv::BatchRun", text.toUtf8().constData());
+    return c.dialogs.messageBox(shown, c.shortTitle(), MsgIcon::None, buttons);
 }
 
 }  // namespace
@@ -35,7 +38,7 @@ BatchRun::~BatchRun() = default;
 std::optional<OutputPlace> BatchRun::checkPreconditions() {
     Guard& g = *m_guard;
     if (g.jumpIf(104, [&] { return m_c.rows.rowCount() == 0; })) {
-        g.run(176, [&] { Say(m_c, QStringLiteral("No files added.")); });
+        g.run(176, [&] { Say(m_c, QStringLiteral(QT_TRANSLATE_NOOP("qv::BatchRun", "No files added."))); });
         return std::nullopt;
     }
     OutputChoice choice = m_c.outputChoice();
@@ -46,7 +49,7 @@ std::optional<OutputPlace> BatchRun::checkPreconditions() {
     // Once, before the check: the run changes the working folder later.
     if (!choice->besideSource && !choice->folder.isEmpty()) choice->folder = QFileInfo(choice->folder).absoluteFilePath();
     if (!g.when(106, [&] { return choice->besideSource || IsFolder(choice->folder); })) {
-        g.run(174, [&] { Say(m_c, QStringLiteral("Folder does not exist. Please select another folder.")); });
+        g.run(174, [&] { Say(m_c, QStringLiteral(QT_TRANSLATE_NOOP("qv::BatchRun", "Folder does not exist. Please select another folder."))); });
         return std::nullopt;
     }
     return choice;
@@ -92,7 +95,7 @@ void BatchRun::PushButton2_Click() {
         m_c.setButtonCaption(kStopCaption);
     });
     // Nothing to yield for: the click returns as soon as the engine has the run.
-    g.run(112, [&] { m_c.bar.setCaption(QStringLiteral("Processing.. please wait patiently..")); });
+    g.run(112, [&] { m_c.bar.setCaption(tr("Processing.. please wait patiently..")); });
     m_rows = int(p.rows.size());
     m_settled = 0;
     m_phase = Phase::Converting;
@@ -159,7 +162,7 @@ void BatchRun::onFinished(const RunResult& r) {
     Guard& g = *m_guard;
     g.run(166, [&] { m_c.setBusy(false); });
     g.run(168, [&] { m_c.bar.setValue(0); });
-    g.run(170, [&] { m_c.bar.setCaption(QStringLiteral("Progress Bar")); });
+    g.run(170, [&] { m_c.bar.setCaption(tr("Progress Bar")); });
     m_phase = Phase::Idle;  // over before its closing message shows
     m_c.setButtonCaption(kStartCaption);
     // A quit asked for meanwhile (even while a report above was open) shows nothing more.

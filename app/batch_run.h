@@ -44,11 +44,15 @@ struct BatchContext {
 
 inline const QString kStartCaption = QStringLiteral("Start Converting");
 inline const QString kStopCaption = QStringLiteral("Stop Converting");
-inline const QString kStopQuestion = QStringLiteral("Stop converting? Books already converted are kept.");
-inline const QString kQuitQuestion = QStringLiteral("A conversion is running. Stop it and quit?");
-inline const QString kNoOptionMessage = QStringLiteral(
+// Shown in the user's language: Say() looks each text up.
+inline const QString kStopQuestion =
+    QStringLiteral(QT_TRANSLATE_NOOP("qv::BatchRun", "Stop converting? Books already converted are kept."));
+inline const QString kQuitQuestion =
+    QStringLiteral(QT_TRANSLATE_NOOP("qv::BatchRun", "A conversion is running. Stop it and quit?"));
+inline const QString kNoOptionMessage = QStringLiteral(QT_TRANSLATE_NOOP(
+    "qv::BatchRun",
     "Please choose where to save the results: \"Save results to this folder:\" or \"Save results in folder of "
-    "original file\".");
+    "original file\"."));
 
 class BatchRun : public QObject {
     Q_OBJECT

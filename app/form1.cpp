@@ -9,6 +9,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QMouseEvent>
 #include <QScreen>
 
@@ -38,7 +39,7 @@ Form1::Form1(FormServices services, QWidget* parent)
         .shortTitle = [this] { return m_shortTitle; },
         .programFolder = m_s.programFolder,
         .tickMs = m_s.tickMs,
-        .setButtonCaption = [this](const QString& caption) { PushButton2->setText(QLatin1Char('&') + caption); },
+        .setButtonCaption = [this](const QString& caption) { PushButton2->setText(ButtonCaption(caption)); },
         .shell = &m_s.shell,
         .desktop = m_s.desktop,
         .windowActive = [this] { return isActiveWindow(); }});
@@ -56,6 +57,13 @@ Form1::Form1(FormServices services, QWidget* parent)
     });
 }
 
+// The run button's caption with its mnemonic, in the user's language.
+QString Form1::ButtonCaption(const QString& caption) {
+    if (caption == kStartCaption) return tr("&Start Converting");
+    if (caption == kStopCaption) return tr("&Stop Converting");
+    return caption;
+}
+
 void Form1::buildLayout() {
     setObjectName(QStringLiteral("Form1"));
     setFixedSize(px(8040), px(6690));
@@ -69,16 +77,16 @@ void Form1::buildLayout() {
     setFont(formFont);
     setMouseTracking(true);
     buildJobList();
-    PushButton1 = newButton("PushButton1", QStringLiteral("&Add LIT File(s)"), this, tw(120, 2750, 3840, 405));
-    PushButton4 = newButton("PushButton4", QStringLiteral("Add All LIT File(s) In &Folder"), this, tw(4080, 2750, 3840, 405));
-    PushButton6 = newButton("PushButton6", QStringLiteral("&Clear List"), this, tw(120, 3260, 3840, 405));
-    PushButton7 = newButton("PushButton7", QStringLiteral("&Load Sample/Example Files"), this, tw(4080, 3260, 3840, 405));
+    PushButton1 = newButton("PushButton1", tr("&Add LIT File(s)"), this, tw(120, 2750, 3840, 405));
+    PushButton4 = newButton("PushButton4", tr("Add All LIT File(s) In &Folder"), this, tw(4080, 2750, 3840, 405));
+    PushButton6 = newButton("PushButton6", tr("&Clear List"), this, tw(120, 3260, 3840, 405));
+    PushButton7 = newButton("PushButton7", tr("&Load Sample/Example Files"), this, tw(4080, 3260, 3840, 405));
     buildOutputGroup();
-    PushButton2 = newButton("PushButton2", QLatin1Char('&') + kStartCaption, this, tw(120, 5650, 7800, 405));
+    PushButton2 = newButton("PushButton2", ButtonCaption(kStartCaption), this, tw(120, 5650, 7800, 405));
     ProgressBar1 = new CaptionProgressBar(this);
     ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
     ProgressBar1->setGeometry(tw(120, 6170, 7800, 405));
-    ProgressBar1->setCaption(QStringLiteral("Progress Bar"));
+    ProgressBar1->setCaption(tr("Progress Bar"));
     connectCommands();
     buildKeyboard();
 }
@@ -105,13 +113,13 @@ void Form1::buildKeyboard() {
     QWidget* order[] = {ListView1, PushButton1, PushButton4, PushButton6, PushButton7,
                         Option1,   Text1,       PushButton9, Option2,     PushButton2};
     for (size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
-    ListView1->setAccessibleName(QStringLiteral("Books to convert"));
-    ListView1->setAccessibleDescription(QStringLiteral(
-        "Delete removes the selected book; Enter shows a book's log; Ctrl+Return starts converting."));
-    Text1->setAccessibleName(QStringLiteral("Save results to this folder"));
-    PushButton9->setAccessibleName(QStringLiteral("Choose the folder to save results to"));
+    ListView1->setAccessibleName(tr("Books to convert"));
+    ListView1->setAccessibleDescription(
+        tr("Delete removes the selected book; Enter shows a book's log; Ctrl+Return starts converting."));
+    Text1->setAccessibleName(tr("Save results to this folder"));
+    PushButton9->setAccessibleName(tr("Choose the folder to save results to"));
     PushButton9->setToolTip(PushButton9->accessibleName());
-    ProgressBar1->setAccessibleName(QStringLiteral("Progress"));
+    ProgressBar1->setAccessibleName(tr("Progress"));
 }
 
 void Form1::buildJobList() {
@@ -119,9 +127,9 @@ void Form1::buildJobList() {
     ListView1->setObjectName(QStringLiteral("ListView1"));
     ListView1->setGeometry(tw(120, 120, 7800, 2535));
     ListView1->setFont(font());
-    ListView1->setToolTip(QStringLiteral(
-        "Drag and drop files here. Double-click item to remove it. Move | line to right and out of window to reveal "
-        "full names."));
+    ListView1->setToolTip(
+        tr("Drag and drop files here. Double-click item to remove it. Move | line to right and out of window to reveal "
+           "full names."));
     ListView1->setBusyTest([this] { return isBusy(); });
     ListView1->setPointerMoveHandler([this] { pointerOverBackground(); });
     ListView1->setDragImageFile(m_s.programFolder + QStringLiteral("/drag.ico"));
@@ -139,10 +147,10 @@ HoverButton* Form1::newButton(const char* name, const QString& caption, QWidget*
 }
 
 void Form1::buildOutputGroup() {
-    Frame2 = new QGroupBox(QStringLiteral("Save Option"), this);
+    Frame2 = new QGroupBox(tr("Save Option"), this);
     Frame2->setObjectName(QStringLiteral("Frame2"));
     Frame2->setGeometry(tw(120, 3720, 7800, 1815));
-    Option1 = new QRadioButton(QStringLiteral("Save results &to this folder:"), Frame2);
+    Option1 = new QRadioButton(tr("Save results &to this folder:"), Frame2);
     Option1->setObjectName(QStringLiteral("Option1"));
     Option1->setGeometry(tw(240, 300, 3615, 255));
     Option1->setChecked(true);  // design state
@@ -153,7 +161,7 @@ void Form1::buildOutputGroup() {
     Text1->setObjectName(QStringLiteral("Text1"));
     Text1->setGeometry(tw(240, 300, 5670, 345));
     PushButton9 = newButton("PushButton9", QStringLiteral("..."), Frame3, tw(6000, 300, 600, 345));
-    Option2 = new QRadioButton(QStringLiteral("Save results in folder of &original file"), Frame2);
+    Option2 = new QRadioButton(tr("Save results in folder of &original file"), Frame2);
     Option2->setObjectName(QStringLiteral("Option2"));
     Option2->setGeometry(tw(240, 1410, 3615, 255));
     for (QWidget* w : {static_cast<QWidget*>(Frame2), static_cast<QWidget*>(Frame3)}) {
@@ -227,7 +235,8 @@ void Form1::closeEvent(QCloseEvent* e) {
     if (m_batch->IsConverting()) {
         // No converter may outlive the program: quitting mid-run stops the run first.
         e->ignore();
-        if (m_s.dialogs.messageBox(kQuitQuestion, m_shortTitle, MsgIcon::None, MsgButtons::YesNoDefaultNo) ==
+        const QString question = QCoreApplication::translate("qv::BatchRun", kQuitQuestion.toUtf8().constData());
+        if (m_s.dialogs.messageBox(question, m_shortTitle, MsgIcon::None, MsgButtons::YesNoDefaultNo) ==
             MsgAnswer::Yes) {
             m_quitAfterRun = true;
             m_batch->RequestStop(true);
@@ -275,7 +284,7 @@ void Form1::PushButton9_Click() {
     QString result;
     g.run(100, [&] {
         m_lastFolderDot = ReadSetting(m_s.settings, keys::LastFolderDot);
-        result = BrowseForFolder(m_s.dialogs, QStringLiteral("Please select folder:"), m_lastFolderDot);
+        result = BrowseForFolder(m_s.dialogs, tr("Please select folder:"), m_lastFolderDot);
     });
     if (g.jumpIf(102, [&] { return result.isEmpty(); })) return;
     g.run(104, [&] { m_lastFolderDot = result; });

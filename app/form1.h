@@ -103,6 +103,7 @@ private:
     void buildOutputGroup();
     void connectCommands();
     void buildKeyboard();
+    static QString ButtonCaption(const QString& caption);
     HoverButton* newButton(const char* name, const QString& caption, QWidget* parent, QRect geometry);
     void ApplySkin();
     void VisitHomePageAtRandom();

@@ -108,12 +108,12 @@ QIcon StatusIcon(RowStatus status, bool dark) {
 
 QString StatusText(RowStatus status, const QString& reason) {
     switch (status) {
-        case RowStatus::Waiting: return QStringLiteral("Waiting");
-        case RowStatus::Converting: return QStringLiteral("Converting");
-        case RowStatus::Converted: return QStringLiteral("Converted");
-        case RowStatus::Failed: return QStringLiteral("Failed: ") + reason;
-        case RowStatus::NotStarted: return QStringLiteral("Not converted: ") + reason;
-        case RowStatus::ConvertedBefore: return QStringLiteral("Converted before: ") + reason;
+        case RowStatus::Waiting: return JobList::tr("Waiting");
+        case RowStatus::Converting: return JobList::tr("Converting");
+        case RowStatus::Converted: return JobList::tr("Converted");
+        case RowStatus::Failed: return JobList::tr("Failed: %1").arg(reason);
+        case RowStatus::NotStarted: return JobList::tr("Not converted: %1").arg(reason);
+        case RowStatus::ConvertedBefore: return JobList::tr("Converted before: %1").arg(reason);
         case RowStatus::None: break;
     }
     return {};
@@ -214,7 +214,7 @@ bool JobList::showSelectedLog() {
 
 QMenu* JobList::rowMenu() {
     auto* menu = new QMenu(this);
-    QAction* show = menu->addAction(QStringLiteral("Show Log"), this, [this] { showSelectedLog(); });
+    QAction* show = menu->addAction(tr("Show Log"), this, [this] { showSelectedLog(); });
     show->setEnabled(!selectedLog().isEmpty());
     return menu;
 }

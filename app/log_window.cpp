@@ -15,18 +15,18 @@ namespace qv {
 
 QString LogTextForDisplay(const QString& path, qint64 maxBytes) {
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return QStringLiteral("The log cannot be read: ") + f.errorString();
+    if (!f.open(QIODevice::ReadOnly)) return LogWindow::tr("The log cannot be read: %1").arg(f.errorString());
     const qint64 size = f.size();
     QString cut;
     if (size > maxBytes) {
         f.seek(size - maxBytes);
-        cut = QStringLiteral("[the first %1 bytes are left out]\n").arg(size - maxBytes);
+        cut = LogWindow::tr("[the first %1 bytes are left out]").arg(size - maxBytes) + QLatin1Char('\n');
     }
     return cut + QString::fromUtf8(f.read(maxBytes));
 }
 
 LogWindow::LogWindow(const QString& path, QWidget* parent) : QDialog(parent), m_path(path) {
-    setWindowTitle(QStringLiteral("Log: ") + QFileInfo(path).fileName());
+    setWindowTitle(tr("Log: %1").arg(QFileInfo(path).fileName()));
     setAttribute(Qt::WA_DeleteOnClose);
     auto* layout = new QVBoxLayout(this);
     auto* where = new QLabel(path, this);
@@ -40,7 +40,7 @@ LogWindow::LogWindow(const QString& path, QWidget* parent) : QDialog(parent), m_
     m_text->setPlainText(LogTextForDisplay(path));
     layout->addWidget(m_text);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
-    QPushButton* copyButton = buttons->addButton(QStringLiteral("Copy"), QDialogButtonBox::ActionRole);
+    QPushButton* copyButton = buttons->addButton(tr("&Copy"), QDialogButtonBox::ActionRole);
     connect(copyButton, &QPushButton::clicked, this, &LogWindow::copy);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::close);
     layout->addWidget(buttons);

@@ -8,6 +8,7 @@
 #include "cli/headless.h"
 #include "common/settings.h"
 #include "convert/run/run_folder.h"
+#include "translations/translations.h"
 
 #include <QApplication>
 #include <cstdio>
@@ -24,6 +25,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     QApplication app(argc, argv);
+    qv::InstallTranslations(app);
     QApplication::setApplicationName(QStringLiteral("Quorvane"));
     QApplication::setApplicationVersion(QStringLiteral(QUORVANE_VERSION));
 

@@ -91,7 +91,7 @@ void Form1::Form_Load() {
     g.run(130, [&] { m_shortTitle = ShortTitleFor(kProductName); });
     g.run(132, [&] {
         ListView1->setColumnCount(1);
-        ListView1->setHeaderLabels({QStringLiteral("LIT File(s)")});
+        ListView1->setHeaderLabels({tr("LIT File(s)")});
     });
     g.run(134, [&] { ListView1->setColumnWidth(0, qRound(7300 / 15.0)); });
     g.run(136, [&] { Text1->setText(m_s.settings.read(keys::Text1, DesktopFolderPath())); });

@@ -57,8 +57,9 @@ set(CPACK_DEBIAN_PACKAGE_SECTION text)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Quorvane developers <${QUORVANE_SUPPORT_ADDRESS}>")
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
     "libc6 (>= 2.34), libstdc++6 (>= 12), libqt6core6 (>= 6.4), libqt6gui6 (>= 6.4), libqt6widgets6 (>= 6.4), libqt6dbus6 (>= 6.4), libqt6sql6-sqlite (>= 6.4), libzip4 (>= 1.7), fonts-liberation, calibre")
-# Titles in other scripts (Japanese, Chinese, Korean) need a font that has them.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-noto-cjk")
+# Titles in other scripts (Japanese, Chinese, Korean) need a font that has them;
+# Qt's own dialogs speak the user's language with Qt's translations.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-noto-cjk, qt6-translations-l10n")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Fill a job list from a file dialog, a folder tree or drag and drop, choose
 where the results go, and get one PDF per book. The conversion is done by

@@ -76,6 +76,13 @@ TEST(Install, FilesLandWhereTheDesktopExpectsThem) {
     EXPECT_TRUE(entry.value("Categories").toString().contains("Office"));
     EXPECT_TRUE(entry.value("MimeType").toString().contains("application/x-ms-reader"));
     const QString exec = entry.value("Exec").toString();
+    // The languages the window speaks, the menu speaks too.
+    QFile entryFile(desktop);
+    ASSERT_TRUE(entryFile.open(QIODevice::ReadOnly));
+    const QByteArray entryText = entryFile.readAll();
+    for (const char* language : {"de", "fr", "es", "pt_BR"})
+        for (const char* key : {"Name", "GenericName", "Comment"})
+            EXPECT_TRUE(entryText.contains("\n" + QByteArray(key) + "[" + language + "]=")) << key << "[" << language << "]";
     if (!QStandardPaths::findExecutable("desktop-file-validate").isEmpty()) {
         const QString out = RunTool("desktop-file-validate", {desktop}, &rc);
         EXPECT_EQ(rc, 0) << out.toStdString();

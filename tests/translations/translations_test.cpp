@@ -1,0 +1,109 @@
+// The window in the user's language: which language is wanted and shipped,
+// the program's and Qt's own texts once loaded, English when the language is
+// not shipped, and every caption whole at the window's fixed size.
+#include "app/form1.h"
+#include "tests/support/form_harness.h"
+#include "translations/translations.h"
+
+#include <QApplication>
+#include <QFontMetrics>
+#include <QKeySequence>
+#include <QTranslator>
+#include <gtest/gtest.h>
+
+using namespace qv;
+using namespace qv::test;
+
+namespace {
+
+// Takes back what InstallTranslations installed.
+void RemoveTranslations() {
+    for (QTranslator* t : qApp->findChildren<QTranslator*>(Qt::FindDirectChildrenOnly)) {
+        QCoreApplication::removeTranslator(t);
+        delete t;
+    }
+}
+
+struct Shown {
+    QString text;
+    int width;  // room for it
+};
+
+// The captions of the window's buttons and options, and the room each has.
+std::vector<Shown> Captions(Form1& f) {
+    std::vector<Shown> shown;
+    for (QAbstractButton* b : std::initializer_list<QAbstractButton*>{f.PushButton1, f.PushButton4, f.PushButton6,
+                                                                     f.PushButton7, f.PushButton2})
+        shown.push_back({b->text(), b->width() - 12});  // the frame and its padding
+    for (QAbstractButton* o : std::initializer_list<QAbstractButton*>{f.Option1, f.Option2})
+        shown.push_back({o->text(), o->width() - 20});  // the indicator and its gap
+    return shown;
+}
+
+}  // namespace
+
+TEST(Translations, WantedLanguagesAsGettextReadsThem) {
+    const struct {
+        const char *language, *lcAll, *lcMessages, *lang;
+        QStringList wanted;
+    } cases[] = {
+        {"", "", "", "de_DE.UTF-8", {"de_DE"}},
+        {"", "", "fr_FR.UTF-8", "de_DE.UTF-8", {"fr_FR"}},
+        {"", "es_ES.UTF-8", "fr_FR.UTF-8", "de_DE.UTF-8", {"es_ES"}},
+        {"pt_BR:fr", "", "", "de_DE.UTF-8@euro", {"pt_BR", "fr", "de_DE"}},
+        {"de", "", "", "C.UTF-8", {}},  // LANGUAGE counts only beside a real locale
+        {"de", "", "", "POSIX", {}},
+        {"de", "", "", "", {}},
+        {"", "", "", "", {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(WantedLanguages(c.language, c.lcAll, c.lcMessages, c.lang), c.wanted) << c.language << "|" << c.lang;
+}
+
+TEST(Translations, TheFirstShippedLanguageWins) {
+    const std::pair<QStringList, const char*> cases[] = {
+        {{"de_AT"}, "de"},          {{"pt_BR"}, "pt_BR"},       {{"fr_CA", "de_DE"}, "fr"},
+        {{"ja_JP", "es_MX"}, "es"}, {{"en_GB", "de_DE"}, ""},   {{"pt_PT"}, ""},
+        {{"ja_JP"}, ""},            {{}, ""},
+    };
+    for (const auto& [wanted, language] : cases)
+        EXPECT_EQ(ShippedLanguage(wanted), QString(language)) << wanted.join(':').toStdString();
+}
+
+TEST(Translations, EachShippedLanguageShowsTheWindowWholeAndQtsOwnTexts) {
+    FormHarness english;
+    std::vector<Shown> englishCaptions = Captions(english.make());
+    for (const char* language : {"de", "fr", "es", "pt_BR"}) {
+        SCOPED_TRACE(language);
+        ASSERT_EQ(InstallTranslations(*qApp, {language}), QString(language));
+        FormHarness h;
+        Form1& f = h.make();
+        const std::vector<Shown> captions = Captions(f);
+        QList<int> mnemonics;
+        for (size_t i = 0; i < captions.size(); ++i) {
+            const QString text = QString(captions[i].text).remove('&');
+            EXPECT_NE(captions[i].text, englishCaptions[i].text);  // translated
+            const QFont font = i < 5 ? f.PushButton1->font() : f.Option1->font();
+            EXPECT_LE(QFontMetrics(font).horizontalAdvance(text), captions[i].width) << text.toStdString();
+            const QKeySequence mnemonic = QKeySequence::mnemonic(captions[i].text);
+            ASSERT_FALSE(mnemonic.isEmpty()) << text.toStdString();
+            mnemonics << mnemonic[0].toCombined();
+        }
+        // Stop shares its button with Start; its letter must not be another command's.
+        const QString stop = QCoreApplication::translate("qv::Form1", "&Stop Converting");
+        EXPECT_NE(stop, "&Stop Converting");
+        EXPECT_LE(QFontMetrics(f.PushButton2->font()).horizontalAdvance(QString(stop).remove('&')), captions[4].width);
+        mnemonics[4] = QKeySequence::mnemonic(stop)[0].toCombined();
+        for (int i = 0; i < mnemonics.size(); ++i) EXPECT_EQ(mnemonics.count(mnemonics[i]), 1) << i;
+        EXPECT_NE(f.Frame2->title(), "Save Option");
+        EXPECT_NE(f.ListView1->toolTip(), english.form->ListView1->toolTip());
+        // Qt's own dialogs speak it too.
+        EXPECT_NE(QCoreApplication::translate("QPlatformTheme", "Cancel"), "Cancel");
+        RemoveTranslations();
+    }
+    // A language not shipped: English, Qt's included.
+    EXPECT_EQ(InstallTranslations(*qApp, {"ja_JP"}), "");
+    FormHarness h;
+    EXPECT_EQ(h.make().PushButton1->text(), english.form->PushButton1->text());
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), "Cancel");
+}
