@@ -27,6 +27,9 @@ void EndProcessGroup(qint64 group, int graceMs = kStopGraceMs);
 // may not exist, so the leader is asked directly too. Call again with the
 // group once the start is heard.
 void EndStartingProcess(const QProcess& process, qint64 knownGroup);
+// True when the process has already ended, though nobody has heard it yet
+// (its end is left for QProcess to collect).
+bool HasEnded(const QProcess& process);
 // Kills at once what is left of every group asked to end: once their
 // leaders are gone, the helpers have nothing more to finish.
 void KillEndingGroups();

@@ -5,7 +5,9 @@
 #include <QStandardPaths>
 #include <QTimer>
 
+#include <cerrno>
 #include <csignal>
+#include <sys/wait.h>
 #include <sys/prctl.h>
 #include <unistd.h>
 
@@ -54,6 +56,14 @@ void EndStartingProcess(const QProcess& process, qint64 knownGroup) {
     if (pid <= 0) return;
     if (knownGroup <= 0) ::kill(pid_t(pid), SIGTERM);  // before it made its own group
     EndProcessGroup(pid);
+}
+
+bool HasEnded(const QProcess& process) {
+    const qint64 pid = process.processId();
+    if (pid <= 0) return process.state() == QProcess::NotRunning;
+    siginfo_t info{};
+    if (::waitid(P_PID, id_t(pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0) return errno == ECHILD;  // collected already
+    return info.si_pid == pid;
 }
 
 void KillEndingGroups() {

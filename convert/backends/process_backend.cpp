@@ -58,8 +58,7 @@ void ProcessConverter::start(const ConversionJob& job) {
         book.log.flush();
         // What it said last explains a failure; a crash or a kill may have said nothing.
         // One that ended on its own before a Stop reached it keeps its end.
-        const bool ours = book.stopping && (book.process.exitStatus() == QProcess::CrashExit || status >= 128);
-        finish(id, {true, status, status == 0 ? QString() : LogReason(book.job.log), ours});
+        finish(id, {true, status, status == 0 ? QString() : LogReason(book.job.log), book.stopping && !book.endedFirst});
     });
     p.start();
     if (!m_liveness.isActive()) m_liveness.start();
@@ -103,6 +102,9 @@ void ProcessConverter::stop() {
 void ProcessConverter::abandon(quint64 id) {
     const auto it = m_books.find(id);
     if (it == m_books.end()) return;
+    // calibre answers TERM with an ordinary failure: whether the book ended
+    // before the request is asked of the system, not read from its status.
+    it->second->endedFirst = HasEnded(it->second->process);
     it->second->stopping = true;
     EndStartingProcess(it->second->process, it->second->group);
 }

@@ -36,6 +36,7 @@ private:
         qint64 group = 0;
         qint64 cpuTicks = 0;    // its processes' processor time when last looked at
         bool stopping = false;  // asked to end, maybe before its group existed
+        bool endedFirst = false;  // had ended on its own when asked
     };
     void readOutput(Book& book);
     void checkLiveness();

@@ -108,3 +108,15 @@ TEST(ProcessConverter, AQuietConverterThatWorksIsAlive) {
     EXPECT_EQ(books.alive[2], 0);
     EXPECT_TRUE(books.progress[1].empty() && books.progress[2].empty());  // no progress made up
 }
+
+// calibre answers TERM with an ordinary failure ("Kill signal received",
+// status 1): a book stopped so is still stopped, not failed.
+TEST(ProcessConverter, AConverterThatFailsOnStopWasStopped) {
+    Books books("trap 'echo Kill signal received >&2; exit 1' TERM; touch \"$2.started\"; sleep 300 & wait");
+    books.converter().start({1, books.path("in.lit"), books.path("out.pdf"), books.path("log-1")});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(books.path("out.pdf.started")); }, 30000));
+    books.converter().stop();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return books.ends.count(1) > 0; }, 30000));
+    EXPECT_EQ(books.ends[1].status, 1);
+    EXPECT_TRUE(books.ends[1].interrupted);
+}
