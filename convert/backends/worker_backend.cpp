@@ -48,6 +48,7 @@ struct WorkerConverter::Worker {
     bool sent = false;      // the held book's line is written
     bool retiring = false;  // gets no more books
     bool stopped = false;   // ended by stop(): its book's end is no surprise
+    bool neverReady = false;  // ended for not saying ready in time: it cannot start
 };
 
 qint64 WorkerConverter::GroupOf(const Worker& w) {
@@ -87,8 +88,18 @@ void WorkerConverter::stop() {
 
 void WorkerConverter::abandon(quint64 id) {
     if (m_fallback) m_fallback->abandon(id);
-    for (const auto& w : m_workers)
-        if (w->job && w->job->id == id) return end(w.get());
+    for (const auto& w : m_workers) {
+        if (!w->job || w->job->id != id) continue;
+        // Never ready: a worker that cannot start, not a book that stalled.
+        if (!w->ready) return giveUp(w.get());
+        return end(w.get());
+    }
+}
+
+void WorkerConverter::giveUp(Worker* w) {
+    w->neverReady = true;
+    w->retiring = true;
+    EndStartingProcess(*w->process, w->pid);
 }
 
 void WorkerConverter::end(Worker* w) {
@@ -122,6 +133,10 @@ void WorkerConverter::spawnWorker(const ConversionJob& job) {
     connect(p, &QProcess::finished, this, [this, p] { workerGone(p, ExitStatusOf(*p)); });
     connect(p, &QProcess::errorOccurred, this, [this, p](QProcess::ProcessError error) {
         if (error == QProcess::FailedToStart) startFailed(p);
+    });
+    // A worker that does not say ready in time cannot start.
+    QTimer::singleShot(m_readyTimeoutMs, p, [this, p] {
+        if (Worker* w = find(p); w && !w->ready && !w->stopped) giveUp(w);
     });
     m_workers.push_back(std::move(owned));
     p->start();  // a start failure may be reported, and the worker dropped, before this returns
@@ -188,7 +203,7 @@ void WorkerConverter::workerGone(QProcess* process, int32_t status) {
     EndProcessGroup(gone->pid);  // helpers it left behind
     process->deleteLater();
     keepWords(*gone);
-    if (!gone->ready && !gone->stopped) return cannotStart(*gone, status);
+    if (!gone->ready && (!gone->stopped || gone->neverReady)) return cannotStart(*gone, status);
     if (!gone->job) return;
     ConversionEnd end{gone->ready, gone->ready ? -1 : status, {}, gone->stopped};
     if (gone->ready && !gone->stopped) {

@@ -23,6 +23,9 @@ inline constexpr qint64 kDefaultWorkerMemoryBound = 1536LL * 1024 * 1024;
 // A bound of 0 or less never replaces.
 inline bool WorkerNeedsReplacing(qint64 treeBytes, qint64 boundBytes) { return boundBytes > 0 && treeBytes > boundBytes; }
 
+// calibre's worker is ready within seconds; one still silent after this will not be.
+inline constexpr int kWorkerReadyTimeoutMs = 120000;
+
 class WorkerConverter : public Converter {
     Q_OBJECT
 public:
@@ -47,6 +50,9 @@ public:
     // A worker whose process tree holds more than this after a book is
     // replaced before the next one; 0 never replaces.
     void setMemoryBound(qint64 bytes) { m_memoryBound = bytes; }
+    // A worker that has not said ready this long after its start cannot
+    // start: it is ended and its book goes on as after any failed start.
+    void setReadyTimeout(int ms) { m_readyTimeoutMs = ms; }
     // The per-book converter for when a worker cannot start: a worker that
     // ends before it is ready hands its book, and every later book of the
     // run, to one such converter per book. Without it the book fails, with
@@ -74,6 +80,7 @@ private:
     void workerGone(QProcess* process, int32_t status);
     void startFailed(QProcess* process);
     void cannotStart(Worker& gone, int32_t status);
+    void giveUp(Worker* w);
     void keepWords(const Worker& w);
     QString stderrFile();
     static qint64 GroupOf(const Worker& w);
@@ -82,6 +89,7 @@ private:
 
     ConverterSetup m_setup;
     qint64 m_memoryBound;
+    int m_readyTimeoutMs = kWorkerReadyTimeoutMs;
     std::optional<ConverterSetup> m_fallbackSetup;
     std::unique_ptr<Converter> m_fallback;
     int m_spawned = 0;

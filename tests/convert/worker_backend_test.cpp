@@ -313,6 +313,35 @@ TEST_F(WorkerConverterTest, AWorkerThatCannotStartFallsBackToOneConverterPerBook
     EXPECT_EQ(runLog.count("ImportError: libicu72.so"), 2) << runLog.constData();  // both workers' words
 }
 
+// A worker that never says ready (a calibre-debug that hangs) cannot start
+// either: after the ready time-out, or when the watchdog gives up on its
+// book, the book goes to the per-book converter.
+TEST_F(WorkerConverterTest, AWorkerThatNeverSaysReadyFallsBackToo) {
+    const QString silent = WriteScript(m_dir, "silent", "#!/bin/sh\necho 'loading calibre' >&2\nexec sleep 300\n");
+    const QString perBook = WriteScript(m_dir, "per-book", "#!/bin/sh\nprintf '%%PDF-1.4 per book' > \"$2\"\n");
+    for (const bool byWatchdog : {false, true}) {
+        SCOPED_TRACE(byWatchdog ? "the watchdog" : "the ready time-out");
+        ConverterSetup workers = setup(silent);
+        workers.environment.insert("TMPDIR", m_dir.path());
+        WorkerConverter converter(workers);
+        converter.setFallback(setup(perBook));
+        converter.setReadyTimeout(byWatchdog ? kWaitMs * 10 : 300);
+        Recorder r(converter);
+        const ConversionJob job = book(byWatchdog ? 2 : 1, "good");
+        converter.start(job);
+        if (byWatchdog) {
+            QTest::qWait(300);
+            converter.abandon(job.id);
+        }
+        ASSERT_TRUE(r.waitEnds(1));
+        EXPECT_EQ(r.endOf(job.id).status, 0);
+        EXPECT_FALSE(r.endOf(job.id).interrupted);
+        EXPECT_TRUE(converter.fellBack());
+        EXPECT_EQ(Contents(job.temporary), "%PDF-1.4 per book");
+        EXPECT_TRUE(Contents(job.log).contains("loading calibre"));
+    }
+}
+
 // A worker that gained descriptors book after book is replaced before it
 // nears its limit; no book fails for it.
 TEST_F(WorkerConverterTest, AWorkerNearItsDescriptorLimitIsReplacedBetweenBooks) {
