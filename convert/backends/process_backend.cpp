@@ -10,6 +10,7 @@ namespace qv {
 
 namespace {
 constexpr int kLivenessIntervalMs = 10000;
+constexpr qsizetype kTailBytes = 64 * 1024;  // where a failure's reason is
 }
 
 ProcessConverter::ProcessConverter(ConverterSetup setup, QObject* parent)
@@ -58,7 +59,8 @@ void ProcessConverter::start(const ConversionJob& job) {
         book.log.flush();
         // What it said last explains a failure; a crash or a kill may have said nothing.
         // One that ended on its own before a Stop reached it keeps its end.
-        finish(id, {true, status, status == 0 ? QString() : LogReason(book.job.log), book.stopping && !book.endedFirst});
+        // From what it said, not from its log: a full disk may have kept none.
+        finish(id, {true, status, status == 0 ? QString() : ReasonFromLogTail(book.tail), book.stopping && !book.endedFirst});
     });
     p.start();
     if (!m_liveness.isActive()) m_liveness.start();
@@ -79,6 +81,8 @@ void ProcessConverter::readOutput(Book& book) {
     const QByteArray bytes = book.process.readAllStandardOutput();
     if (bytes.isEmpty()) return;
     if (book.log.isOpen()) book.log.write(bytes);
+    book.tail.append(bytes);
+    if (book.tail.size() > kTailBytes) book.tail.remove(0, book.tail.size() - kTailBytes);
     if (const auto percent = book.lines.feed(bytes)) emit progress(book.job.id, *percent / 100.0);
 }
 

@@ -33,6 +33,7 @@ private:
         QProcess process;
         QFile log;
         ProgressLines lines;
+        QByteArray tail;  // the end of what it said
         qint64 group = 0;
         qint64 cpuTicks = 0;    // its processes' processor time when last looked at
         bool stopping = false;  // asked to end, maybe before its group existed

@@ -268,7 +268,9 @@ void ConversionEngine::closeLog(Job& job) {
                                                      : RowEndName(job.end) + QStringLiteral(": ") + job.reason;
     RunLogs::finish(job.log, {job.source, job.output, m_plan.options, ConverterVersion(), job.started},
                     end.left(1).toUpper() + end.mid(1));
-    if (job.end == RowEnd::Converted && !m_plan.keepConvertedLogs) m_logsToRemove << job.log;
+    // An empty log (the state folder was full) is no log to offer.
+    if ((job.end == RowEnd::Converted && !m_plan.keepConvertedLogs) || QFileInfo(job.log).size() == 0)
+        m_logsToRemove << job.log;
 }
 
 QString ConversionEngine::keptLog(const Job& job) const {

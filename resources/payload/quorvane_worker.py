@@ -471,6 +471,33 @@ def signal_pipes_closed():
 
 # One book {{{
 
+class Forgiving:
+    """A stream whose writes may fail: a full disk under the log loses the
+    log's end, never the book nor the worker."""
+
+    def __init__(self, stream):
+        self._stream = stream
+
+    def write(self, data):
+        try:
+            return self._stream.write(data)
+        except OSError:
+            return len(data)
+
+    def flush(self):
+        try:
+            self._stream.flush()
+        except OSError:
+            pass
+
+    @property
+    def buffer(self):
+        return Forgiving(self._stream.buffer)
+
+    def __getattr__(self, name):
+        return getattr(self._stream, name)
+
+
 @contextmanager
 def output_into(fd):
     """Points descriptors 1 and 2 (Python, C code and child processes alike)
@@ -479,10 +506,13 @@ def output_into(fd):
     saved = os.dup(1), os.dup(2)
     os.dup2(fd, 1), os.dup2(fd, 2)
     os.close(fd)
+    streams = sys.stdout, sys.stderr
+    sys.stdout, sys.stderr = Forgiving(streams[0]), Forgiving(streams[1])
     try:
         yield
     finally:
         sys.stdout.flush(), sys.stderr.flush()
+        sys.stdout, sys.stderr = streams
         os.dup2(saved[0], 1), os.dup2(saved[1], 2)
         os.close(saved[0]), os.close(saved[1])
 
@@ -582,16 +612,37 @@ class JobState:
             QApplication.sendPostedEvents(None, QEvent.Type.DeferredDelete.value)
 
 
+# Below this much room a book's log goes nowhere: calibre failing to write
+# its chatter would fail a book that converts.
+LOG_ROOM = 4 * 1024 * 1024
+
+
+def open_log(path):
+    """The book's log, or /dev/null where its disk is nearly full."""
+    fd = os.open(path, os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o644)
+    try:
+        room = os.fstatvfs(fd)
+        if room.f_bavail * room.f_frsize >= LOG_ROOM:
+            return fd
+    except OSError:
+        return fd
+    os.close(fd)
+    return os.open(os.devnull, os.O_WRONLY)
+
+
 def convert_book(job, channel, notice):
     """Converts one job and sends its end; any failure is this book's only."""
     try:
-        log = os.open(job['log'], os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o644)
+        log = open_log(job['log'])
     except OSError as exc:
         reason = shorten(f'the log file could not be written: {exc.strerror or exc}')
     else:
         with output_into(log):
             if notice:
-                print(notice, flush=True)
+                try:
+                    print(notice, flush=True)
+                except OSError:
+                    pass
             state = quietly(JobState)
             reason = run_ebook_convert(job, Progress(job['id'], channel.send, channel.offer))
             if state is not None:

@@ -120,3 +120,12 @@ TEST(ProcessConverter, AConverterThatFailsOnStopWasStopped) {
     EXPECT_EQ(books.ends[1].status, 1);
     EXPECT_TRUE(books.ends[1].interrupted);
 }
+
+// A log on a full disk keeps nothing; the reason still comes from what the
+// converter said.
+TEST(ProcessConverter, TheReasonOutlivesALogThatCannotBeWritten) {
+    Books books("echo 'converting' ; echo 'ValueError: Not a valid LIT file' >&2; exit 1");
+    books.converter().start({1, books.path("in.lit"), books.path("out.pdf"), "/dev/full"});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return books.ends.count(1) > 0; }, 30000));
+    EXPECT_EQ(books.ends[1].reason, "ValueError: Not a valid LIT file");
+}

@@ -195,6 +195,36 @@ class SignalPipes(unittest.TestCase):
                 self.assertEqual([signal.getsignal(s) for s in (signal.SIGINT, signal.SIGTERM)], handlers)
 
 
+class FullDisk(unittest.TestCase):
+
+    def test_a_log_that_cannot_be_written_never_stops_the_worker(self):
+        from unittest import mock
+        # The worker's own stdout, as calibre-debug gives it (the test runner's would hide the fault).
+        real = io.TextIOWrapper(io.FileIO(1, 'w', closefd=False), write_through=True)
+        with mock.patch.object(sys, 'stdout', real):
+            full = os.open('/dev/full', os.O_WRONLY)  # every write: ENOSPC
+            with qw.output_into(full):
+                print('calibre says something' * 1000)
+                sys.stdout.buffer.write(b'and its own bytes')
+                print('and once more', flush=True)
+            self.assertIs(sys.stdout, real)
+
+    def test_a_nearly_full_disk_gets_no_log(self):
+        import tempfile
+        from unittest import mock
+        with tempfile.TemporaryDirectory() as folder:
+            path = os.path.join(folder, 'book.log')
+            for free_blocks, kept in ((1 << 20, True), (10, False)):
+                room = types.SimpleNamespace(f_bavail=free_blocks, f_frsize=4096)
+                with self.subTest(free_blocks=free_blocks), mock.patch.object(qw.os, 'fstatvfs', return_value=room):
+                    fd = qw.open_log(path)
+                    try:
+                        self.assertEqual(os.path.samefile(f'/proc/self/fd/{fd}', path), kept)
+                        self.assertEqual(os.path.samefile(f'/proc/self/fd/{fd}', os.devnull), not kept)
+                    finally:
+                        os.close(fd)
+
+
 class ClearUp(unittest.TestCase):
 
     def test_a_book_left_in_calibres_plugins_is_forgotten(self):
@@ -289,6 +319,6 @@ class Internals(unittest.TestCase):
 if __name__ == '__main__':
     # calibre-debug runs this file in its own namespace, so the cases are named.
     suite = unittest.TestSuite(unittest.defaultTestLoader.loadTestsFromTestCase(case)
-                               for case in (Protocol, Progress, RenderBeats, SignalPipes, ClearUp, Reasons,
+                               for case in (Protocol, Progress, RenderBeats, SignalPipes, FullDisk, ClearUp, Reasons,
                                             Internals))
     sys.exit(not unittest.TextTestRunner(verbosity=2).run(suite).wasSuccessful())
