@@ -216,11 +216,16 @@ QString ConversionHistory::setAside() {
 }
 
 bool ConversionHistory::record(const BookRecord& book) {
-    if (!m_usable) return false;
+    if (!m_usable || m_lockedOut) return false;
     QSqlDatabase db = Connection(m_connection);
     QSqlQuery q(db);
     // IMMEDIATE takes the write lock at once, waiting out another program's for the busy timeout.
-    bool ok = q.exec(QStringLiteral("BEGIN IMMEDIATE")) && q.prepare(kInsert);
+    const bool locked = !q.exec(QStringLiteral("BEGIN IMMEDIATE"));
+    if (locked && q.lastError().nativeErrorCode() == QLatin1String("5")) {  // SQLITE_BUSY
+        m_lockedOut = true;
+        return false;
+    }
+    bool ok = !locked && q.prepare(kInsert);
     if (ok) {
         BindRecord(q, book);
         ok = q.exec() && q.exec(QStringLiteral("COMMIT"));

@@ -36,7 +36,10 @@ public:
     bool usable() const { return m_usable; }
 
     // One transaction; waits for another program's lock at most the busy
-    // timeout. False when the book could not be recorded.
+    // timeout. False when the book could not be recorded. A lock held past
+    // the timeout is held by something that is no Quorvane (one holds it for
+    // a moment): this history then records nothing more, so no later book
+    // waits for it again.
     bool record(const BookRecord& book);
     // For each absolute source: converted with these options before, and
     // neither it nor its PDF changed since. All false when unusable.
@@ -44,7 +47,7 @@ public:
     std::vector<bool> convertedBefore(const QStringList& sources, const QStringList& options,
                                       const QStringList& outputFolders = {});
 
-    static constexpr int kBusyTimeoutMs = 10000;
+    static constexpr int kBusyTimeoutMs = 3000;
     static constexpr int kLayoutVersion = 1;  // PRAGMA user_version
 
 private:
@@ -58,6 +61,7 @@ private:
     QString m_file;
     QString m_notice;
     bool m_usable = false;
+    bool m_lockedOut = false;  // gave up on a lock held too long
 };
 
 }  // namespace qv

@@ -481,3 +481,21 @@ TEST(History, ABookWaitsForAnotherProgramsLock) {
     EXPECT_EQ(rows[0][0].toString(), "holder");
     EXPECT_EQ(rows[1][0].toString(), b.run);
 }
+
+// A lock held past the busy timeout is no Quorvane's: the first book gives
+// up on the history and no later book of the run waits for it again.
+TEST(History, ALockHeldTooLongIsWaitedForOnce) {
+    QTemporaryDir data, books;
+    ConversionHistory history(data.path());
+    ASSERT_TRUE(history.usable());
+    QProcess holder;
+    holder.start(QV_HISTORY_WRITER, {"hold", data.path(), QString::number(ConversionHistory::kBusyTimeoutMs + 2000)});
+    ASSERT_TRUE(holder.waitForReadyRead(60000)) << holder.readAllStandardError().data();
+    ASSERT_EQ(holder.readLine().trimmed(), "held");
+    EXPECT_FALSE(history.record(ConvertedBook(books.path(), "First")));
+    ASSERT_TRUE(holder.waitForFinished(60000));
+    EXPECT_FALSE(history.record(ConvertedBook(books.path(), "Second")));  // free now, but given up on
+    EXPECT_EQ(RawDatabase(data.filePath("history.sqlite")).rows("SELECT run FROM books").size(), 1u);
+    ConversionHistory next(data.path());  // the next run records again
+    EXPECT_TRUE(next.record(ConvertedBook(books.path(), "Third")));
+}
