@@ -103,8 +103,10 @@ RunLogs::~RunLogs() = default;
 
 bool RunLogs::open(const QDateTime& now) {
     const QString base = LogsFolder();
+    const bool made = !QFileInfo::exists(base);
     if (!QDir().mkpath(base)) return false;
-    QFile::setPermissions(base, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);  // book names are private
+    // Book names are private; a folder the user set up stays as they set it.
+    if (made) QFile::setPermissions(base, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     const QString name = now.toString(QStringLiteral("yyyyMMdd-HHmmss-zzz")) + QStringLiteral("-%1").arg(::getpid());
     if (!QDir(base).mkdir(name)) return false;
     m_folder = base + QLatin1Char('/') + name;
@@ -143,12 +145,15 @@ void RunLogs::close(const QStringList& remove) {
     if (m_folder.isEmpty()) return;
     for (const QString& log : remove) QFile::remove(log);
     m_lock.reset();  // unlocks and removes the lock file
-    QDir(QFileInfo(m_folder).path()).rmdir(QFileInfo(m_folder).fileName());  // only when empty
+    const QString ours = QFileInfo(m_folder).fileName();
+    QDir(QFileInfo(m_folder).path()).rmdir(ours);  // only when empty
     m_folder.clear();
     const QDir base(LogsFolder());
+    // This run is the newest whatever its name says (a clock set back names it older).
     std::vector<LoggedRun> runs;
+    if (base.exists(ours)) runs.push_back({ours, FolderBytes(base.filePath(ours))});
     for (const QString& name : base.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks, QDir::Name | QDir::Reversed))
-        runs.push_back({name, FolderBytes(base.filePath(name))});
+        if (name != ours) runs.push_back({name, FolderBytes(base.filePath(name))});
     for (const QString& name : RunsToPrune(runs)) {
         // A run another program is still writing holds its lock.
         QLockFile running(base.filePath(name) + QLatin1Char('/') + kLockName);

@@ -114,6 +114,20 @@ TEST(BookLogs, CloseRemovesConvertedLogsAndPrunesAllButRunsInUse) {
     const QString cleanFolder = clean.folder();
     clean.close({only});
     EXPECT_FALSE(QFileInfo::exists(cleanFolder));
+    // Twenty runs named later (the clock was ahead): this run's log still stays.
+    for (int i = 1; i <= 20; ++i) ASSERT_TRUE(logs.mkdir(QStringLiteral("2099010%1-000000-000-1").arg(i, 2, 10, QLatin1Char('0'))));
+    RunLogs behind;
+    ASSERT_TRUE(behind.open(QDateTime::currentDateTime().addSecs(10)));
+    const QString kept = behind.begin(1, "/b/bad.lit");
+    WriteFile(kept, "ValueError: not a LIT file");
+    behind.close({});
+    EXPECT_TRUE(QFile::exists(kept));
+    // A logs folder the user set up keeps the mode they gave it.
+    ASSERT_TRUE(QFile::setPermissions(LogsFolder(), QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup));
+    RunLogs again;
+    again.open(QDateTime::currentDateTime().addSecs(20));
+    EXPECT_EQ(QFile::permissions(LogsFolder()) & QFile::WriteOwner, 0);
+    ASSERT_TRUE(QFile::setPermissions(LogsFolder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
 }
 
 }  // namespace
