@@ -43,7 +43,7 @@ const QString kInsert = QStringLiteral(
 const QString kLastConverted = QStringLiteral(
     "SELECT source_size, source_mtime_ns, source_device, source_inode,"
     " output, output_size, output_mtime_ns, output_device, output_inode, options, outcome"
-    " FROM books WHERE source = ? AND options = ? AND outcome = ? ORDER BY id DESC LIMIT 1");
+    " FROM books WHERE source = ? AND options = ? AND outcome = ? ORDER BY id DESC");
 
 FileFacts FactsOf(const QString& path) {
     const QByteArray p = QFile::encodeName(path);
@@ -235,8 +235,9 @@ bool ConversionHistory::record(const BookRecord& book) {
 }
 
 std::vector<bool> ConversionHistory::convertedBefore(const QStringList& sources, const QStringList& options,
-                                                     const QStringList& outputFolders) {
+                                                     const QStringList& outputFolders, QStringList* pdfs) {
     std::vector<bool> answers(size_t(sources.size()), false);
+    if (pdfs) *pdfs = QStringList(sources.size(), QString());
     if (!m_usable) return answers;
     QSqlQuery q(Connection(m_connection));
     q.setForwardOnly(true);
@@ -246,11 +247,16 @@ std::vector<bool> ConversionHistory::convertedBefore(const QStringList& sources,
         q.bindValue(0, sources[i]);
         q.bindValue(1, optionsText);
         q.bindValue(2, OutcomeText(BookOutcome::Converted));
-        if (!q.exec() || !q.next()) continue;
-        const BookRecord last = LastFromRow(q);
-        q.finish();
+        if (!q.exec()) continue;
+        // The newest conversion into this run's folder: one into another folder since says nothing of it.
         const QString folder = i < outputFolders.size() ? outputFolders[i] : QString();
-        answers[size_t(i)] = ConvertedBefore(last, StampOf(sources[i]), StampOf(last.output), options, folder);
+        std::optional<BookRecord> last;
+        while (!last && q.next())
+            if (const BookRecord row = LastFromRow(q); folder.isEmpty() || InFolder(row.output, folder)) last = row;
+        q.finish();
+        if (!last) continue;
+        answers[size_t(i)] = ConvertedBefore(*last, StampOf(sources[i]), StampOf(last->output), options, folder);
+        if (answers[size_t(i)] && pdfs) (*pdfs)[i] = last->output;
     }
     return answers;
 }

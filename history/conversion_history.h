@@ -43,9 +43,10 @@ public:
     bool record(const BookRecord& book);
     // For each absolute source: converted with these options before, and
     // neither it nor its PDF changed since. All false when unusable.
-    // outputFolders, when given, names each source's output folder in this run.
+    // outputFolders, when given, names each source's output folder in this run;
+    // pdfs, when given, gets the PDF each source converted before has (else empty).
     std::vector<bool> convertedBefore(const QStringList& sources, const QStringList& options,
-                                      const QStringList& outputFolders = {});
+                                      const QStringList& outputFolders = {}, QStringList* pdfs = nullptr);
 
     static constexpr int kBusyTimeoutMs = 3000;
     static constexpr int kLayoutVersion = 1;  // PRAGMA user_version

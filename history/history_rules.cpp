@@ -15,11 +15,14 @@ constexpr int kCantOpen = 14;
 constexpr int kNotADatabase = 26;
 }  // namespace
 
+bool InFolder(const QString& file, const QString& folder) {
+    return QDir::cleanPath(QFileInfo(file).path()) == QDir::cleanPath(folder);
+}
+
 bool ConvertedBefore(const BookRecord& last, const std::optional<FileStamp>& sourceNow,
                      const std::optional<FileStamp>& outputNow, const QStringList& options,
                      const QString& outputFolder) {
-    if (!outputFolder.isEmpty() && QDir::cleanPath(QFileInfo(last.output).path()) != QDir::cleanPath(outputFolder))
-        return false;
+    if (!outputFolder.isEmpty() && !InFolder(last.output, outputFolder)) return false;
     return last.outcome == BookOutcome::Converted && last.options == options && sourceNow &&
            *sourceNow == last.sourceStamp && last.outputStamp && outputNow && *outputNow == *last.outputStamp;
 }

@@ -34,6 +34,9 @@ struct BookRecord {
     QDateTime ended;
 };
 
+// Whether file lies directly in folder (paths compared cleaned).
+bool InFolder(const QString& file, const QString& folder);
+
 // Whether a book needs no new conversion: last is the latest successful record
 // of its source with these options, the stamps are the files as they are now.
 // A PDF recorded outside outputFolder (when one is given: the folder this run

@@ -70,6 +70,7 @@ struct ConversionEngine::Job {
     bool stalled = false;         // stopped by the watchdog
     bool ran = false;             // handed to the converter
     bool convertedBefore = false;
+    QString pdfBefore;
     std::optional<FileStamp> sourceStamp;  // as the converter got it
     QDateTime started;
     State state = State::Waiting;
@@ -145,6 +146,7 @@ void ConversionEngine::announceJobs() {
         m_jobs[i].id = m_plan.rows[i].id;
         m_jobs[i].row = int(i) + 1;
         m_jobs[i].convertedBefore = m_plan.rows[i].convertedBefore;
+        m_jobs[i].pdfBefore = m_plan.rows[i].pdfBefore;
         m_jobs[i].source = QFileInfo(m_plan.rows[i].source).absoluteFilePath();
         emit rowWaiting(m_jobs[i].id);
     }
@@ -154,9 +156,18 @@ void ConversionEngine::announceJobs() {
 // arrive while a report is open: rows it ended are left as they are.
 void ConversionEngine::claimOutputs() {
     OutputNames names(IdentityOf);
-    for (const Job& job : m_jobs) names.protectInput(job.source);
+    for (const Job& job : m_jobs) {
+        names.protectInput(job.source);
+        // A PDF converted before stays that row's: no other row may take its name.
+        if (job.convertedBefore) names.protectInput(job.pdfBefore);
+    }
     for (Job& job : m_jobs) {
         if (job.state != Job::State::Waiting) continue;
+        if (job.convertedBefore) {
+            job.output = job.pdfBefore;
+            settle(job, RowEnd::ConvertedBefore, {});
+            continue;
+        }
         // Claimed in row order, whatever order the books start in.
         m_guard->run(148, [&] {
             try {
@@ -167,11 +178,6 @@ void ConversionEngine::claimOutputs() {
             }
         });
         if (job.state != Job::State::Waiting) continue;
-        // Claimed all the same: no other row may take its name and replace its PDF.
-        if (job.convertedBefore) {
-            settle(job, RowEnd::ConvertedBefore, {});
-            continue;
-        }
         const QFileInfo fi(job.source);
         job.size = fi.size();
         const QString refused = RefusedRow(job.source, job.output, fi.exists() && !fi.isFile());

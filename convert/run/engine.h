@@ -31,6 +31,7 @@ struct RunRow {
     quint64 id = 0;  // the caller's name for the row; unique within a plan
     QString source;  // made absolute against the current folder when the run starts
     bool convertedBefore = false;  // left out: its PDF from an earlier run stands
+    QString pdfBefore;             // that PDF
 };
 
 struct RunPlan {

@@ -17,10 +17,12 @@ int MarkConvertedBefore(RunPlan& plan, ConversionHistory& history) {
         sources << QFileInfo(row.source).absoluteFilePath();
         folders << OutputFolderOf(sources.back(), plan.place);
     }
-    const std::vector<bool> before = history.convertedBefore(sources, plan.options, folders);
+    QStringList pdfs;
+    const std::vector<bool> before = history.convertedBefore(sources, plan.options, folders, &pdfs);
     int count = 0;
     for (size_t i = 0; i < plan.rows.size(); ++i) {
         plan.rows[i].convertedBefore = before[i];
+        plan.rows[i].pdfBefore = pdfs[qsizetype(i)];
         count += before[i];
     }
     return count;

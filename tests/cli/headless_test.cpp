@@ -514,3 +514,21 @@ TEST_F(HeadlessCommand, SkipConvertedLeavesOutOnlyWhatDidNotChange) {
                                   "converted: " + sources[1] + " -> " + out.path() + "/b.pdf"}));
     EXPECT_EQ(logLines("events").filter(QRegularExpression("^start")).size(), 5);
 }
+
+// Two books of one name share a folder as "x.pdf" and "x (2).pdf": each
+// converted-before row names its own PDF. A conversion into another folder
+// since does not hide the one into this folder.
+TEST_F(HeadlessCommand, SkipConvertedNamesEachRowsOwnPdfAndRemembersEachFolder) {
+    const QStringList sources = {book("A/x.lit"), book("B/x.lit")};
+    QTemporaryDir other;
+    for (const QString& folder : {out.path(), other.path(), out.path()}) {
+        const Outcome r = run(QStringList{"--convert", "--skip-converted", "-o", folder, "--"} + sources);
+        ASSERT_TRUE(r.ended);
+        ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    }
+    EXPECT_EQ(logLines("events").filter(QRegularExpression("^start")).size(), 4);  // the third run converted none
+    const Outcome r = run(QStringList{"--convert", "--skip-converted", "-o", out.path(), "--", sources[1]});
+    QStringList lines = r.lines();
+    ASSERT_EQ(lines.size(), 2) << r.out.toStdString();
+    EXPECT_EQ(lines[0], "converted before: " + sources[1] + " -> " + out.path() + "/x (2).pdf");
+}
