@@ -85,7 +85,7 @@ bool WantsCommand(const QStringList& arguments) {
     static const QStringList options = {QStringLiteral("-o"), QStringLiteral("--output"), QStringLiteral("--beside"),
                                         QStringLiteral("-e"), QStringLiteral("--extension"), QStringLiteral("-j"),
                                         QStringLiteral("--jobs"), QStringLiteral("--paper-size"), QStringLiteral("--json"),
-                                        QStringLiteral("--stall-limit")};
+                                        QStringLiteral("--stall-limit"), QStringLiteral("--skip-converted")};
     for (const QString& a : arguments) {
         if (a == QLatin1String("--")) return false;
         const QString name = a.section(QLatin1Char('='), 0, 0);

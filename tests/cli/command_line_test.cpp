@@ -44,6 +44,8 @@ TEST(CommandLine, TheCommandFlagsChooseTheCommandBeforeAnyDoubleDash) {
         {{"--", "--convert"}, false},
         {{"-o", "out", "book.lit"}, true},  // the command's options without --convert: a usage error, not the window
         {{"--output=out", "book.lit"}, true},
+        {{"--skip-converted", "book.lit"}, true},
+        {{"--stall-limit", "5", "book.lit"}, true},
         {{"--jsonish"}, false},
         {{"--convert=yes", "b.lit"}, true},  // the parser then names the option's misuse
     };
