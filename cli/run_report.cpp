@@ -11,33 +11,9 @@
 namespace qv {
 namespace {
 
-QString Escaped(char16_t c) {
-    switch (c) {
-        case u'\n': return QStringLiteral("\\n");
-        case u'\r': return QStringLiteral("\\r");
-        case u'\t': return QStringLiteral("\\t");
-        default: break;
-    }
-    if (c < 0x100) return QStringLiteral("\\x") + QString::number(c, 16).toUpper().rightJustified(2, QLatin1Char('0'));
-    return QStringLiteral("\\u") + QString::number(c, 16).toUpper().rightJustified(4, QLatin1Char('0'));
-}
-
-// C0 and C1 controls, DEL, and the two separators some tools take for line ends.
-bool IsBreaking(char16_t c) { return c < 0x20 || (c >= 0x7F && c < 0xA0) || c == 0x2028 || c == 0x2029; }
-
 double Seconds(qint64 ms) { return std::round(double(ms) / 100.0) / 10.0; }
 
 }  // namespace
-
-QString OneLine(const QString& text) {
-    QString out;
-    out.reserve(text.size());
-    for (const QChar c : text) {
-        if (IsBreaking(c.unicode())) out += Escaped(c.unicode());
-        else out += c;
-    }
-    return out;
-}
 
 QString StatusName(RowEnd end) {
     switch (end) {

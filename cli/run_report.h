@@ -1,6 +1,7 @@
 #pragma once
 // What the headless command prints, free of I/O: a line or a JSON object per
 // book, the summary, the progress line, and the exit status.
+#include "common/one_line.h"
 #include "convert/run/engine.h"
 
 #include <QByteArray>
@@ -8,9 +9,6 @@
 
 namespace qv {
 
-// Text on one line: control characters shown escaped ("\n", "\r", "\t",
-// else "\x1B"), so that one book stays one line whatever its name holds.
-QString OneLine(const QString& text);
 
 // "converted", "failed", "skipped" for a book a stop kept from converting, or
 // "converted before" for one left out as unchanged since.

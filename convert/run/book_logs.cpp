@@ -1,5 +1,7 @@
 #include "convert/run/book_logs.h"
 
+#include "common/one_line.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
@@ -71,10 +73,11 @@ QString LogFileName(int row, const QString& source) {
 QString LogHeader(const LogHeading& h) {
     QStringList lines;
     lines << QStringLiteral("Quorvane conversion log");
-    lines << QStringLiteral("Book: ") + h.source;
-    lines << QStringLiteral("PDF: ") + h.output;
-    lines << QStringLiteral("Converter: ") + h.converter;
-    lines << QStringLiteral("Options: ") + h.options.join(QLatin1Char(' '));
+    // A name's line ends and escapes would break the heading or the terminal showing it.
+    lines << QStringLiteral("Book: ") + OneLine(h.source);
+    lines << QStringLiteral("PDF: ") + OneLine(h.output);
+    lines << QStringLiteral("Converter: ") + OneLine(h.converter);
+    lines << QStringLiteral("Options: ") + OneLine(h.options.join(QLatin1Char(' ')));
     lines << QStringLiteral("Started: ") + h.started.toString(Qt::ISODate);
     return lines.join(QLatin1Char('\n')) + QStringLiteral("\n\n");
 }

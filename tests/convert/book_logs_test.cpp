@@ -95,6 +95,9 @@ TEST(BookLogs, CloseRemovesConvertedLogsAndPrunesAllButRunsInUse) {
               "Quorvane conversion log\nBook: /b/bad.lit\nPDF: /o/bad.pdf\nConverter: calibre 6.13.0\n"
               "Options: --paper-size a5\nStarted: 2020-01-01T00:00:00\n\n"
               "converting...\nValueError: not a LIT file\n\nFailed: not a LIT file\n");
+    // A name's line end or escape stays inside its line.
+    EXPECT_TRUE(LogHeader({"/b/two\nlines\x1b[2J.lit", "/o/x.pdf", {}, "calibre", old})
+                    .startsWith("Quorvane conversion log\nBook: /b/two\\nlines\\x1B[2J.lit\nPDF: /o/x.pdf\n"));
     const QString folder = now.folder();
     now.close({converted});
     EXPECT_TRUE(QFile::exists(failed));
