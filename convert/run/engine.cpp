@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStorageInfo>
 #include <QThread>
 #include <algorithm>
 #include <sys/stat.h>
@@ -23,6 +24,7 @@ namespace qv {
 namespace {
 
 const QString kNotStartedReason = QStringLiteral("not started: the run was stopped");
+constexpr qint64 kNearlyFullBytes = 1024 * 1024;  // no PDF fits in less
 const QString kStoppedReason = QStringLiteral("stopped before it was converted");
 
 std::optional<FileIdentity> IdentityOf(const QString& path) {
@@ -342,8 +344,11 @@ void ConversionEngine::settle(Job& job, RowEnd end, const QString& reason) {
 }
 
 void ConversionEngine::judge(Job& job, const ConversionEnd& end) {
+    // Asked of the disk only when the converter says a disk is full.
+    const bool outputFull = SaysDiskFull(end.reason) &&
+                            QStorageInfo(FolderPart(job.output)).bytesAvailable() < kNearlyFullBytes;
     const RowOutcome o{end.started, end.status, QFileInfo(job.temporary).size() > 0, PathExists(job.source),
-                       InUsersWords(end.reason, job.temporary, job.output)};
+                       InUsersWords(end.reason, job.temporary, job.output, outputFull)};
     QString reason = FailureReason(o);
     if (reason.isEmpty()) {
         try {

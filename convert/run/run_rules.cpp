@@ -102,8 +102,14 @@ qsizetype CutNameLength(const QString& text, const QString& name) {
 
 }  // namespace
 
-QString InUsersWords(const QString& reason, const QString& temporary, const QString& output) {
+bool SaysDiskFull(const QString& reason) { return reason.contains(QLatin1String("[Errno 28]")); }
+
+QString InUsersWords(const QString& reason, const QString& temporary, const QString& output, bool outputDiskFull) {
     if (temporary.isEmpty()) return reason;
+    static const QRegularExpression systemError(QStringLiteral(R"(\[Errno \d+\] ([^:'"]+))"));
+    // A full disk named without its file is the output's when the output's disk is full.
+    if (outputDiskFull && SaysDiskFull(reason))
+        return CannotWriteReason(output, QStringLiteral(": ") + systemError.match(reason).captured(1).trimmed());
     // Reasons come with their spaces run together.
     const QString name = FileNamePart(temporary), shortName = name.simplified();
     const QString pdf = FileNamePart(output);
@@ -111,7 +117,6 @@ QString InUsersWords(const QString& reason, const QString& temporary, const QStr
     if (!reason.contains(name) && !reason.contains(shortName) && cut == 0) return reason;
     // A system error on the PDF ("[Errno 28] No space left on device: '...'")
     // is the output folder's, said the one way.
-    static const QRegularExpression systemError(QStringLiteral(R"(\[Errno \d+\] ([^:'"]+))"));
     if (const QRegularExpressionMatch m = systemError.match(reason); m.hasMatch())
         return CannotWriteReason(output, QStringLiteral(": ") + m.captured(1).trimmed());
     QString r = cut > 0 ? reason.chopped(1 + cut) + pdf.simplified() + QChar(0x2026) : reason;

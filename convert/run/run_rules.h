@@ -78,8 +78,12 @@ QString FailureReason(const RowOutcome& outcome);
 // last ": "), never the hidden temporary name the user never saw.
 QString CannotWriteReason(const QString& output, const QString& failure);
 // A converter's reason with the temporary output's path (or name) put back
-// as the PDF's.
-QString InUsersWords(const QString& reason, const QString& temporary, const QString& output);
+// as the PDF's; a system error on it, or a full disk when the output's disk
+// is full, as CannotWriteReason.
+QString InUsersWords(const QString& reason, const QString& temporary, const QString& output,
+                     bool outputDiskFull = false);
+// Whether a converter's reason is a full disk ("[Errno 28] ...").
+bool SaysDiskFull(const QString& reason);
 
 struct FailedRow {
     QString file;

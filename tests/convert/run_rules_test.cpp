@@ -390,6 +390,11 @@ TEST(ReasonWordsTable, TheUsersFileIsNamedNeverTheTemporaryOne) {
     const QString spaced = "/out/.Two  Spaces.pdf.quorvane-Ab12Cd.pdf";
     EXPECT_EQ(InUsersWords("cannot open " + spaced.simplified(), spaced, "/out/Two  Spaces.pdf"),
               "cannot open /out/Two Spaces.pdf");
+    // A full disk with no file named is the output's only when the output's disk is full.
+    EXPECT_EQ(InUsersWords("OSError: [Errno 28] No space left on device", temp, out, true), full);
+    EXPECT_EQ(InUsersWords("OSError: [Errno 28] No space left on device", temp, out, false),
+              "OSError: [Errno 28] No space left on device");
+    EXPECT_EQ(InUsersWords("ValueError: Not a LIT file", temp, out, true), "ValueError: Not a LIT file");
     // An error of the book's own, with no word of the PDF, stays as it came.
     EXPECT_EQ(InUsersWords("OSError: [Errno 2] No such file: 'images/a.png'", temp, out),
               "OSError: [Errno 2] No such file: 'images/a.png'");
