@@ -38,8 +38,8 @@ public:
     // One transaction; waits for another program's lock at most the busy
     // timeout. False when the book could not be recorded. A lock held past
     // the timeout is held by something that is no Quorvane (one holds it for
-    // a moment): this history then records nothing more, so no later book
-    // waits for it again.
+    // a moment, even under load): this history then records nothing more, so
+    // no later book waits for it again.
     bool record(const BookRecord& book);
     // For each absolute source: converted with these options before, and
     // neither it nor its PDF changed since. All false when unusable.
@@ -48,7 +48,7 @@ public:
     std::vector<bool> convertedBefore(const QStringList& sources, const QStringList& options,
                                       const QStringList& outputFolders = {}, QStringList* pdfs = nullptr);
 
-    static constexpr int kBusyTimeoutMs = 3000;
+    static constexpr int kBusyTimeoutMs = 10000;
     static constexpr int kLayoutVersion = 1;  // PRAGMA user_version
 
 private:

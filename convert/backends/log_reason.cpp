@@ -2,12 +2,10 @@
 
 #include "convert/backends/progress_lines.h"
 
-#include <QFile>
 #include <QList>
 
 namespace qv {
 namespace {
-constexpr qint64 kTailBytes = 64 * 1024;
 
 bool IsTracebackFrame(const QString& line) {
     return line.startsWith(QLatin1String("File \"")) || line.startsWith(QLatin1String("Traceback ("));
@@ -33,13 +31,6 @@ QString ReasonFromLogTail(QByteArrayView tail) {
         return Shortened(line);
     }
     return {};
-}
-
-QString LogReason(const QString& logFile) {
-    QFile f(logFile);
-    if (logFile.isEmpty() || !f.open(QIODevice::ReadOnly)) return {};
-    if (f.size() > kTailBytes) f.seek(f.size() - kTailBytes);
-    return ReasonFromLogTail(f.readAll());
 }
 
 }  // namespace qv

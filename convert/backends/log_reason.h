@@ -15,7 +15,5 @@ QString Shortened(const QString& text, int length = kReasonLength);
 // line ("NN% ..."), not a traceback frame ("File \"...", "Traceback (...");
 // shortened. Empty when there is none.
 QString ReasonFromLogTail(QByteArrayView tail);
-// The same for the last 64 KiB of a log file; empty when it cannot be read.
-QString LogReason(const QString& logFile);
 
 }  // namespace qv

@@ -26,10 +26,3 @@ TEST(LogReason, TheSharedTable) {
     EXPECT_GT(cases, 10);
 }
 
-TEST(LogReason, ReadsOnlyTheTailOfALog) {
-    QTemporaryDir dir;
-    WriteFile(dir.filePath("log"), "Error: an early line\n" + QByteArray(200 * 1024, 'a') + "\n34% Rendering\n");
-    EXPECT_EQ(LogReason(dir.filePath("log")).size(), kReasonLength);  // the long line, cut; the early one is out of reach
-    EXPECT_EQ(LogReason(dir.filePath("missing")), "");
-    EXPECT_EQ(LogReason(""), "");
-}

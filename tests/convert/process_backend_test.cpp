@@ -2,6 +2,7 @@
 // start failures, arguments, the log, progress lines, and nothing of a
 // converter's process group left once its book has ended.
 #include "convert/backends/backend_choice.h"
+#include "convert/backends/log_reason.h"
 #include "convert/backends/process_backend.h"
 #include "tests/support/fakes.h"
 #include "tests/support/system_faults.h"
@@ -128,4 +129,13 @@ TEST(ProcessConverter, TheReasonOutlivesALogThatCannotBeWritten) {
     books.converter().start({1, books.path("in.lit"), books.path("out.pdf"), "/dev/full"});
     ASSERT_TRUE(QTest::qWaitFor([&] { return books.ends.count(1) > 0; }, 30000));
     EXPECT_EQ(books.ends[1].reason, "ValueError: Not a valid LIT file");
+}
+
+// Only the end of what it said is kept: a long line, cut to a reason's length,
+// and never an early line out of reach.
+TEST(ProcessConverter, TheReasonIsReadFromTheEndOfItsOutput) {
+    Books books("echo 'Error: an early line'; head -c 204800 /dev/zero | tr '\\0' a; echo; echo '34% Rendering'; exit 1");
+    ASSERT_EQ(books.convert(1).status, 1);
+    EXPECT_EQ(books.ends[1].reason.size(), kReasonLength);
+    EXPECT_TRUE(books.ends[1].reason.startsWith("aaaa"));
 }
