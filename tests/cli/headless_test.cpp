@@ -492,6 +492,24 @@ TEST_F(HeadlessCommand, AStalledBookFailsAfterTheLimitAndTheRunGoesOn) {
     EXPECT_TRUE(hiddenOutputs(books.filePath("stalls")).isEmpty());
 }
 
+// The same through warm workers (the stand-in worker): the hung book's worker
+// is replaced and the other book converts.
+TEST_F(HeadlessCommand, AStalledBookOfAWorkerFailsAfterTheLimitToo) {
+    WriteFile(books.filePath("stalls/hang.lit"), "do:hang\n");
+    WriteFile(books.filePath("stalls/good.lit"), "do:good\n");
+    env.remove("QUORVANE_CONVERTER");
+    env.insert("QUORVANE_WORKER", QStringLiteral(QV_SOURCE_DIR "/tests/support/stand_in_worker.py"));
+    // Long enough for the stand-in to say ready: one that does not is no stalled book but a worker that cannot start.
+    const Outcome r = run({"--convert", "-j", "2", "--stall-limit", "3", "--beside", books.filePath("stalls")});
+    ASSERT_TRUE(r.ended);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(r.out.contains("failed: " + books.filePath("stalls/hang.lit") +
+                               ": no progress for 3 seconds; the conversion was stopped")) << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains("converted: " + books.filePath("stalls/good.lit"))) << r.out.toStdString();
+    EXPECT_TRUE(hiddenOutputs(books.filePath("stalls")).isEmpty());
+    EXPECT_EQ(r.err, "");
+}
+
 // A second command leaves out what it converted before only when asked to;
 // a changed book is converted again either way.
 TEST_F(HeadlessCommand, SkipConvertedLeavesOutOnlyWhatDidNotChange) {
