@@ -1,5 +1,6 @@
 #include "history/conversion_history.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -142,8 +143,9 @@ ConversionHistory::ConversionHistory(const QString& folder)
         Connection(m_connection).close();
         const QString aside = setAside();
         if (!aside.isEmpty()) {
-            m_notice = QStringLiteral("The conversion history could not be read; it was moved to %1 and a new one "
-                                      "was started.")
+            m_notice = QCoreApplication::translate("qv::History",
+                                                   "The conversion history could not be read; it was moved to %1 and "
+                                                   "a new one was started.")
                            .arg(QDir::toNativeSeparators(aside));
             opening = open(FileFacts{});
         }

@@ -6,6 +6,7 @@
 #include "intake/folder_picker.h"
 #include "intake/folder_walk.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 
@@ -93,12 +94,12 @@ void AddFilesCommand(IntakeContext& c) {
     Guard g(c.reporter, tags::AddFiles);
     QStringList chosen;
     g.run(112, [&] {
-        chosen = c.dialogs.openFiles(QStringLiteral("Add File(s) - Hold Ctrl to select multiple files"),
+        chosen = c.dialogs.openFiles(QCoreApplication::translate("qv::Intake", "Add File(s) - Hold Ctrl to select multiple files"),
                                      QStringLiteral("LIT (*.lit)"));
     });
     if (g.jumpIf(114, [&] { return chosen.isEmpty(); })) return;
     if (SelectionTextLength(chosen) > kFileDialogBuffer) {
-        c.dialogs.messageBox(kTooManyFilesMessage, c.shortTitle(), MsgIcon::None, MsgButtons::Ok);
+        c.dialogs.messageBox(Translated(kTooManyFilesMessage), c.shortTitle(), MsgIcon::None, MsgButtons::Ok);
         return;
     }
     LeftOut leftOut;
@@ -118,12 +119,12 @@ void AddFolderCommand(IntakeContext& c) {
     Guard g(c.reporter, tags::AddFolder);
     QString answer, folder;
     g.run(100, [&] {
-        answer = c.dialogs.inputBox(kExtensionPrompt, c.shortTitle(), ReadSetting(c.settings, keys::Extension));
+        answer = c.dialogs.inputBox(Translated(kExtensionPrompt), c.shortTitle(), ReadSetting(c.settings, keys::Extension));
         if (!answer.isEmpty()) c.settings.write(keys::Extension, answer);
     });
     if (g.jumpIf(102, [&] { return answer.isEmpty(); })) return;
     g.run(104, [&] {
-        folder = BrowseForFolder(c.dialogs, QStringLiteral("Please select folder:"),
+        folder = BrowseForFolder(c.dialogs, QCoreApplication::translate("qv::Intake", "Please select folder:"),
                                  ReadSetting(c.settings, keys::LastFolder));
     });
     if (g.jumpIf(106, [&] { return folder.isEmpty(); })) return;

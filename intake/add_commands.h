@@ -9,6 +9,7 @@
 #include "intake/left_out.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QStringList>
 #include <functional>
 #include <vector>
@@ -42,10 +43,12 @@ struct IntakeContext {
 };
 
 inline constexpr int kFileDialogBuffer = 30000;
-inline const QString kTooManyFilesMessage =
-    QStringLiteral("You've selected too many files to add.\r\rPlease try adding via the \"Add All\" button.");
-inline const QString kExtensionPrompt = QStringLiteral(
-    "Enter file extension to load:\r\r(* for all files, txt for all txt files, doc for all doc files, etc.)");
+// Shown through Translated(): the user's language where there is a translation.
+inline const QString kTooManyFilesMessage = QStringLiteral(QT_TRANSLATE_NOOP(
+    "qv::Intake", "You've selected too many files to add.\r\rPlease try adding via the \"Add All\" button."));
+inline const QString kExtensionPrompt = QStringLiteral(QT_TRANSLATE_NOOP(
+    "qv::Intake", "Enter file extension to load:\r\r(* for all files, txt for all txt files, doc for all doc files, etc.)"));
+inline QString Translated(const QString& text) { return QCoreApplication::translate("qv::Intake", text.toUtf8().constData()); }
 
 // The length of a selection in the dialog's NUL-separated form (folder, then names).
 qsizetype SelectionTextLength(const QStringList& paths);

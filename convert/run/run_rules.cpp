@@ -4,6 +4,7 @@
 #include "common/listing.h"
 #include "convert/backends/converter.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QRegularExpression>
 #include <algorithm>
@@ -126,20 +127,33 @@ QString InUsersWords(const QString& reason, const QString& temporary, const QStr
     return r;
 }
 
+namespace {
+// The window's words in the user's language (English when none is installed).
+QString Tr(const char* text) { return QCoreApplication::translate("qv::RunRules", text); }
+}  // namespace
+
 QString RunSummary(int total, const std::vector<FailedRow>& failed, bool stopped, int converted, int convertedBefore) {
-    QString text = stopped ? QStringLiteral("Stopped.\r\n\r\n%1 of %2 books were converted.").arg(converted).arg(total)
-                           : QStringLiteral("Done.");
+    QString text = stopped ? Tr(QT_TRANSLATE_NOOP("qv::RunRules", "Stopped.")) + QStringLiteral("\r\n\r\n") +
+                                 Tr(QT_TRANSLATE_NOOP("qv::RunRules", "%1 of %2 books were converted.")).arg(converted).arg(total)
+                           : Tr(QT_TRANSLATE_NOOP("qv::RunRules", "Done."));
     if (convertedBefore > 0)
-        text += QStringLiteral("\r\n\r\n%1 of %2 books were converted before and left as they were.").arg(convertedBefore).arg(total);
+        text += QStringLiteral("\r\n\r\n") +
+                Tr(QT_TRANSLATE_NOOP("qv::RunRules", "%1 of %2 books were converted before and left as they were."))
+                    .arg(convertedBefore)
+                    .arg(total);
     if (failed.empty()) return text;
     QStringList lines;
     for (const FailedRow& f : failed) lines << f.file + QStringLiteral(": ") + f.reason;
-    return AppendListed(text + QStringLiteral("\r\n\r\n%1 of %2 files could not be converted:").arg(failed.size()).arg(total),
-                        lines, kFailuresListed, QStringLiteral("; every failed row is marked in the list."));
+    return AppendListed(text + QStringLiteral("\r\n\r\n") +
+                            Tr(QT_TRANSLATE_NOOP("qv::RunRules", "%1 of %2 files could not be converted:"))
+                                .arg(failed.size())
+                                .arg(total),
+                        lines, kFailuresListed, Tr(QT_TRANSLATE_NOOP("qv::RunRules", "; every failed row is marked in the list.")));
 }
 
 QString ConvertAgainQuestion(int convertedBefore, int total) {
-    return QStringLiteral("%1 of %2 books were converted before and have not changed. Convert them again?")
+    return Tr(QT_TRANSLATE_NOOP("qv::RunRules",
+                                "%1 of %2 books were converted before and have not changed. Convert them again?"))
         .arg(convertedBefore)
         .arg(total);
 }
@@ -150,8 +164,10 @@ QString RunCaption(const QStringList& running, std::optional<int> percent, int t
     if (percent && running.size() == 1) suffix = QStringLiteral(" %1%").arg(*percent);
     if (!timeLeft.isEmpty()) suffix += QStringLiteral(", ") + timeLeft;
     if (ticksSinceMove >= kTicksBeforeCounter)
-        suffix += QStringLiteral(", Please wait.. ") + QString::number(ticksSinceMove - kTicksBeforeCounter);
-    return fit(QStringLiteral("Processing: ") + running.join(QStringLiteral(", ")), suffix);
+        suffix += QStringLiteral(", ") + Tr(QT_TRANSLATE_NOOP("qv::RunRules", "Please wait..")) + QLatin1Char(' ') +
+                  QString::number(ticksSinceMove - kTicksBeforeCounter);
+    return fit(Tr(QT_TRANSLATE_NOOP("qv::RunRules", "Processing:")) + QLatin1Char(' ') + running.join(QStringLiteral(", ")),
+               suffix);
 }
 
 std::optional<qint64> SecondsLeft(int booksFinished, qint64 bytesDone, qint64 bytesLeft, qint64 elapsedMs) {
@@ -161,13 +177,13 @@ std::optional<qint64> SecondsLeft(int booksFinished, qint64 bytesDone, qint64 by
 }
 
 QString TimeLeftText(qint64 seconds) {
-    if (seconds < 60) return QStringLiteral("less than a minute left");
+    if (seconds < 60) return Tr(QT_TRANSLATE_NOOP("qv::RunRules", "less than a minute left"));
     // Whole minutes within the hour; past it, five are close enough.
     const qint64 minutes = seconds < 3600 ? (seconds + 30) / 60 : (seconds + 150) / 300 * 5;
-    if (minutes < 60) return QStringLiteral("about %1 min left").arg(minutes);
+    if (minutes < 60) return Tr(QT_TRANSLATE_NOOP("qv::RunRules", "about %1 min left")).arg(minutes);
     const qint64 hours = minutes / 60, rest = minutes % 60;
-    return rest == 0 ? QStringLiteral("about %1 h left").arg(hours)
-                     : QStringLiteral("about %1 h %2 min left").arg(hours).arg(rest);
+    return rest == 0 ? Tr(QT_TRANSLATE_NOOP("qv::RunRules", "about %1 h left")).arg(hours)
+                     : Tr(QT_TRANSLATE_NOOP("qv::RunRules", "about %1 h %2 min left")).arg(hours).arg(rest);
 }
 
 double CreepFraction(int64_t ticksRunning, int rows) {

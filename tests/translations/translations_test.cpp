@@ -2,6 +2,8 @@
 // the program's and Qt's own texts once loaded, English when the language is
 // not shipped, and every caption whole at the window's fixed size.
 #include "app/form1.h"
+#include "convert/run/run_rules.h"
+#include "intake/add_commands.h"
 #include "tests/support/form_harness.h"
 #include "translations/translations.h"
 
@@ -97,6 +99,13 @@ TEST(Translations, EachShippedLanguageShowsTheWindowWholeAndQtsOwnTexts) {
         for (int i = 0; i < mnemonics.size(); ++i) EXPECT_EQ(mnemonics.count(mnemonics[i]), 1) << i;
         EXPECT_NE(f.Frame2->title(), "Save Option");
         EXPECT_NE(f.ListView1->toolTip(), english.form->ListView1->toolTip());
+        // The run's messages and the add commands' questions too, their line breaks kept.
+        EXPECT_NE(RunSummary(2, {}, true, 1, 0), "Stopped.\r\n\r\n1 of 2 books were converted.");
+        EXPECT_EQ(RunSummary(2, {}, true, 1, 0).count("\r\n\r\n"), 1);
+        EXPECT_NE(ConvertAgainQuestion(1, 2), "1 of 2 books were converted before and have not changed. Convert them again?");
+        EXPECT_NE(TimeLeftText(600), "about 10 min left");
+        EXPECT_NE(Translated(kExtensionPrompt), kExtensionPrompt);
+        EXPECT_EQ(Translated(kExtensionPrompt).count("\r\r"), 1);
         // Qt's own dialogs speak it too.
         EXPECT_NE(QCoreApplication::translate("QPlatformTheme", "Cancel"), "Cancel");
         RemoveTranslations();
@@ -106,4 +115,5 @@ TEST(Translations, EachShippedLanguageShowsTheWindowWholeAndQtsOwnTexts) {
     FormHarness h;
     EXPECT_EQ(h.make().PushButton1->text(), english.form->PushButton1->text());
     EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), "Cancel");
+    EXPECT_EQ(RunSummary(2, {}, true, 1, 0), "Stopped.\r\n\r\n1 of 2 books were converted.");
 }
