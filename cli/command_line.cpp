@@ -4,6 +4,8 @@
 #include "common/settings.h"
 #include "convert/run/converter_options.h"
 
+#include <QCoreApplication>
+
 namespace qv {
 namespace {
 
@@ -30,25 +32,25 @@ bool StoredTrue(const QString& stored) {
 // The checks that need nothing but the values, in the order a user would fix them.
 QString ValueError(const CommandValues& v) {
     if (!v.parseError.isEmpty()) return AsClause(v.parseError);
-    if (!v.convert) return QStringLiteral("nothing to do: --convert names the books to convert");
-    if (v.paths == 0) return QStringLiteral("no PATH given: name the books or folders to convert");
-    if (v.output && v.beside) return QStringLiteral("--output and --beside cannot be used together");
-    if (v.output && v.output->isEmpty()) return QStringLiteral("--output needs a folder");
-    if (v.extension.isEmpty()) return QStringLiteral("--extension needs an extension, such as lit");
+    if (!v.convert) return QCoreApplication::translate("qv::Headless", "nothing to do: --convert names the books to convert");
+    if (v.paths == 0) return QCoreApplication::translate("qv::Headless", "no PATH given: name the books or folders to convert");
+    if (v.output && v.beside) return QCoreApplication::translate("qv::Headless", "--output and --beside cannot be used together");
+    if (v.output && v.output->isEmpty()) return QCoreApplication::translate("qv::Headless", "--output needs a folder");
+    if (v.extension.isEmpty()) return QCoreApplication::translate("qv::Headless", "--extension needs an extension, such as lit");
     if (v.jobs) {
         bool ok = false;
         const int n = v.jobs->trimmed().toInt(&ok);
         if (!ok || n < 0)
-            return QStringLiteral("--jobs needs a number of books at once (0 for automatic), not '%1'").arg(OneLine(*v.jobs));
+            return QCoreApplication::translate("qv::Headless", "--jobs needs a number of books at once (0 for automatic), not '%1'").arg(OneLine(*v.jobs));
     }
     if (v.stallLimit) {
         bool ok = false;
         const int n = v.stallLimit->trimmed().toInt(&ok);
         if (!ok || n < 0)
-            return QStringLiteral("--stall-limit needs a number of seconds (0 for no limit), not '%1'").arg(OneLine(*v.stallLimit));
+            return QCoreApplication::translate("qv::Headless", "--stall-limit needs a number of seconds (0 for no limit), not '%1'").arg(OneLine(*v.stallLimit));
     }
     if (v.paperSize && PaperSizeFromSetting(*v.paperSize).isEmpty())
-        return QStringLiteral("--paper-size needs one of a0-a6, b0-b6, legal, letter, not '%1'").arg(OneLine(*v.paperSize));
+        return QCoreApplication::translate("qv::Headless", "--paper-size needs one of a0-a6, b0-b6, legal, letter, not '%1'").arg(OneLine(*v.paperSize));
     return {};
 }
 
@@ -58,19 +60,19 @@ std::optional<OutputPlace> ChoosePlace(const CommandValues& v, const CommandFact
     if (v.output) {
         switch (f.folderState(*v.output)) {
             case FolderState::Folder: return OutputPlace{false, *v.output};
-            case FolderState::Missing: error = QStringLiteral("the output folder does not exist: %1"); break;
-            case FolderState::NotAFolder: error = QStringLiteral("the output folder is not a folder: %1"); break;
+            case FolderState::Missing: error = QCoreApplication::translate("qv::Headless", "the output folder does not exist: %1"); break;
+            case FolderState::NotAFolder: error = QCoreApplication::translate("qv::Headless", "the output folder is not a folder: %1"); break;
         }
         error = error.arg(OneLine(*v.output));
         return std::nullopt;
     }
     const std::optional<OutputPlace> stored = StoredPlace(f.stored);
     if (!stored) {
-        error = QStringLiteral("no output folder: give --output DIR or --beside (the window saved no choice)");
+        error = QCoreApplication::translate("qv::Headless", "no output folder: give --output DIR or --beside (the window saved no choice)");
         return std::nullopt;
     }
     if (!stored->besideSource && f.folderState(stored->folder) != FolderState::Folder) {
-        error = QStringLiteral("the saved output folder does not exist: %1 (give --output DIR or --beside)")
+        error = QCoreApplication::translate("qv::Headless", "the saved output folder does not exist: %1 (give --output DIR or --beside)")
                     .arg(OneLine(stored->folder));
         return std::nullopt;
     }

@@ -2,6 +2,7 @@
 
 #include "cli/run_report.h"
 
+#include <QCoreApplication>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
@@ -141,7 +142,7 @@ void Console::clearProgress() {
 }
 
 void ConsoleReporter::ShowErrorReport(const QString&, int line, const QString& description) {
-    m_console.error(QStringLiteral("step %1 failed: %2").arg(line).arg(description));
+    m_console.error(QCoreApplication::translate("qv::Headless", "step %1 failed: %2").arg(line).arg(description));
 }
 
 }  // namespace qv

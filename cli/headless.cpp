@@ -11,6 +11,7 @@
 #include "convert/run/engine.h"
 #include "convert/run/run_history.h"
 #include "intake/add_commands.h"
+#include "translations/translations.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -54,30 +55,30 @@ void DescribeOptions(QCommandLineParser& p) {
     p.addHelpOption();
     p.addVersionOption();
     p.addOptions({
-        {QStringLiteral("convert"), QStringLiteral("Convert the books and folders named by PATH.")},
-        {{QStringLiteral("o"), QStringLiteral("output")}, QStringLiteral("Write the PDFs into <DIR>, which must exist."),
+        {QStringLiteral("convert"), QCoreApplication::translate("qv::Headless", "Convert the books and folders named by PATH.")},
+        {{QStringLiteral("o"), QStringLiteral("output")}, QCoreApplication::translate("qv::Headless", "Write the PDFs into <DIR>, which must exist."),
          QStringLiteral("DIR")},
-        {QStringLiteral("beside"), QStringLiteral("Write each PDF beside its source.")},
+        {QStringLiteral("beside"), QCoreApplication::translate("qv::Headless", "Write each PDF beside its source.")},
         {{QStringLiteral("e"), QStringLiteral("extension")},
-         QStringLiteral("The extension folders are scanned for (default: lit)."), QStringLiteral("EXT"),
+         QCoreApplication::translate("qv::Headless", "The extension folders are scanned for (default: lit)."), QStringLiteral("EXT"),
          QStringLiteral("lit")},
         {{QStringLiteral("j"), QStringLiteral("jobs")},
-         QStringLiteral("Books at once (default: the saved Simultaneous setting, else automatic, as in the window)."),
+         QCoreApplication::translate("qv::Headless", "Books at once (default: the saved Simultaneous setting, else automatic, as in the window)."),
          QStringLiteral("N")},
         {QStringLiteral("paper-size"),
-         QStringLiteral("The PDFs' page size: a0-a6, b0-b6, legal or letter (default: the saved PaperSize setting, "
+         QCoreApplication::translate("qv::Headless", "The PDFs' page size: a0-a6, b0-b6, legal or letter (default: the saved PaperSize setting, "
                         "else the paper of the locale)."),
          QStringLiteral("P")},
         {QStringLiteral("stall-limit"),
-         QStringLiteral("Stop a book whose converter reports no progress for <SECONDS> and fail it (0: never; "
+         QCoreApplication::translate("qv::Headless", "Stop a book whose converter reports no progress for <SECONDS> and fail it (0: never; "
                         "default: the saved StallLimit setting, else 300)."),
          QStringLiteral("SECONDS")},
         {QStringLiteral("skip-converted"),
-         QStringLiteral("Leave out books converted before with the same options, into the same folder, when neither "
+         QCoreApplication::translate("qv::Headless", "Leave out books converted before with the same options, into the same folder, when neither "
                         "the book nor its PDF has changed since.")},
-        {QStringLiteral("json"), QStringLiteral("One JSON object per book on stdout, then a summary object.")},
+        {QStringLiteral("json"), QCoreApplication::translate("qv::Headless", "One JSON object per book on stdout, then a summary object.")},
     });
-    p.addPositionalArgument(QStringLiteral("PATH"), QStringLiteral("A book, or a folder of books."),
+    p.addPositionalArgument(QStringLiteral("PATH"), QCoreApplication::translate("qv::Headless", "A book, or a folder of books."),
                             QStringLiteral("PATH..."));
 }
 
@@ -163,7 +164,7 @@ Books CollectBooks(const std::vector<QByteArray>& rawPaths, const QString& exten
 QString NothingToConvert(const std::vector<QByteArray>& rawPaths, const QString& extension) {
     QStringList folders;
     for (const QByteArray& raw : rawPaths) folders << OneLine(QString::fromUtf8(raw));
-    return QStringLiteral("nothing to convert: no files matching *.%1 in %2")
+    return QCoreApplication::translate("qv::Headless", "nothing to convert: no files matching *.%1 in %2")
         .arg(OneLine(extension), folders.join(QStringLiteral(", ")));
 }
 
@@ -271,6 +272,7 @@ int RunHeadless(int argc, char** argv) {
     int qtArgc = int(qtArgv.size());
     qtArgv.push_back(nullptr);
     QCoreApplication app(qtArgc, qtArgv.data());
+    InstallTranslations(app);  // messages and --help; the book lines and JSON stay as scripts read them
     QCoreApplication::setApplicationName(QStringLiteral("quorvane"));
     QCoreApplication::setApplicationVersion(QStringLiteral(QUORVANE_CLI_VERSION));
     QCommandLineParser parser;

@@ -108,6 +108,105 @@
     </message>
 </context>
 <context>
+    <name>qv::Headless</name>
+    <message>
+        <source>nothing to do: --convert names the books to convert</source>
+        <translation>nichts zu tun: --convert nennt die zu konvertierenden Bücher</translation>
+    </message>
+    <message>
+        <source>no PATH given: name the books or folders to convert</source>
+        <translation>kein PATH angegeben: nennen Sie die Bücher oder Ordner, die konvertiert werden sollen</translation>
+    </message>
+    <message>
+        <source>--output and --beside cannot be used together</source>
+        <translation>--output und --beside schließen einander aus</translation>
+    </message>
+    <message>
+        <source>--output needs a folder</source>
+        <translation>--output braucht einen Ordner</translation>
+    </message>
+    <message>
+        <source>--extension needs an extension, such as lit</source>
+        <translation>--extension braucht eine Dateiendung, etwa lit</translation>
+    </message>
+    <message>
+        <source>--jobs needs a number of books at once (0 for automatic), not '%1'</source>
+        <translation>--jobs braucht eine Anzahl gleichzeitiger Bücher (0 für automatisch), nicht „%1“</translation>
+    </message>
+    <message>
+        <source>--stall-limit needs a number of seconds (0 for no limit), not '%1'</source>
+        <translation>--stall-limit braucht eine Anzahl Sekunden (0 für keine Grenze), nicht „%1“</translation>
+    </message>
+    <message>
+        <source>--paper-size needs one of a0-a6, b0-b6, legal, letter, not '%1'</source>
+        <translation>--paper-size braucht eines von a0–a6, b0–b6, legal, letter, nicht „%1“</translation>
+    </message>
+    <message>
+        <source>the output folder does not exist: %1</source>
+        <translation>der Ausgabeordner existiert nicht: %1</translation>
+    </message>
+    <message>
+        <source>the output folder is not a folder: %1</source>
+        <translation>der Ausgabeordner ist kein Ordner: %1</translation>
+    </message>
+    <message>
+        <source>no output folder: give --output DIR or --beside (the window saved no choice)</source>
+        <translation>kein Ausgabeordner: geben Sie --output DIR oder --beside an (im Fenster wurde nichts gewählt)</translation>
+    </message>
+    <message>
+        <source>the saved output folder does not exist: %1 (give --output DIR or --beside)</source>
+        <translation>der gespeicherte Ausgabeordner existiert nicht: %1 (geben Sie --output DIR oder --beside an)</translation>
+    </message>
+    <message>
+        <source>step %1 failed: %2</source>
+        <translation>Schritt %1 fehlgeschlagen: %2</translation>
+    </message>
+    <message>
+        <source>Convert the books and folders named by PATH.</source>
+        <translation>Die mit PATH genannten Bücher und Ordner konvertieren.</translation>
+    </message>
+    <message>
+        <source>Write the PDFs into &lt;DIR&gt;, which must exist.</source>
+        <translation>Die PDFs in &lt;DIR&gt; schreiben; der Ordner muss existieren.</translation>
+    </message>
+    <message>
+        <source>Write each PDF beside its source.</source>
+        <translation>Jedes PDF neben seine Quelldatei schreiben.</translation>
+    </message>
+    <message>
+        <source>The extension folders are scanned for (default: lit).</source>
+        <translation>Die Dateiendung, nach der Ordner durchsucht werden (Vorgabe: lit).</translation>
+    </message>
+    <message>
+        <source>Books at once (default: the saved Simultaneous setting, else automatic, as in the window).</source>
+        <translation>Gleichzeitige Bücher (Vorgabe: die gespeicherte Einstellung Simultaneous, sonst automatisch wie im Fenster).</translation>
+    </message>
+    <message>
+        <source>The PDFs' page size: a0-a6, b0-b6, legal or letter (default: the saved PaperSize setting, else the paper of the locale).</source>
+        <translation>Seitengröße der PDFs: a0–a6, b0–b6, legal oder letter (Vorgabe: die gespeicherte Einstellung PaperSize, sonst das Papier des Gebietsschemas).</translation>
+    </message>
+    <message>
+        <source>Stop a book whose converter reports no progress for &lt;SECONDS&gt; and fail it (0: never; default: the saved StallLimit setting, else 300).</source>
+        <translation>Ein Buch, dessen Konverter &lt;SECONDS&gt; lang keinen Fortschritt meldet, abbrechen und als fehlgeschlagen werten (0: nie; Vorgabe: die gespeicherte Einstellung StallLimit, sonst 300).</translation>
+    </message>
+    <message>
+        <source>Leave out books converted before with the same options, into the same folder, when neither the book nor its PDF has changed since.</source>
+        <translation>Bücher auslassen, die mit denselben Optionen in denselben Ordner konvertiert wurden, wenn sich weder Buch noch PDF seitdem geändert haben.</translation>
+    </message>
+    <message>
+        <source>One JSON object per book on stdout, then a summary object.</source>
+        <translation>Ein JSON-Objekt je Buch auf stdout, danach ein Objekt mit der Zusammenfassung.</translation>
+    </message>
+    <message>
+        <source>A book, or a folder of books.</source>
+        <translation>Ein Buch oder ein Ordner mit Büchern.</translation>
+    </message>
+    <message>
+        <source>nothing to convert: no files matching *.%1 in %2</source>
+        <translation>nichts zu konvertieren: keine Dateien passend zu *.%1 in %2</translation>
+    </message>
+</context>
+<context>
     <name>qv::History</name>
     <message>
         <source>The conversion history could not be read; it was moved to %1 and a new one was started.</source>

@@ -108,6 +108,105 @@
     </message>
 </context>
 <context>
+    <name>qv::Headless</name>
+    <message>
+        <source>nothing to do: --convert names the books to convert</source>
+        <translation>nada que hacer: --convert indica los libros que convertir</translation>
+    </message>
+    <message>
+        <source>no PATH given: name the books or folders to convert</source>
+        <translation>no se indicó PATH: indique los libros o carpetas que convertir</translation>
+    </message>
+    <message>
+        <source>--output and --beside cannot be used together</source>
+        <translation>--output y --beside no se pueden usar juntos</translation>
+    </message>
+    <message>
+        <source>--output needs a folder</source>
+        <translation>--output necesita una carpeta</translation>
+    </message>
+    <message>
+        <source>--extension needs an extension, such as lit</source>
+        <translation>--extension necesita una extensión, por ejemplo lit</translation>
+    </message>
+    <message>
+        <source>--jobs needs a number of books at once (0 for automatic), not '%1'</source>
+        <translation>--jobs necesita un número de libros a la vez (0 para automático), no «%1»</translation>
+    </message>
+    <message>
+        <source>--stall-limit needs a number of seconds (0 for no limit), not '%1'</source>
+        <translation>--stall-limit necesita un número de segundos (0 para sin límite), no «%1»</translation>
+    </message>
+    <message>
+        <source>--paper-size needs one of a0-a6, b0-b6, legal, letter, not '%1'</source>
+        <translation>--paper-size necesita uno de a0-a6, b0-b6, legal, letter, no «%1»</translation>
+    </message>
+    <message>
+        <source>the output folder does not exist: %1</source>
+        <translation>la carpeta de salida no existe: %1</translation>
+    </message>
+    <message>
+        <source>the output folder is not a folder: %1</source>
+        <translation>la carpeta de salida no es una carpeta: %1</translation>
+    </message>
+    <message>
+        <source>no output folder: give --output DIR or --beside (the window saved no choice)</source>
+        <translation>no hay carpeta de salida: indique --output DIR o --beside (la ventana no guardó ninguna elección)</translation>
+    </message>
+    <message>
+        <source>the saved output folder does not exist: %1 (give --output DIR or --beside)</source>
+        <translation>la carpeta de salida guardada no existe: %1 (indique --output DIR o --beside)</translation>
+    </message>
+    <message>
+        <source>step %1 failed: %2</source>
+        <translation>el paso %1 falló: %2</translation>
+    </message>
+    <message>
+        <source>Convert the books and folders named by PATH.</source>
+        <translation>Convertir los libros y carpetas indicados en PATH.</translation>
+    </message>
+    <message>
+        <source>Write the PDFs into &lt;DIR&gt;, which must exist.</source>
+        <translation>Escribir los PDF en &lt;DIR&gt;, que debe existir.</translation>
+    </message>
+    <message>
+        <source>Write each PDF beside its source.</source>
+        <translation>Escribir cada PDF junto a su archivo de origen.</translation>
+    </message>
+    <message>
+        <source>The extension folders are scanned for (default: lit).</source>
+        <translation>La extensión que se busca en las carpetas (predeterminada: lit).</translation>
+    </message>
+    <message>
+        <source>Books at once (default: the saved Simultaneous setting, else automatic, as in the window).</source>
+        <translation>Libros a la vez (predeterminado: el ajuste Simultaneous guardado; si no, automático, como en la ventana).</translation>
+    </message>
+    <message>
+        <source>The PDFs' page size: a0-a6, b0-b6, legal or letter (default: the saved PaperSize setting, else the paper of the locale).</source>
+        <translation>Tamaño de página de los PDF: a0-a6, b0-b6, legal o letter (predeterminado: el ajuste PaperSize guardado; si no, el papel de la configuración regional).</translation>
+    </message>
+    <message>
+        <source>Stop a book whose converter reports no progress for &lt;SECONDS&gt; and fail it (0: never; default: the saved StallLimit setting, else 300).</source>
+        <translation>Detener un libro cuyo conversor no informa de ningún progreso durante &lt;SECONDS&gt; y darlo por fallido (0: nunca; predeterminado: el ajuste StallLimit guardado; si no, 300).</translation>
+    </message>
+    <message>
+        <source>Leave out books converted before with the same options, into the same folder, when neither the book nor its PDF has changed since.</source>
+        <translation>Omitir los libros ya convertidos con las mismas opciones en la misma carpeta si ni el libro ni su PDF han cambiado desde entonces.</translation>
+    </message>
+    <message>
+        <source>One JSON object per book on stdout, then a summary object.</source>
+        <translation>Un objeto JSON por libro en stdout y después un objeto de resumen.</translation>
+    </message>
+    <message>
+        <source>A book, or a folder of books.</source>
+        <translation>Un libro o una carpeta de libros.</translation>
+    </message>
+    <message>
+        <source>nothing to convert: no files matching *.%1 in %2</source>
+        <translation>nada que convertir: no hay archivos que coincidan con *.%1 en %2</translation>
+    </message>
+</context>
+<context>
     <name>qv::History</name>
     <message>
         <source>The conversion history could not be read; it was moved to %1 and a new one was started.</source>

@@ -108,6 +108,105 @@
     </message>
 </context>
 <context>
+    <name>qv::Headless</name>
+    <message>
+        <source>nothing to do: --convert names the books to convert</source>
+        <translation>rien à faire : --convert désigne les livres à convertir</translation>
+    </message>
+    <message>
+        <source>no PATH given: name the books or folders to convert</source>
+        <translation>aucun PATH donné : indiquez les livres ou dossiers à convertir</translation>
+    </message>
+    <message>
+        <source>--output and --beside cannot be used together</source>
+        <translation>--output et --beside ne peuvent pas être utilisés ensemble</translation>
+    </message>
+    <message>
+        <source>--output needs a folder</source>
+        <translation>--output demande un dossier</translation>
+    </message>
+    <message>
+        <source>--extension needs an extension, such as lit</source>
+        <translation>--extension demande une extension, par exemple lit</translation>
+    </message>
+    <message>
+        <source>--jobs needs a number of books at once (0 for automatic), not '%1'</source>
+        <translation>--jobs demande un nombre de livres simultanés (0 pour automatique), pas « %1 »</translation>
+    </message>
+    <message>
+        <source>--stall-limit needs a number of seconds (0 for no limit), not '%1'</source>
+        <translation>--stall-limit demande un nombre de secondes (0 pour aucune limite), pas « %1 »</translation>
+    </message>
+    <message>
+        <source>--paper-size needs one of a0-a6, b0-b6, legal, letter, not '%1'</source>
+        <translation>--paper-size demande l’un de a0-a6, b0-b6, legal, letter, pas « %1 »</translation>
+    </message>
+    <message>
+        <source>the output folder does not exist: %1</source>
+        <translation>le dossier de sortie n’existe pas : %1</translation>
+    </message>
+    <message>
+        <source>the output folder is not a folder: %1</source>
+        <translation>le dossier de sortie n’est pas un dossier : %1</translation>
+    </message>
+    <message>
+        <source>no output folder: give --output DIR or --beside (the window saved no choice)</source>
+        <translation>aucun dossier de sortie : indiquez --output DIR ou --beside (aucun choix enregistré dans la fenêtre)</translation>
+    </message>
+    <message>
+        <source>the saved output folder does not exist: %1 (give --output DIR or --beside)</source>
+        <translation>le dossier de sortie enregistré n’existe pas : %1 (indiquez --output DIR ou --beside)</translation>
+    </message>
+    <message>
+        <source>step %1 failed: %2</source>
+        <translation>l’étape %1 a échoué : %2</translation>
+    </message>
+    <message>
+        <source>Convert the books and folders named by PATH.</source>
+        <translation>Convertir les livres et dossiers désignés par PATH.</translation>
+    </message>
+    <message>
+        <source>Write the PDFs into &lt;DIR&gt;, which must exist.</source>
+        <translation>Écrire les PDF dans &lt;DIR&gt;, qui doit exister.</translation>
+    </message>
+    <message>
+        <source>Write each PDF beside its source.</source>
+        <translation>Écrire chaque PDF à côté de son fichier source.</translation>
+    </message>
+    <message>
+        <source>The extension folders are scanned for (default: lit).</source>
+        <translation>L’extension recherchée dans les dossiers (par défaut : lit).</translation>
+    </message>
+    <message>
+        <source>Books at once (default: the saved Simultaneous setting, else automatic, as in the window).</source>
+        <translation>Livres simultanés (par défaut : le réglage Simultaneous enregistré, sinon automatique, comme dans la fenêtre).</translation>
+    </message>
+    <message>
+        <source>The PDFs' page size: a0-a6, b0-b6, legal or letter (default: the saved PaperSize setting, else the paper of the locale).</source>
+        <translation>Format de page des PDF : a0-a6, b0-b6, legal ou letter (par défaut : le réglage PaperSize enregistré, sinon le papier de la langue du système).</translation>
+    </message>
+    <message>
+        <source>Stop a book whose converter reports no progress for &lt;SECONDS&gt; and fail it (0: never; default: the saved StallLimit setting, else 300).</source>
+        <translation>Arrêter et compter en échec un livre dont le convertisseur ne signale aucun progrès pendant &lt;SECONDS&gt; (0 : jamais ; par défaut : le réglage StallLimit enregistré, sinon 300).</translation>
+    </message>
+    <message>
+        <source>Leave out books converted before with the same options, into the same folder, when neither the book nor its PDF has changed since.</source>
+        <translation>Laisser de côté les livres déjà convertis avec les mêmes options, dans le même dossier, si ni le livre ni son PDF n’ont changé depuis.</translation>
+    </message>
+    <message>
+        <source>One JSON object per book on stdout, then a summary object.</source>
+        <translation>Un objet JSON par livre sur stdout, puis un objet de synthèse.</translation>
+    </message>
+    <message>
+        <source>A book, or a folder of books.</source>
+        <translation>Un livre, ou un dossier de livres.</translation>
+    </message>
+    <message>
+        <source>nothing to convert: no files matching *.%1 in %2</source>
+        <translation>rien à convertir : aucun fichier correspondant à *.%1 dans %2</translation>
+    </message>
+</context>
+<context>
     <name>qv::History</name>
     <message>
         <source>The conversion history could not be read; it was moved to %1 and a new one was started.</source>

@@ -108,6 +108,105 @@
     </message>
 </context>
 <context>
+    <name>qv::Headless</name>
+    <message>
+        <source>nothing to do: --convert names the books to convert</source>
+        <translation>nada a fazer: --convert indica os livros a converter</translation>
+    </message>
+    <message>
+        <source>no PATH given: name the books or folders to convert</source>
+        <translation>nenhum PATH informado: indique os livros ou pastas a converter</translation>
+    </message>
+    <message>
+        <source>--output and --beside cannot be used together</source>
+        <translation>--output e --beside não podem ser usados juntos</translation>
+    </message>
+    <message>
+        <source>--output needs a folder</source>
+        <translation>--output precisa de uma pasta</translation>
+    </message>
+    <message>
+        <source>--extension needs an extension, such as lit</source>
+        <translation>--extension precisa de uma extensão, como lit</translation>
+    </message>
+    <message>
+        <source>--jobs needs a number of books at once (0 for automatic), not '%1'</source>
+        <translation>--jobs precisa de um número de livros ao mesmo tempo (0 para automático), não “%1”</translation>
+    </message>
+    <message>
+        <source>--stall-limit needs a number of seconds (0 for no limit), not '%1'</source>
+        <translation>--stall-limit precisa de um número de segundos (0 para sem limite), não “%1”</translation>
+    </message>
+    <message>
+        <source>--paper-size needs one of a0-a6, b0-b6, legal, letter, not '%1'</source>
+        <translation>--paper-size precisa de um de a0-a6, b0-b6, legal, letter, não “%1”</translation>
+    </message>
+    <message>
+        <source>the output folder does not exist: %1</source>
+        <translation>a pasta de saída não existe: %1</translation>
+    </message>
+    <message>
+        <source>the output folder is not a folder: %1</source>
+        <translation>a pasta de saída não é uma pasta: %1</translation>
+    </message>
+    <message>
+        <source>no output folder: give --output DIR or --beside (the window saved no choice)</source>
+        <translation>nenhuma pasta de saída: informe --output DIR ou --beside (a janela não salvou nenhuma escolha)</translation>
+    </message>
+    <message>
+        <source>the saved output folder does not exist: %1 (give --output DIR or --beside)</source>
+        <translation>a pasta de saída salva não existe: %1 (informe --output DIR ou --beside)</translation>
+    </message>
+    <message>
+        <source>step %1 failed: %2</source>
+        <translation>a etapa %1 falhou: %2</translation>
+    </message>
+    <message>
+        <source>Convert the books and folders named by PATH.</source>
+        <translation>Converter os livros e pastas indicados por PATH.</translation>
+    </message>
+    <message>
+        <source>Write the PDFs into &lt;DIR&gt;, which must exist.</source>
+        <translation>Gravar os PDFs em &lt;DIR&gt;, que precisa existir.</translation>
+    </message>
+    <message>
+        <source>Write each PDF beside its source.</source>
+        <translation>Gravar cada PDF ao lado do arquivo de origem.</translation>
+    </message>
+    <message>
+        <source>The extension folders are scanned for (default: lit).</source>
+        <translation>A extensão procurada nas pastas (padrão: lit).</translation>
+    </message>
+    <message>
+        <source>Books at once (default: the saved Simultaneous setting, else automatic, as in the window).</source>
+        <translation>Livros ao mesmo tempo (padrão: a configuração Simultaneous salva; senão, automático, como na janela).</translation>
+    </message>
+    <message>
+        <source>The PDFs' page size: a0-a6, b0-b6, legal or letter (default: the saved PaperSize setting, else the paper of the locale).</source>
+        <translation>Tamanho de página dos PDFs: a0-a6, b0-b6, legal ou letter (padrão: a configuração PaperSize salva; senão, o papel da localidade).</translation>
+    </message>
+    <message>
+        <source>Stop a book whose converter reports no progress for &lt;SECONDS&gt; and fail it (0: never; default: the saved StallLimit setting, else 300).</source>
+        <translation>Interromper um livro cujo conversor não informa nenhum progresso por &lt;SECONDS&gt; e considerá-lo com falha (0: nunca; padrão: a configuração StallLimit salva; senão, 300).</translation>
+    </message>
+    <message>
+        <source>Leave out books converted before with the same options, into the same folder, when neither the book nor its PDF has changed since.</source>
+        <translation>Pular livros já convertidos com as mesmas opções, na mesma pasta, quando nem o livro nem o PDF mudaram desde então.</translation>
+    </message>
+    <message>
+        <source>One JSON object per book on stdout, then a summary object.</source>
+        <translation>Um objeto JSON por livro na saída padrão, depois um objeto de resumo.</translation>
+    </message>
+    <message>
+        <source>A book, or a folder of books.</source>
+        <translation>Um livro ou uma pasta de livros.</translation>
+    </message>
+    <message>
+        <source>nothing to convert: no files matching *.%1 in %2</source>
+        <translation>nada a converter: nenhum arquivo correspondente a *.%1 em %2</translation>
+    </message>
+</context>
+<context>
     <name>qv::History</name>
     <message>
         <source>The conversion history could not be read; it was moved to %1 and a new one was started.</source>

@@ -49,7 +49,10 @@ protected:
         WriteFile(tools.filePath("fake-convert"), kFakeConverter);
         QFile::setPermissions(tools.filePath("fake-convert"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         env = QProcessEnvironment::systemEnvironment();
-        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "QUORVANE_WORKER"}) env.remove(name);
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "QUORVANE_WORKER", "LANGUAGE",
+                                 "LC_ALL", "LC_MESSAGES"})
+            env.remove(name);
+        env.insert("LANG", "C.UTF-8");  // the messages these tests read are the English ones
         env.insert("TEMP", temp.path());
         env.insert("QUORVANE_CONVERTER", tools.filePath("fake-convert"));
         for (const char* log : {"ARGS_LOG", "EVENTS", "PIDS", "TMPDIRS"})
@@ -549,4 +552,30 @@ TEST_F(HeadlessCommand, SkipConvertedNamesEachRowsOwnPdfAndRemembersEachFolder) 
     QStringList lines = r.lines();
     ASSERT_EQ(lines.size(), 2) << r.out.toStdString();
     EXPECT_EQ(lines[0], "converted before: " + sources[1] + " -> " + out.path() + "/x (2).pdf");
+}
+
+// The user's language for messages and --help; the book lines and the JSON
+// stay as scripts read them. A language not shipped is English.
+TEST_F(HeadlessCommand, MessagesInTheUsersLanguageBookLinesAsTheyAre) {
+    const QString source = book("a.lit");
+    const struct {
+        const char *language, *lang, *usage;
+    } cases[] = {
+        {"de", "de_DE.UTF-8", "quorvane: --output und --beside schließen einander aus"},
+        {"", "fr_FR.UTF-8", "quorvane: --output et --beside ne peuvent pas être utilisés ensemble"},
+        {"ja", "ja_JP.UTF-8", "quorvane: --output and --beside cannot be used together"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lang);
+        env.insert("LANGUAGE", c.language);
+        env.insert("LANG", c.lang);
+        Outcome r = run({"--convert", "-o", out.path(), "--beside", source});
+        EXPECT_EQ(r.status, 2);
+        EXPECT_TRUE(r.err.startsWith(c.usage)) << r.err.toStdString();
+        r = run({"--convert", "--json", "-o", out.path(), source});
+        EXPECT_EQ(r.status, 0) << r.err.toStdString();
+        EXPECT_TRUE(r.out.startsWith("{")) << r.out.toStdString();
+        EXPECT_TRUE(r.out.contains("\"status\":\"converted\"") || r.out.contains("\"status\": \"converted\""))
+            << r.out.toStdString();
+    }
 }
