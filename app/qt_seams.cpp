@@ -2,6 +2,7 @@
 
 #include "common/paths.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QInputDialog>
@@ -23,7 +24,7 @@ MsgAnswer QtDialogs::messageBox(const QString& text, const QString& caption, Msg
                     ForDisplay(text), ok ? QMessageBox::Ok : (QMessageBox::Yes | QMessageBox::No), m_owner);
     if (buttons == MsgButtons::YesNoDefaultNo) box.setDefaultButton(QMessageBox::No);
     QPushButton* open = buttons == MsgButtons::OkOpenFolder
-                            ? box.addButton(QStringLiteral("Open Folder"), QMessageBox::ActionRole)
+                            ? box.addButton(QCoreApplication::translate("qv::Dialogs", "Open Folder"), QMessageBox::ActionRole)
                             : nullptr;
     if (open) box.setDefaultButton(QMessageBox::Ok);
     const int r = box.exec();

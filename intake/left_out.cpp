@@ -2,11 +2,14 @@
 
 #include "common/listing.h"
 
+#include <QCoreApplication>
 #include <QStringList>
 #include <algorithm>
 
 namespace qv {
 namespace {
+
+QString Tr(const char* text) { return QCoreApplication::translate("qv::LeftOut", text); }
 
 // The paths of a left-out message, one a line; a long list is cut.
 QString ListedPaths(const std::vector<QByteArray>& rawPaths) {
@@ -40,23 +43,28 @@ QString ShowableName(const QByteArray& raw) {
 
 QString UndecodableNamesMessage(const std::vector<QByteArray>& rawPaths) {
     const bool folders = std::any_of(rawPaths.begin(), rawPaths.end(), [](const QByteArray& p) { return p.endsWith('/'); });
-    QString text = rawPaths.size() == 1
-                       ? QStringLiteral("1 %1 was left out because its name is not valid UTF-8:")
-                             .arg(folders ? QStringLiteral("folder") : QStringLiteral("file"))
-                       : QStringLiteral("%1 %2 were left out because their names are not valid UTF-8:")
-                             .arg(rawPaths.size())
-                             .arg(folders ? QStringLiteral("files or folders") : QStringLiteral("files"));
+    // Whole sentences, so that each language can say them its way.
+    const char* const sentences[2][2] = {
+        {QT_TRANSLATE_NOOP("qv::LeftOut", "1 file was left out because its name is not valid UTF-8:"),
+         QT_TRANSLATE_NOOP("qv::LeftOut", "1 folder was left out because its name is not valid UTF-8:")},
+        {QT_TRANSLATE_NOOP("qv::LeftOut", "%1 files were left out because their names are not valid UTF-8:"),
+         QT_TRANSLATE_NOOP("qv::LeftOut", "%1 files or folders were left out because their names are not valid UTF-8:")}};
+    QString text = Tr(sentences[rawPaths.size() == 1 ? 0 : 1][folders ? 1 : 0]);
+    if (rawPaths.size() != 1) text = text.arg(rawPaths.size());
     text += ListedPaths(rawPaths);
-    text += QStringLiteral("\r\n\r\nRename them to UTF-8 names (for example with convmv) and add them again.");
+    text += QStringLiteral("\r\n\r\n") +
+            Tr(QT_TRANSLATE_NOOP("qv::LeftOut", "Rename them to UTF-8 names (for example with convmv) and add them again."));
     return text;
 }
 
 QString UnreadableFoldersMessage(const std::vector<QByteArray>& rawPaths) {
     QString text = rawPaths.size() == 1
-                       ? QStringLiteral("1 folder was left out because it cannot be read:")
-                       : QStringLiteral("%1 folders were left out because they cannot be read:").arg(rawPaths.size());
+                       ? Tr(QT_TRANSLATE_NOOP("qv::LeftOut", "1 folder was left out because it cannot be read:"))
+                       : Tr(QT_TRANSLATE_NOOP("qv::LeftOut", "%1 folders were left out because they cannot be read:"))
+                             .arg(rawPaths.size());
     text += ListedPaths(rawPaths);
-    text += QStringLiteral("\r\n\r\nMake them readable (for example with chmod) and add them again.");
+    text += QStringLiteral("\r\n\r\n") +
+            Tr(QT_TRANSLATE_NOOP("qv::LeftOut", "Make them readable (for example with chmod) and add them again."));
     return text;
 }
 

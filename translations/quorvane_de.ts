@@ -33,6 +33,39 @@
     </message>
 </context>
 <context>
+    <name>qv::Desktop</name>
+    <message>
+        <source>Quorvane: conversion finished</source>
+        <translation>Quorvane: Konvertierung abgeschlossen</translation>
+    </message>
+    <message>
+        <source>%1 converted, %2 failed</source>
+        <translation>%1 konvertiert, %2 fehlgeschlagen</translation>
+    </message>
+</context>
+<context>
+    <name>qv::Dialogs</name>
+    <message>
+        <source>Open Folder</source>
+        <translation>Ordner öffnen</translation>
+    </message>
+</context>
+<context>
+    <name>qv::ErrorReport</name>
+    <message>
+        <source>at line </source>
+        <translation>in Zeile </translation>
+    </message>
+    <message>
+        <source>Please email screenshot of this message to </source>
+        <translation>Bitte senden Sie ein Bildschirmfoto dieser Meldung per E-Mail an </translation>
+    </message>
+    <message>
+        <source>Application Error</source>
+        <translation>Anwendungsfehler</translation>
+    </message>
+</context>
+<context>
     <name>qv::Form1</name>
     <message>
         <source>&amp;Start Converting</source>
@@ -261,6 +294,41 @@
     <message>
         <source>Show Log</source>
         <translation>Protokoll anzeigen</translation>
+    </message>
+</context>
+<context>
+    <name>qv::LeftOut</name>
+    <message>
+        <source>1 file was left out because its name is not valid UTF-8:</source>
+        <translation>1 Datei wurde ausgelassen, weil ihr Name kein gültiges UTF-8 ist:</translation>
+    </message>
+    <message>
+        <source>1 folder was left out because its name is not valid UTF-8:</source>
+        <translation>1 Ordner wurde ausgelassen, weil sein Name kein gültiges UTF-8 ist:</translation>
+    </message>
+    <message>
+        <source>%1 files were left out because their names are not valid UTF-8:</source>
+        <translation>%1 Dateien wurden ausgelassen, weil ihre Namen kein gültiges UTF-8 sind:</translation>
+    </message>
+    <message>
+        <source>%1 files or folders were left out because their names are not valid UTF-8:</source>
+        <translation>%1 Dateien oder Ordner wurden ausgelassen, weil ihre Namen kein gültiges UTF-8 sind:</translation>
+    </message>
+    <message>
+        <source>Rename them to UTF-8 names (for example with convmv) and add them again.</source>
+        <translation>Benennen Sie sie in UTF-8-Namen um (etwa mit convmv) und fügen Sie sie erneut hinzu.</translation>
+    </message>
+    <message>
+        <source>1 folder was left out because it cannot be read:</source>
+        <translation>1 Ordner wurde ausgelassen, weil er nicht gelesen werden kann:</translation>
+    </message>
+    <message>
+        <source>%1 folders were left out because they cannot be read:</source>
+        <translation>%1 Ordner wurden ausgelassen, weil sie nicht gelesen werden können:</translation>
+    </message>
+    <message>
+        <source>Make them readable (for example with chmod) and add them again.</source>
+        <translation>Machen Sie sie lesbar (etwa mit chmod) und fügen Sie sie erneut hinzu.</translation>
     </message>
 </context>
 <context>

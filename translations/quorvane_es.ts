@@ -33,6 +33,39 @@
     </message>
 </context>
 <context>
+    <name>qv::Desktop</name>
+    <message>
+        <source>Quorvane: conversion finished</source>
+        <translation>Quorvane: conversión terminada</translation>
+    </message>
+    <message>
+        <source>%1 converted, %2 failed</source>
+        <translation>%1 convertidos, %2 con error</translation>
+    </message>
+</context>
+<context>
+    <name>qv::Dialogs</name>
+    <message>
+        <source>Open Folder</source>
+        <translation>Abrir carpeta</translation>
+    </message>
+</context>
+<context>
+    <name>qv::ErrorReport</name>
+    <message>
+        <source>at line </source>
+        <translation>en la línea </translation>
+    </message>
+    <message>
+        <source>Please email screenshot of this message to </source>
+        <translation>Envíe una captura de pantalla de este mensaje a </translation>
+    </message>
+    <message>
+        <source>Application Error</source>
+        <translation>Error de la aplicación</translation>
+    </message>
+</context>
+<context>
     <name>qv::Form1</name>
     <message>
         <source>&amp;Start Converting</source>
@@ -261,6 +294,41 @@
     <message>
         <source>Show Log</source>
         <translation>Mostrar registro</translation>
+    </message>
+</context>
+<context>
+    <name>qv::LeftOut</name>
+    <message>
+        <source>1 file was left out because its name is not valid UTF-8:</source>
+        <translation>Se omitió 1 archivo porque su nombre no es UTF-8 válido:</translation>
+    </message>
+    <message>
+        <source>1 folder was left out because its name is not valid UTF-8:</source>
+        <translation>Se omitió 1 carpeta porque su nombre no es UTF-8 válido:</translation>
+    </message>
+    <message>
+        <source>%1 files were left out because their names are not valid UTF-8:</source>
+        <translation>Se omitieron %1 archivos porque sus nombres no son UTF-8 válido:</translation>
+    </message>
+    <message>
+        <source>%1 files or folders were left out because their names are not valid UTF-8:</source>
+        <translation>Se omitieron %1 archivos o carpetas porque sus nombres no son UTF-8 válido:</translation>
+    </message>
+    <message>
+        <source>Rename them to UTF-8 names (for example with convmv) and add them again.</source>
+        <translation>Cámbieles el nombre a uno en UTF-8 (por ejemplo, con convmv) y vuelva a añadirlos.</translation>
+    </message>
+    <message>
+        <source>1 folder was left out because it cannot be read:</source>
+        <translation>Se omitió 1 carpeta porque no se puede leer:</translation>
+    </message>
+    <message>
+        <source>%1 folders were left out because they cannot be read:</source>
+        <translation>Se omitieron %1 carpetas porque no se pueden leer:</translation>
+    </message>
+    <message>
+        <source>Make them readable (for example with chmod) and add them again.</source>
+        <translation>Haga que se puedan leer (por ejemplo, con chmod) y vuelva a añadirlas.</translation>
     </message>
 </context>
 <context>

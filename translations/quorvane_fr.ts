@@ -33,6 +33,39 @@
     </message>
 </context>
 <context>
+    <name>qv::Desktop</name>
+    <message>
+        <source>Quorvane: conversion finished</source>
+        <translation>Quorvane : conversion terminée</translation>
+    </message>
+    <message>
+        <source>%1 converted, %2 failed</source>
+        <translation>%1 convertis, %2 en échec</translation>
+    </message>
+</context>
+<context>
+    <name>qv::Dialogs</name>
+    <message>
+        <source>Open Folder</source>
+        <translation>Ouvrir le dossier</translation>
+    </message>
+</context>
+<context>
+    <name>qv::ErrorReport</name>
+    <message>
+        <source>at line </source>
+        <translation>à la ligne </translation>
+    </message>
+    <message>
+        <source>Please email screenshot of this message to </source>
+        <translation>Veuillez envoyer une capture d’écran de ce message à </translation>
+    </message>
+    <message>
+        <source>Application Error</source>
+        <translation>Erreur de l’application</translation>
+    </message>
+</context>
+<context>
     <name>qv::Form1</name>
     <message>
         <source>&amp;Start Converting</source>
@@ -261,6 +294,41 @@
     <message>
         <source>Show Log</source>
         <translation>Afficher le journal</translation>
+    </message>
+</context>
+<context>
+    <name>qv::LeftOut</name>
+    <message>
+        <source>1 file was left out because its name is not valid UTF-8:</source>
+        <translation>1 fichier a été ignoré, car son nom n’est pas en UTF-8 valide :</translation>
+    </message>
+    <message>
+        <source>1 folder was left out because its name is not valid UTF-8:</source>
+        <translation>1 dossier a été ignoré, car son nom n’est pas en UTF-8 valide :</translation>
+    </message>
+    <message>
+        <source>%1 files were left out because their names are not valid UTF-8:</source>
+        <translation>%1 fichiers ont été ignorés, car leurs noms ne sont pas en UTF-8 valide :</translation>
+    </message>
+    <message>
+        <source>%1 files or folders were left out because their names are not valid UTF-8:</source>
+        <translation>%1 fichiers ou dossiers ont été ignorés, car leurs noms ne sont pas en UTF-8 valide :</translation>
+    </message>
+    <message>
+        <source>Rename them to UTF-8 names (for example with convmv) and add them again.</source>
+        <translation>Renommez-les avec des noms en UTF-8 (par exemple avec convmv), puis ajoutez-les de nouveau.</translation>
+    </message>
+    <message>
+        <source>1 folder was left out because it cannot be read:</source>
+        <translation>1 dossier a été ignoré, car il ne peut pas être lu :</translation>
+    </message>
+    <message>
+        <source>%1 folders were left out because they cannot be read:</source>
+        <translation>%1 dossiers ont été ignorés, car ils ne peuvent pas être lus :</translation>
+    </message>
+    <message>
+        <source>Make them readable (for example with chmod) and add them again.</source>
+        <translation>Rendez-les lisibles (par exemple avec chmod), puis ajoutez-les de nouveau.</translation>
     </message>
 </context>
 <context>

@@ -33,6 +33,39 @@
     </message>
 </context>
 <context>
+    <name>qv::Desktop</name>
+    <message>
+        <source>Quorvane: conversion finished</source>
+        <translation>Quorvane: conversão concluída</translation>
+    </message>
+    <message>
+        <source>%1 converted, %2 failed</source>
+        <translation>%1 convertidos, %2 com falha</translation>
+    </message>
+</context>
+<context>
+    <name>qv::Dialogs</name>
+    <message>
+        <source>Open Folder</source>
+        <translation>Abrir pasta</translation>
+    </message>
+</context>
+<context>
+    <name>qv::ErrorReport</name>
+    <message>
+        <source>at line </source>
+        <translation>na linha </translation>
+    </message>
+    <message>
+        <source>Please email screenshot of this message to </source>
+        <translation>Envie uma captura de tela desta mensagem para </translation>
+    </message>
+    <message>
+        <source>Application Error</source>
+        <translation>Erro do aplicativo</translation>
+    </message>
+</context>
+<context>
     <name>qv::Form1</name>
     <message>
         <source>&amp;Start Converting</source>
@@ -261,6 +294,41 @@
     <message>
         <source>Show Log</source>
         <translation>Mostrar log</translation>
+    </message>
+</context>
+<context>
+    <name>qv::LeftOut</name>
+    <message>
+        <source>1 file was left out because its name is not valid UTF-8:</source>
+        <translation>1 arquivo foi deixado de fora porque o nome não é UTF-8 válido:</translation>
+    </message>
+    <message>
+        <source>1 folder was left out because its name is not valid UTF-8:</source>
+        <translation>1 pasta foi deixada de fora porque o nome não é UTF-8 válido:</translation>
+    </message>
+    <message>
+        <source>%1 files were left out because their names are not valid UTF-8:</source>
+        <translation>%1 arquivos foram deixados de fora porque os nomes não são UTF-8 válido:</translation>
+    </message>
+    <message>
+        <source>%1 files or folders were left out because their names are not valid UTF-8:</source>
+        <translation>%1 arquivos ou pastas foram deixados de fora porque os nomes não são UTF-8 válido:</translation>
+    </message>
+    <message>
+        <source>Rename them to UTF-8 names (for example with convmv) and add them again.</source>
+        <translation>Renomeie-os com nomes em UTF-8 (por exemplo, com convmv) e adicione-os de novo.</translation>
+    </message>
+    <message>
+        <source>1 folder was left out because it cannot be read:</source>
+        <translation>1 pasta foi deixada de fora porque não pode ser lida:</translation>
+    </message>
+    <message>
+        <source>%1 folders were left out because they cannot be read:</source>
+        <translation>%1 pastas foram deixadas de fora porque não podem ser lidas:</translation>
+    </message>
+    <message>
+        <source>Make them readable (for example with chmod) and add them again.</source>
+        <translation>Torne-as legíveis (por exemplo, com chmod) e adicione-as de novo.</translation>
     </message>
 </context>
 <context>

@@ -3,7 +3,9 @@
 // not shipped, and every caption whole at the window's fixed size.
 #include "app/form1.h"
 #include "convert/run/run_rules.h"
+#include "common/desktop.h"
 #include "intake/add_commands.h"
+#include "intake/left_out.h"
 #include "tests/support/form_harness.h"
 #include "translations/translations.h"
 
@@ -106,6 +108,10 @@ TEST(Translations, EachShippedLanguageShowsTheWindowWholeAndQtsOwnTexts) {
         EXPECT_NE(TimeLeftText(600), "about 10 min left");
         EXPECT_NE(Translated(kExtensionPrompt), kExtensionPrompt);
         EXPECT_EQ(Translated(kExtensionPrompt).count("\r\r"), 1);
+        const QString leftOut = LeftOutMessage({{"/b/caf\xe9.lit"}, {"/b/locked/"}});
+        EXPECT_TRUE(leftOut.contains("/b/caf\\xE9.lit") && leftOut.contains("/b/locked/")) << leftOut.toStdString();
+        EXPECT_FALSE(leftOut.contains("left out")) << leftOut.toStdString();
+        EXPECT_NE(RunNoticeSummary(), "Quorvane: conversion finished");
         // Qt's own dialogs speak it too.
         EXPECT_NE(QCoreApplication::translate("QPlatformTheme", "Cancel"), "Cancel");
         RemoveTranslations();
