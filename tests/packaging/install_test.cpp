@@ -50,46 +50,33 @@ QString InstallAndReadManualPage(const QString& prefix) {
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
 }
 
-}  // namespace
-
-TEST(Install, FilesLandWhereTheDesktopExpectsThem) {
-    QTemporaryDir prefix;
-    int rc = -1;
-    const QString log = RunTool("cmake", {"--install", QV_BINARY_DIR, "--prefix", prefix.path()}, &rc);
-    ASSERT_EQ(rc, 0) << log.toStdString();
-    const QString p = prefix.path();
-    const QFileInfo link(p + "/bin/quorvane");
-    EXPECT_TRUE(link.isSymLink());
-    EXPECT_EQ(link.canonicalFilePath(), QFileInfo(p + "/lib/quorvane/quorvane").canonicalFilePath());
-    EXPECT_TRUE(QFileInfo(p + "/lib/quorvane/quorvane").isExecutable());
-    EXPECT_EQ(QDir(p + "/lib/quorvane/Samples").entryList({"*.lit"}, QDir::Files).size(), 3);
-    EXPECT_TRUE(QFileInfo::exists(p + "/share/icons/hicolor/scalable/apps/quorvane.svg"));
-    for (int size : {16, 32, 48, 64, 128, 256})
-        EXPECT_TRUE(QFileInfo::exists(p + QStringLiteral("/share/icons/hicolor/%1x%1/apps/quorvane.png").arg(size))) << size;
-    EXPECT_TRUE(QFileInfo::exists(p + "/share/mime/packages/quorvane.xml"));
-
-    const QString desktop = p + "/share/applications/quorvane.desktop";
+// The entry's keys, its names in the languages the window speaks, and
+// desktop-file-validate's word when it is there; returns its Exec.
+QString CheckDesktopEntry(const QString& desktop) {
     QSettings entry(desktop, QSettings::IniFormat);
     entry.beginGroup("Desktop Entry");
     EXPECT_EQ(entry.value("Name").toString(), "Quorvane");
     EXPECT_EQ(entry.value("Icon").toString(), "quorvane");
     EXPECT_TRUE(entry.value("Categories").toString().contains("Office"));
     EXPECT_TRUE(entry.value("MimeType").toString().contains("application/x-ms-reader"));
-    const QString exec = entry.value("Exec").toString();
-    // The languages the window speaks, the menu speaks too.
     QFile entryFile(desktop);
-    ASSERT_TRUE(entryFile.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(entryFile.open(QIODevice::ReadOnly));
     const QByteArray entryText = entryFile.readAll();
     for (const char* language : {"de", "fr", "es", "pt_BR"})
         for (const char* key : {"Name", "GenericName", "Comment"})
             EXPECT_TRUE(entryText.contains("\n" + QByteArray(key) + "[" + language + "]=")) << key << "[" << language << "]";
     if (!QStandardPaths::findExecutable("desktop-file-validate").isEmpty()) {
+        int rc = -1;
         const QString out = RunTool("desktop-file-validate", {desktop}, &rc);
         EXPECT_EQ(rc, 0) << out.toStdString();
         EXPECT_TRUE(out.trimmed().isEmpty()) << out.toStdString();
     }
+    return entry.value("Exec").toString();
+}
 
-    // Started as the desktop entry says, with the prefix's bin on PATH and a home of its own.
+// Started as the desktop entry says, with the prefix's bin on PATH and a home
+// of its own, the installed program finds its samples.
+void CheckItFindsItsSamples(const QString& p, const QString& exec) {
     QTemporaryDir home;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("PATH", p + "/bin:" + env.value("PATH"));
@@ -118,6 +105,28 @@ TEST(Install, FilesLandWhereTheDesktopExpectsThem) {
         EXPECT_TRUE(s.startsWith(QFileInfo(p + "/lib/quorvane").canonicalFilePath() + "/Samples/")) << s.toStdString();
         EXPECT_TRUE(QFileInfo::exists(s)) << s.toStdString();
     }
+}
+
+}  // namespace
+
+TEST(Install, FilesLandWhereTheDesktopExpectsThem) {
+    QTemporaryDir prefix;
+    int rc = -1;
+    const QString log = RunTool("cmake", {"--install", QV_BINARY_DIR, "--prefix", prefix.path()}, &rc);
+    ASSERT_EQ(rc, 0) << log.toStdString();
+    const QString p = prefix.path();
+    const QFileInfo link(p + "/bin/quorvane");
+    EXPECT_TRUE(link.isSymLink());
+    EXPECT_EQ(link.canonicalFilePath(), QFileInfo(p + "/lib/quorvane/quorvane").canonicalFilePath());
+    EXPECT_TRUE(QFileInfo(p + "/lib/quorvane/quorvane").isExecutable());
+    EXPECT_EQ(QDir(p + "/lib/quorvane/Samples").entryList({"*.lit"}, QDir::Files).size(), 3);
+    EXPECT_TRUE(QFileInfo::exists(p + "/share/icons/hicolor/scalable/apps/quorvane.svg"));
+    for (int size : {16, 32, 48, 64, 128, 256})
+        EXPECT_TRUE(QFileInfo::exists(p + QStringLiteral("/share/icons/hicolor/%1x%1/apps/quorvane.png").arg(size))) << size;
+    EXPECT_TRUE(QFileInfo::exists(p + "/share/mime/packages/quorvane.xml"));
+
+    const QString exec = CheckDesktopEntry(p + "/share/applications/quorvane.desktop");
+    CheckItFindsItsSamples(p, exec);
 }
 
 TEST(Install, ManualPageRendersWithoutWarnings) {
