@@ -23,11 +23,21 @@ QList<qint64> ProcessIds() {
     return pids;
 }
 
+namespace {
+
+// The fields of /proc/<pid>/stat after "pid (name)", whatever the name holds:
+// state first (field 3); empty when there is no name.
+QList<QByteArray> FieldsAfterName(QByteArrayView stat) {
+    const qsizetype close = stat.lastIndexOf(')');
+    if (close < 0) return {};
+    return stat.sliced(close + 1).toByteArray().simplified().split(' ');
+}
+
+}  // namespace
+
 std::optional<qint64> ParseStatParent(QByteArrayView stat) {
     // "pid (name) state ppid ..."
-    const qsizetype close = stat.lastIndexOf(')');
-    if (close < 0) return std::nullopt;
-    const QList<QByteArray> fields = stat.sliced(close + 1).toByteArray().simplified().split(' ');
+    const QList<QByteArray> fields = FieldsAfterName(stat);
     if (fields.size() < 2) return std::nullopt;
     bool ok = false;
     const qint64 parent = fields[1].toLongLong(&ok);
@@ -71,10 +81,8 @@ QList<qint64> ProcessTree(qint64 root) {
 }
 
 std::optional<qint64> ParseStatCpuTicks(QByteArrayView stat) {
-    // After "pid (name)": state is field 3, utime..cstime are fields 14-17.
-    const qsizetype close = stat.lastIndexOf(')');
-    if (close < 0) return std::nullopt;
-    const QList<QByteArray> fields = stat.sliced(close + 1).toByteArray().simplified().split(' ');
+    // utime..cstime are fields 14-17.
+    const QList<QByteArray> fields = FieldsAfterName(stat);
     if (fields.size() < 15) return std::nullopt;
     qint64 sum = 0;
     for (int i = 11; i <= 14; ++i) {
