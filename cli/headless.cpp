@@ -131,7 +131,7 @@ StoredChoice ReadStoredChoice() {
 
 int UsageError(Console& console, const QString& problem) {
     console.error(problem);
-    console.note("Try 'quorvane --help'.");
+    console.note(QCoreApplication::translate("qv::Headless", "Try 'quorvane --help'.").toUtf8());
     return kUsageStatus;
 }
 

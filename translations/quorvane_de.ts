@@ -28,7 +28,7 @@
         <translation>Eine Konvertierung läuft. Beenden und das Programm schließen?</translation>
     </message>
     <message>
-        <source>Please choose where to save the results: "Save results to this folder:" or "Save results in folder of original file".</source>
+        <source>Please choose where to save the results: &quot;Save results to this folder:&quot; or &quot;Save results in folder of original file&quot;.</source>
         <translation>Bitte wählen Sie, wo die Ergebnisse gespeichert werden: „In diesem Ordner speichern:“ oder „Im Ordner der Originaldatei speichern“.</translation>
     </message>
 </context>
@@ -100,7 +100,7 @@
         <translation>Zu konvertierende Bücher</translation>
     </message>
     <message>
-        <source>Delete removes the selected book; Enter shows a book's log; Ctrl+Return starts converting.</source>
+        <source>Delete removes the selected book; Enter shows a book&apos;s log; Ctrl+Return starts converting.</source>
         <translation>Entf entfernt das ausgewählte Buch; Eingabe zeigt das Protokoll eines Buchs; Strg+Eingabe startet die Konvertierung.</translation>
     </message>
     <message>
@@ -163,15 +163,15 @@
         <translation>--extension braucht eine Dateiendung, etwa lit</translation>
     </message>
     <message>
-        <source>--jobs needs a number of books at once (0 for automatic), not '%1'</source>
+        <source>--jobs needs a number of books at once (0 for automatic), not &apos;%1&apos;</source>
         <translation>--jobs braucht eine Anzahl gleichzeitiger Bücher (0 für automatisch), nicht „%1“</translation>
     </message>
     <message>
-        <source>--stall-limit needs a number of seconds (0 for no limit), not '%1'</source>
+        <source>--stall-limit needs a number of seconds (0 for no limit), not &apos;%1&apos;</source>
         <translation>--stall-limit braucht eine Anzahl Sekunden (0 für keine Grenze), nicht „%1“</translation>
     </message>
     <message>
-        <source>--paper-size needs one of a0-a6, b0-b6, legal, letter, not '%1'</source>
+        <source>--paper-size needs one of a0-a6, b0-b6, legal, letter, not &apos;%1&apos;</source>
         <translation>--paper-size braucht eines von a0–a6, b0–b6, legal, letter, nicht „%1“</translation>
     </message>
     <message>
@@ -215,7 +215,7 @@
         <translation>Gleichzeitige Bücher (Vorgabe: die gespeicherte Einstellung Simultaneous, sonst automatisch wie im Fenster).</translation>
     </message>
     <message>
-        <source>The PDFs' page size: a0-a6, b0-b6, legal or letter (default: the saved PaperSize setting, else the paper of the locale).</source>
+        <source>The PDFs&apos; page size: a0-a6, b0-b6, legal or letter (default: the saved PaperSize setting, else the paper of the locale).</source>
         <translation>Seitengröße der PDFs: a0–a6, b0–b6, legal oder letter (Vorgabe: die gespeicherte Einstellung PaperSize, sonst das Papier des Gebietsschemas).</translation>
     </message>
     <message>
@@ -238,6 +238,10 @@
         <source>nothing to convert: no files matching *.%1 in %2</source>
         <translation>nichts zu konvertieren: keine Dateien passend zu *.%1 in %2</translation>
     </message>
+    <message>
+        <source>Try &apos;quorvane --help&apos;.</source>
+        <translation>„quorvane --help“ gibt weitere Hinweise.</translation>
+    </message>
 </context>
 <context>
     <name>qv::History</name>
@@ -257,12 +261,12 @@
         <translation>Bitte wählen Sie einen Ordner:</translation>
     </message>
     <message>
-        <source>You've selected too many files to add.<byte value="xd" /><byte value="xd" />Please try adding via the "Add All" button.</source>
-        <translation>Sie haben zu viele Dateien ausgewählt.<byte value="xd" /><byte value="xd" />Bitte fügen Sie sie über die Schaltfläche „Alle LIT-Dateien eines Ordners“ hinzu.</translation>
+        <source>You&apos;ve selected too many files to add.<byte value="xd"/><byte value="xd"/>Please try adding via the &quot;Add All&quot; button.</source>
+        <translation>Sie haben zu viele Dateien ausgewählt.<byte value="xd"/><byte value="xd"/>Bitte fügen Sie sie über die Schaltfläche „Alle LIT-Dateien eines Ordners“ hinzu.</translation>
     </message>
     <message>
-        <source>Enter file extension to load:<byte value="xd" /><byte value="xd" />(* for all files, txt for all txt files, doc for all doc files, etc.)</source>
-        <translation>Dateiendung der zu ladenden Dateien:<byte value="xd" /><byte value="xd" />(* für alle Dateien, txt für alle txt-Dateien, doc für alle doc-Dateien usw.)</translation>
+        <source>Enter file extension to load:<byte value="xd"/><byte value="xd"/>(* for all files, txt for all txt files, doc for all doc files, etc.)</source>
+        <translation>Dateiendung der zu ladenden Dateien:<byte value="xd"/><byte value="xd"/>(* für alle Dateien, txt für alle txt-Dateien, doc für alle doc-Dateien usw.)</translation>
     </message>
 </context>
 <context>
@@ -348,6 +352,93 @@
     <message>
         <source>&amp;Copy</source>
         <translation>&amp;Kopieren</translation>
+    </message>
+</context>
+<context>
+    <name>qv::Reasons</name>
+    <message>
+        <source>No space left on device</source>
+        <translation>Kein Speicherplatz mehr auf dem Gerät</translation>
+    </message>
+    <message>
+        <source>Permission denied</source>
+        <translation>Keine Berechtigung</translation>
+    </message>
+    <message>
+        <source>Read-only file system</source>
+        <translation>Das Dateisystem ist nur lesbar</translation>
+    </message>
+    <message>
+        <source>Disk quota exceeded</source>
+        <translation>Der zugewiesene Plattenplatz ist überschritten</translation>
+    </message>
+    <message>
+        <source>No such file or directory</source>
+        <translation>Datei oder Verzeichnis nicht gefunden</translation>
+    </message>
+    <message>
+        <source>not a regular file</source>
+        <translation>keine gewöhnliche Datei</translation>
+    </message>
+    <message>
+        <source>a calibre recipe is a program, not a book; it is not run</source>
+        <translation>ein calibre-Rezept ist ein Programm, kein Buch; es wird nicht ausgeführt</translation>
+    </message>
+    <message>
+        <source>the PDF&apos;s name would be longer than the file system allows; rename the book</source>
+        <translation>der Name der PDF-Datei wäre länger, als das Dateisystem erlaubt; benennen Sie das Buch um</translation>
+    </message>
+    <message>
+        <source>the PDF&apos;s path would be longer than the system allows (%1 bytes)</source>
+        <translation>der Pfad der PDF-Datei wäre länger, als das System erlaubt (%1 Bytes)</translation>
+    </message>
+    <message>
+        <source>the converter could not be started</source>
+        <translation>der Konverter konnte nicht gestartet werden</translation>
+    </message>
+    <message>
+        <source>the file was not found</source>
+        <translation>die Datei wurde nicht gefunden</translation>
+    </message>
+    <message>
+        <source>no PDF was written</source>
+        <translation>es wurde keine PDF-Datei geschrieben</translation>
+    </message>
+    <message>
+        <source>the converter stopped unexpectedly</source>
+        <translation>der Konverter wurde unerwartet beendet</translation>
+    </message>
+    <message>
+        <source>the converter stopped with status %1</source>
+        <translation>der Konverter wurde mit Status %1 beendet</translation>
+    </message>
+    <message>
+        <source>cannot write %1 in %2: %3</source>
+        <translation>%1 kann nicht in %2 geschrieben werden: %3</translation>
+    </message>
+    <message>
+        <source>no progress for 1 minute; the conversion was stopped</source>
+        <translation>seit 1 Minute kein Fortschritt; die Konvertierung wurde abgebrochen</translation>
+    </message>
+    <message>
+        <source>no progress for %1 minutes; the conversion was stopped</source>
+        <translation>seit %1 Minuten kein Fortschritt; die Konvertierung wurde abgebrochen</translation>
+    </message>
+    <message>
+        <source>no progress for 1 second; the conversion was stopped</source>
+        <translation>seit 1 Sekunde kein Fortschritt; die Konvertierung wurde abgebrochen</translation>
+    </message>
+    <message>
+        <source>no progress for %1 seconds; the conversion was stopped</source>
+        <translation>seit %1 Sekunden kein Fortschritt; die Konvertierung wurde abgebrochen</translation>
+    </message>
+    <message>
+        <source>not started: the run was stopped</source>
+        <translation>nicht begonnen: die Konvertierung wurde angehalten</translation>
+    </message>
+    <message>
+        <source>stopped before it was converted</source>
+        <translation>angehalten, bevor es konvertiert war</translation>
     </message>
 </context>
 <context>

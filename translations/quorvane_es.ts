@@ -28,7 +28,7 @@
         <translation>Hay una conversión en curso. ¿Detenerla y salir?</translation>
     </message>
     <message>
-        <source>Please choose where to save the results: "Save results to this folder:" or "Save results in folder of original file".</source>
+        <source>Please choose where to save the results: &quot;Save results to this folder:&quot; or &quot;Save results in folder of original file&quot;.</source>
         <translation>Elija dónde guardar los resultados: «Guardar en esta carpeta:» o «Guardar junto al archivo original».</translation>
     </message>
 </context>
@@ -100,7 +100,7 @@
         <translation>Libros que convertir</translation>
     </message>
     <message>
-        <source>Delete removes the selected book; Enter shows a book's log; Ctrl+Return starts converting.</source>
+        <source>Delete removes the selected book; Enter shows a book&apos;s log; Ctrl+Return starts converting.</source>
         <translation>Supr quita el libro seleccionado; Intro muestra el registro de un libro; Ctrl+Intro inicia la conversión.</translation>
     </message>
     <message>
@@ -163,15 +163,15 @@
         <translation>--extension necesita una extensión, por ejemplo lit</translation>
     </message>
     <message>
-        <source>--jobs needs a number of books at once (0 for automatic), not '%1'</source>
+        <source>--jobs needs a number of books at once (0 for automatic), not &apos;%1&apos;</source>
         <translation>--jobs necesita un número de libros a la vez (0 para automático), no «%1»</translation>
     </message>
     <message>
-        <source>--stall-limit needs a number of seconds (0 for no limit), not '%1'</source>
+        <source>--stall-limit needs a number of seconds (0 for no limit), not &apos;%1&apos;</source>
         <translation>--stall-limit necesita un número de segundos (0 para sin límite), no «%1»</translation>
     </message>
     <message>
-        <source>--paper-size needs one of a0-a6, b0-b6, legal, letter, not '%1'</source>
+        <source>--paper-size needs one of a0-a6, b0-b6, legal, letter, not &apos;%1&apos;</source>
         <translation>--paper-size necesita uno de a0-a6, b0-b6, legal, letter, no «%1»</translation>
     </message>
     <message>
@@ -215,7 +215,7 @@
         <translation>Libros a la vez (predeterminado: el ajuste Simultaneous guardado; si no, automático, como en la ventana).</translation>
     </message>
     <message>
-        <source>The PDFs' page size: a0-a6, b0-b6, legal or letter (default: the saved PaperSize setting, else the paper of the locale).</source>
+        <source>The PDFs&apos; page size: a0-a6, b0-b6, legal or letter (default: the saved PaperSize setting, else the paper of the locale).</source>
         <translation>Tamaño de página de los PDF: a0-a6, b0-b6, legal o letter (predeterminado: el ajuste PaperSize guardado; si no, el papel de la configuración regional).</translation>
     </message>
     <message>
@@ -238,6 +238,10 @@
         <source>nothing to convert: no files matching *.%1 in %2</source>
         <translation>nada que convertir: no hay archivos que coincidan con *.%1 en %2</translation>
     </message>
+    <message>
+        <source>Try &apos;quorvane --help&apos;.</source>
+        <translation>Pruebe «quorvane --help».</translation>
+    </message>
 </context>
 <context>
     <name>qv::History</name>
@@ -257,12 +261,12 @@
         <translation>Seleccione una carpeta:</translation>
     </message>
     <message>
-        <source>You've selected too many files to add.<byte value="xd" /><byte value="xd" />Please try adding via the "Add All" button.</source>
-        <translation>Ha seleccionado demasiados archivos.<byte value="xd" /><byte value="xd" />Pruebe a añadirlos con el botón «Añadir los LIT de una carpeta».</translation>
+        <source>You&apos;ve selected too many files to add.<byte value="xd"/><byte value="xd"/>Please try adding via the &quot;Add All&quot; button.</source>
+        <translation>Ha seleccionado demasiados archivos.<byte value="xd"/><byte value="xd"/>Pruebe a añadirlos con el botón «Añadir los LIT de una carpeta».</translation>
     </message>
     <message>
-        <source>Enter file extension to load:<byte value="xd" /><byte value="xd" />(* for all files, txt for all txt files, doc for all doc files, etc.)</source>
-        <translation>Extensión de los archivos que cargar:<byte value="xd" /><byte value="xd" />(* para todos los archivos, txt para todos los archivos txt, doc para todos los archivos doc, etc.)</translation>
+        <source>Enter file extension to load:<byte value="xd"/><byte value="xd"/>(* for all files, txt for all txt files, doc for all doc files, etc.)</source>
+        <translation>Extensión de los archivos que cargar:<byte value="xd"/><byte value="xd"/>(* para todos los archivos, txt para todos los archivos txt, doc para todos los archivos doc, etc.)</translation>
     </message>
 </context>
 <context>
@@ -348,6 +352,93 @@
     <message>
         <source>&amp;Copy</source>
         <translation>&amp;Copiar</translation>
+    </message>
+</context>
+<context>
+    <name>qv::Reasons</name>
+    <message>
+        <source>No space left on device</source>
+        <translation>No queda espacio en el dispositivo</translation>
+    </message>
+    <message>
+        <source>Permission denied</source>
+        <translation>Permiso denegado</translation>
+    </message>
+    <message>
+        <source>Read-only file system</source>
+        <translation>Sistema de archivos de solo lectura</translation>
+    </message>
+    <message>
+        <source>Disk quota exceeded</source>
+        <translation>Se ha excedido la cuota de disco</translation>
+    </message>
+    <message>
+        <source>No such file or directory</source>
+        <translation>No existe el archivo o el directorio</translation>
+    </message>
+    <message>
+        <source>not a regular file</source>
+        <translation>no es un archivo normal</translation>
+    </message>
+    <message>
+        <source>a calibre recipe is a program, not a book; it is not run</source>
+        <translation>una receta de calibre es un programa, no un libro; no se ejecuta</translation>
+    </message>
+    <message>
+        <source>the PDF&apos;s name would be longer than the file system allows; rename the book</source>
+        <translation>el nombre del PDF sería más largo de lo que permite el sistema de archivos; cambie el nombre del libro</translation>
+    </message>
+    <message>
+        <source>the PDF&apos;s path would be longer than the system allows (%1 bytes)</source>
+        <translation>la ruta del PDF sería más larga de lo que permite el sistema (%1 bytes)</translation>
+    </message>
+    <message>
+        <source>the converter could not be started</source>
+        <translation>no se pudo iniciar el conversor</translation>
+    </message>
+    <message>
+        <source>the file was not found</source>
+        <translation>no se encontró el archivo</translation>
+    </message>
+    <message>
+        <source>no PDF was written</source>
+        <translation>no se escribió ningún PDF</translation>
+    </message>
+    <message>
+        <source>the converter stopped unexpectedly</source>
+        <translation>el conversor se detuvo de forma inesperada</translation>
+    </message>
+    <message>
+        <source>the converter stopped with status %1</source>
+        <translation>el conversor se detuvo con el estado %1</translation>
+    </message>
+    <message>
+        <source>cannot write %1 in %2: %3</source>
+        <translation>no se puede escribir %1 en %2: %3</translation>
+    </message>
+    <message>
+        <source>no progress for 1 minute; the conversion was stopped</source>
+        <translation>sin avances durante 1 minuto; se detuvo la conversión</translation>
+    </message>
+    <message>
+        <source>no progress for %1 minutes; the conversion was stopped</source>
+        <translation>sin avances durante %1 minutos; se detuvo la conversión</translation>
+    </message>
+    <message>
+        <source>no progress for 1 second; the conversion was stopped</source>
+        <translation>sin avances durante 1 segundo; se detuvo la conversión</translation>
+    </message>
+    <message>
+        <source>no progress for %1 seconds; the conversion was stopped</source>
+        <translation>sin avances durante %1 segundos; se detuvo la conversión</translation>
+    </message>
+    <message>
+        <source>not started: the run was stopped</source>
+        <translation>no se empezó: se detuvo la conversión</translation>
+    </message>
+    <message>
+        <source>stopped before it was converted</source>
+        <translation>detenido antes de convertirse</translation>
     </message>
 </context>
 <context>

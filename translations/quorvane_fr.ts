@@ -28,7 +28,7 @@
         <translation>Une conversion est en cours. L’arrêter et quitter ?</translation>
     </message>
     <message>
-        <source>Please choose where to save the results: "Save results to this folder:" or "Save results in folder of original file".</source>
+        <source>Please choose where to save the results: &quot;Save results to this folder:&quot; or &quot;Save results in folder of original file&quot;.</source>
         <translation>Veuillez choisir où enregistrer les résultats : « Enregistrer dans ce dossier : » ou « Enregistrer dans le dossier d’origine ».</translation>
     </message>
 </context>
@@ -100,7 +100,7 @@
         <translation>Livres à convertir</translation>
     </message>
     <message>
-        <source>Delete removes the selected book; Enter shows a book's log; Ctrl+Return starts converting.</source>
+        <source>Delete removes the selected book; Enter shows a book&apos;s log; Ctrl+Return starts converting.</source>
         <translation>Suppr retire le livre sélectionné ; Entrée affiche le journal d’un livre ; Ctrl+Entrée lance la conversion.</translation>
     </message>
     <message>
@@ -163,15 +163,15 @@
         <translation>--extension demande une extension, par exemple lit</translation>
     </message>
     <message>
-        <source>--jobs needs a number of books at once (0 for automatic), not '%1'</source>
+        <source>--jobs needs a number of books at once (0 for automatic), not &apos;%1&apos;</source>
         <translation>--jobs demande un nombre de livres simultanés (0 pour automatique), pas « %1 »</translation>
     </message>
     <message>
-        <source>--stall-limit needs a number of seconds (0 for no limit), not '%1'</source>
+        <source>--stall-limit needs a number of seconds (0 for no limit), not &apos;%1&apos;</source>
         <translation>--stall-limit demande un nombre de secondes (0 pour aucune limite), pas « %1 »</translation>
     </message>
     <message>
-        <source>--paper-size needs one of a0-a6, b0-b6, legal, letter, not '%1'</source>
+        <source>--paper-size needs one of a0-a6, b0-b6, legal, letter, not &apos;%1&apos;</source>
         <translation>--paper-size demande l’un de a0-a6, b0-b6, legal, letter, pas « %1 »</translation>
     </message>
     <message>
@@ -215,7 +215,7 @@
         <translation>Livres simultanés (par défaut : le réglage Simultaneous enregistré, sinon automatique, comme dans la fenêtre).</translation>
     </message>
     <message>
-        <source>The PDFs' page size: a0-a6, b0-b6, legal or letter (default: the saved PaperSize setting, else the paper of the locale).</source>
+        <source>The PDFs&apos; page size: a0-a6, b0-b6, legal or letter (default: the saved PaperSize setting, else the paper of the locale).</source>
         <translation>Format de page des PDF : a0-a6, b0-b6, legal ou letter (par défaut : le réglage PaperSize enregistré, sinon le papier de la langue du système).</translation>
     </message>
     <message>
@@ -238,6 +238,10 @@
         <source>nothing to convert: no files matching *.%1 in %2</source>
         <translation>rien à convertir : aucun fichier correspondant à *.%1 dans %2</translation>
     </message>
+    <message>
+        <source>Try &apos;quorvane --help&apos;.</source>
+        <translation>Essayez « quorvane --help ».</translation>
+    </message>
 </context>
 <context>
     <name>qv::History</name>
@@ -257,12 +261,12 @@
         <translation>Veuillez choisir un dossier :</translation>
     </message>
     <message>
-        <source>You've selected too many files to add.<byte value="xd" /><byte value="xd" />Please try adding via the "Add All" button.</source>
-        <translation>Vous avez choisi trop de fichiers à ajouter.<byte value="xd" /><byte value="xd" />Essayez plutôt le bouton « Ajouter les LIT d’un dossier ».</translation>
+        <source>You&apos;ve selected too many files to add.<byte value="xd"/><byte value="xd"/>Please try adding via the &quot;Add All&quot; button.</source>
+        <translation>Vous avez choisi trop de fichiers à ajouter.<byte value="xd"/><byte value="xd"/>Essayez plutôt le bouton « Ajouter les LIT d’un dossier ».</translation>
     </message>
     <message>
-        <source>Enter file extension to load:<byte value="xd" /><byte value="xd" />(* for all files, txt for all txt files, doc for all doc files, etc.)</source>
-        <translation>Extension des fichiers à charger :<byte value="xd" /><byte value="xd" />(* pour tous les fichiers, txt pour tous les fichiers txt, doc pour tous les fichiers doc, etc.)</translation>
+        <source>Enter file extension to load:<byte value="xd"/><byte value="xd"/>(* for all files, txt for all txt files, doc for all doc files, etc.)</source>
+        <translation>Extension des fichiers à charger :<byte value="xd"/><byte value="xd"/>(* pour tous les fichiers, txt pour tous les fichiers txt, doc pour tous les fichiers doc, etc.)</translation>
     </message>
 </context>
 <context>
@@ -348,6 +352,93 @@
     <message>
         <source>&amp;Copy</source>
         <translation>Co&amp;pier</translation>
+    </message>
+</context>
+<context>
+    <name>qv::Reasons</name>
+    <message>
+        <source>No space left on device</source>
+        <translation>Aucun espace disponible sur le périphérique</translation>
+    </message>
+    <message>
+        <source>Permission denied</source>
+        <translation>Permission refusée</translation>
+    </message>
+    <message>
+        <source>Read-only file system</source>
+        <translation>Système de fichiers accessible en lecture seulement</translation>
+    </message>
+    <message>
+        <source>Disk quota exceeded</source>
+        <translation>Quota de disque dépassé</translation>
+    </message>
+    <message>
+        <source>No such file or directory</source>
+        <translation>Aucun fichier ou dossier de ce nom</translation>
+    </message>
+    <message>
+        <source>not a regular file</source>
+        <translation>ce n’est pas un fichier ordinaire</translation>
+    </message>
+    <message>
+        <source>a calibre recipe is a program, not a book; it is not run</source>
+        <translation>une recette calibre est un programme, pas un livre ; elle n’est pas exécutée</translation>
+    </message>
+    <message>
+        <source>the PDF&apos;s name would be longer than the file system allows; rename the book</source>
+        <translation>le nom du PDF serait plus long que le système de fichiers ne le permet ; renommez le livre</translation>
+    </message>
+    <message>
+        <source>the PDF&apos;s path would be longer than the system allows (%1 bytes)</source>
+        <translation>le chemin du PDF serait plus long que le système ne le permet (%1 octets)</translation>
+    </message>
+    <message>
+        <source>the converter could not be started</source>
+        <translation>le convertisseur n’a pas pu être lancé</translation>
+    </message>
+    <message>
+        <source>the file was not found</source>
+        <translation>le fichier est introuvable</translation>
+    </message>
+    <message>
+        <source>no PDF was written</source>
+        <translation>aucun PDF n’a été écrit</translation>
+    </message>
+    <message>
+        <source>the converter stopped unexpectedly</source>
+        <translation>le convertisseur s’est arrêté de façon inattendue</translation>
+    </message>
+    <message>
+        <source>the converter stopped with status %1</source>
+        <translation>le convertisseur s’est arrêté avec le code %1</translation>
+    </message>
+    <message>
+        <source>cannot write %1 in %2: %3</source>
+        <translation>impossible d’écrire %1 dans %2 : %3</translation>
+    </message>
+    <message>
+        <source>no progress for 1 minute; the conversion was stopped</source>
+        <translation>aucune progression depuis 1 minute ; la conversion a été arrêtée</translation>
+    </message>
+    <message>
+        <source>no progress for %1 minutes; the conversion was stopped</source>
+        <translation>aucune progression depuis %1 minutes ; la conversion a été arrêtée</translation>
+    </message>
+    <message>
+        <source>no progress for 1 second; the conversion was stopped</source>
+        <translation>aucune progression depuis 1 seconde ; la conversion a été arrêtée</translation>
+    </message>
+    <message>
+        <source>no progress for %1 seconds; the conversion was stopped</source>
+        <translation>aucune progression depuis %1 secondes ; la conversion a été arrêtée</translation>
+    </message>
+    <message>
+        <source>not started: the run was stopped</source>
+        <translation>non commencé : la conversion a été arrêtée</translation>
+    </message>
+    <message>
+        <source>stopped before it was converted</source>
+        <translation>arrêté avant d’être converti</translation>
     </message>
 </context>
 <context>

@@ -28,7 +28,7 @@
         <translation>Há uma conversão em andamento. Interrompê-la e sair?</translation>
     </message>
     <message>
-        <source>Please choose where to save the results: "Save results to this folder:" or "Save results in folder of original file".</source>
+        <source>Please choose where to save the results: &quot;Save results to this folder:&quot; or &quot;Save results in folder of original file&quot;.</source>
         <translation>Escolha onde salvar os resultados: “Salvar nesta pasta:” ou “Salvar junto ao arquivo original”.</translation>
     </message>
 </context>
@@ -100,7 +100,7 @@
         <translation>Livros a converter</translation>
     </message>
     <message>
-        <source>Delete removes the selected book; Enter shows a book's log; Ctrl+Return starts converting.</source>
+        <source>Delete removes the selected book; Enter shows a book&apos;s log; Ctrl+Return starts converting.</source>
         <translation>Delete remove o livro selecionado; Enter mostra o log de um livro; Ctrl+Enter inicia a conversão.</translation>
     </message>
     <message>
@@ -163,15 +163,15 @@
         <translation>--extension precisa de uma extensão, como lit</translation>
     </message>
     <message>
-        <source>--jobs needs a number of books at once (0 for automatic), not '%1'</source>
+        <source>--jobs needs a number of books at once (0 for automatic), not &apos;%1&apos;</source>
         <translation>--jobs precisa de um número de livros ao mesmo tempo (0 para automático), não “%1”</translation>
     </message>
     <message>
-        <source>--stall-limit needs a number of seconds (0 for no limit), not '%1'</source>
+        <source>--stall-limit needs a number of seconds (0 for no limit), not &apos;%1&apos;</source>
         <translation>--stall-limit precisa de um número de segundos (0 para sem limite), não “%1”</translation>
     </message>
     <message>
-        <source>--paper-size needs one of a0-a6, b0-b6, legal, letter, not '%1'</source>
+        <source>--paper-size needs one of a0-a6, b0-b6, legal, letter, not &apos;%1&apos;</source>
         <translation>--paper-size precisa de um de a0-a6, b0-b6, legal, letter, não “%1”</translation>
     </message>
     <message>
@@ -215,7 +215,7 @@
         <translation>Livros ao mesmo tempo (padrão: a configuração Simultaneous salva; senão, automático, como na janela).</translation>
     </message>
     <message>
-        <source>The PDFs' page size: a0-a6, b0-b6, legal or letter (default: the saved PaperSize setting, else the paper of the locale).</source>
+        <source>The PDFs&apos; page size: a0-a6, b0-b6, legal or letter (default: the saved PaperSize setting, else the paper of the locale).</source>
         <translation>Tamanho de página dos PDFs: a0-a6, b0-b6, legal ou letter (padrão: a configuração PaperSize salva; senão, o papel da localidade).</translation>
     </message>
     <message>
@@ -238,6 +238,10 @@
         <source>nothing to convert: no files matching *.%1 in %2</source>
         <translation>nada a converter: nenhum arquivo correspondente a *.%1 em %2</translation>
     </message>
+    <message>
+        <source>Try &apos;quorvane --help&apos;.</source>
+        <translation>Experimente “quorvane --help”.</translation>
+    </message>
 </context>
 <context>
     <name>qv::History</name>
@@ -257,12 +261,12 @@
         <translation>Selecione uma pasta:</translation>
     </message>
     <message>
-        <source>You've selected too many files to add.<byte value="xd" /><byte value="xd" />Please try adding via the "Add All" button.</source>
-        <translation>Você selecionou arquivos demais.<byte value="xd" /><byte value="xd" />Tente adicioná-los pelo botão “Adicionar os LIT de uma pasta”.</translation>
+        <source>You&apos;ve selected too many files to add.<byte value="xd"/><byte value="xd"/>Please try adding via the &quot;Add All&quot; button.</source>
+        <translation>Você selecionou arquivos demais.<byte value="xd"/><byte value="xd"/>Tente adicioná-los pelo botão “Adicionar os LIT de uma pasta”.</translation>
     </message>
     <message>
-        <source>Enter file extension to load:<byte value="xd" /><byte value="xd" />(* for all files, txt for all txt files, doc for all doc files, etc.)</source>
-        <translation>Extensão dos arquivos a carregar:<byte value="xd" /><byte value="xd" />(* para todos os arquivos, txt para todos os arquivos txt, doc para todos os arquivos doc etc.)</translation>
+        <source>Enter file extension to load:<byte value="xd"/><byte value="xd"/>(* for all files, txt for all txt files, doc for all doc files, etc.)</source>
+        <translation>Extensão dos arquivos a carregar:<byte value="xd"/><byte value="xd"/>(* para todos os arquivos, txt para todos os arquivos txt, doc para todos os arquivos doc etc.)</translation>
     </message>
 </context>
 <context>
@@ -348,6 +352,93 @@
     <message>
         <source>&amp;Copy</source>
         <translation>&amp;Copiar</translation>
+    </message>
+</context>
+<context>
+    <name>qv::Reasons</name>
+    <message>
+        <source>No space left on device</source>
+        <translation>Não há espaço disponível no dispositivo</translation>
+    </message>
+    <message>
+        <source>Permission denied</source>
+        <translation>Permissão negada</translation>
+    </message>
+    <message>
+        <source>Read-only file system</source>
+        <translation>Sistema de arquivos somente para leitura</translation>
+    </message>
+    <message>
+        <source>Disk quota exceeded</source>
+        <translation>Cota de disco excedida</translation>
+    </message>
+    <message>
+        <source>No such file or directory</source>
+        <translation>Arquivo ou diretório inexistente</translation>
+    </message>
+    <message>
+        <source>not a regular file</source>
+        <translation>não é um arquivo comum</translation>
+    </message>
+    <message>
+        <source>a calibre recipe is a program, not a book; it is not run</source>
+        <translation>uma receita do calibre é um programa, não um livro; ela não é executada</translation>
+    </message>
+    <message>
+        <source>the PDF&apos;s name would be longer than the file system allows; rename the book</source>
+        <translation>o nome do PDF seria mais longo do que o sistema de arquivos permite; renomeie o livro</translation>
+    </message>
+    <message>
+        <source>the PDF&apos;s path would be longer than the system allows (%1 bytes)</source>
+        <translation>o caminho do PDF seria mais longo do que o sistema permite (%1 bytes)</translation>
+    </message>
+    <message>
+        <source>the converter could not be started</source>
+        <translation>não foi possível iniciar o conversor</translation>
+    </message>
+    <message>
+        <source>the file was not found</source>
+        <translation>o arquivo não foi encontrado</translation>
+    </message>
+    <message>
+        <source>no PDF was written</source>
+        <translation>nenhum PDF foi gravado</translation>
+    </message>
+    <message>
+        <source>the converter stopped unexpectedly</source>
+        <translation>o conversor parou inesperadamente</translation>
+    </message>
+    <message>
+        <source>the converter stopped with status %1</source>
+        <translation>o conversor parou com o status %1</translation>
+    </message>
+    <message>
+        <source>cannot write %1 in %2: %3</source>
+        <translation>não é possível gravar %1 em %2: %3</translation>
+    </message>
+    <message>
+        <source>no progress for 1 minute; the conversion was stopped</source>
+        <translation>nenhum progresso por 1 minuto; a conversão foi interrompida</translation>
+    </message>
+    <message>
+        <source>no progress for %1 minutes; the conversion was stopped</source>
+        <translation>nenhum progresso por %1 minutos; a conversão foi interrompida</translation>
+    </message>
+    <message>
+        <source>no progress for 1 second; the conversion was stopped</source>
+        <translation>nenhum progresso por 1 segundo; a conversão foi interrompida</translation>
+    </message>
+    <message>
+        <source>no progress for %1 seconds; the conversion was stopped</source>
+        <translation>nenhum progresso por %1 segundos; a conversão foi interrompida</translation>
+    </message>
+    <message>
+        <source>not started: the run was stopped</source>
+        <translation>não iniciado: a conversão foi interrompida</translation>
+    </message>
+    <message>
+        <source>stopped before it was converted</source>
+        <translation>interrompido antes de ser convertido</translation>
     </message>
 </context>
 <context>

@@ -8,6 +8,7 @@
 #include "convert/backends/proc_files.h"
 #include "convert/run/deploy_run.h"
 #include "convert/run/parallelism.h"
+#include "convert/run/reasons.h"
 #include "convert/run/temporary_output.h"
 #include "resources/payload.h"
 
@@ -23,9 +24,7 @@
 namespace qv {
 namespace {
 
-const QString kNotStartedReason = QStringLiteral("not started: the run was stopped");
 constexpr qint64 kNearlyFullBytes = 1024 * 1024;  // no PDF fits in less
-const QString kStoppedReason = QStringLiteral("stopped before it was converted");
 
 std::optional<FileIdentity> IdentityOf(const QString& path) {
     struct stat st {};
@@ -362,7 +361,7 @@ void ConversionEngine::judge(Job& job, const ConversionEnd& end) {
     // meanwhile keeps its end and its reason.
     if (job.stalled && !reason.isEmpty()) settle(job, RowEnd::Failed, StallReason(m_plan.stallLimitSeconds));
     else if (reason.isEmpty()) settle(job, RowEnd::Converted, {});
-    else if (end.interrupted) settle(job, RowEnd::NotConverted, kStoppedReason);
+    else if (end.interrupted) settle(job, RowEnd::NotConverted, Reason(reasons::kStopped));
     else settle(job, RowEnd::Failed, reason);
 }
 
@@ -436,7 +435,7 @@ void ConversionEngine::stop() {
     if (m_stopRequested || (m_phase != Phase::SettingUp && m_phase != Phase::Running)) return;
     m_stopRequested = true;
     for (Job& job : m_jobs)
-        if (job.state == Job::State::Waiting) settle(job, RowEnd::NotConverted, kNotStartedReason);
+        if (job.state == Job::State::Waiting) settle(job, RowEnd::NotConverted, Reason(reasons::kNotStarted));
     if (m_phase == Phase::SettingUp) {
         if (m_choosing) {
             // The probe is abandoned; nothing is left to wait for.

@@ -3,6 +3,7 @@
 #include "common/failure.h"
 #include "common/listing.h"
 #include "convert/backends/converter.h"
+#include "convert/run/reasons.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -45,7 +46,7 @@ bool OutputNames::isInput(const QString& path) const {
 
 QString OutputNames::claim(const QString& source, const QString& path, const ExistsFn& exists) {
     check(path.toUtf8().size() < kMaxPath,
-          QStringLiteral("the PDF's path would be longer than the system allows (%1 bytes)").arg(kMaxPath),
+          Reason(reasons::kPathTooLong).arg(kMaxPath),
           err::PathNotFound);
     const QString stem = path.left(path.size() - 4);  // before ".pdf"
     QString candidate = path;
@@ -62,10 +63,10 @@ QString OutputNames::claim(const QString& source, const QString& path, const Exi
 }
 
 QString RefusedRow(const QString& source, const QString& output, bool notAFile) {
-    if (notAFile) return QStringLiteral("not a regular file");
-    if (IsCalibreRecipe(source)) return kRecipeReason;
+    if (notAFile) return Reason(reasons::kNotAFile);
+    if (IsCalibreRecipe(source)) return Reason(reasons::kRecipe);
     if (FileNamePart(output).toUtf8().size() > kLongestName)
-        return QStringLiteral("the PDF's name would be longer than the file system allows; rename the book");
+        return Reason(reasons::kNameTooLong);
     return {};
 }
 
@@ -73,12 +74,12 @@ QString FailureReason(const RowOutcome& o) {
     const auto why = [&]() -> QString {
         // A converter that could not start may have said why (a worker's last line).
         if (!o.started && !o.statedReason.isEmpty()) return o.statedReason;
-        if (!o.started || IsStartFailure(o.status)) return QStringLiteral("the converter could not be started");
-        if (!o.sourceExists) return QStringLiteral("the file was not found");
-        if (o.status == 0) return o.outputWritten ? QString() : QStringLiteral("no PDF was written");
+        if (!o.started || IsStartFailure(o.status)) return Reason(reasons::kCannotStart);
+        if (!o.sourceExists) return Reason(reasons::kNotFound);
+        if (o.status == 0) return o.outputWritten ? QString() : Reason(reasons::kNoPdf);
         if (!o.statedReason.isEmpty()) return o.statedReason;
         if (o.status == -1) return kUnexpectedStop;
-        return QStringLiteral("the converter stopped with status %1").arg(o.status);
+        return Reason(reasons::kStatus).arg(o.status);
     };
     return Shortened(why());
 }
@@ -87,7 +88,7 @@ QString CannotWriteReason(const QString& output, const QString& failure) {
     const qsizetype colon = failure.lastIndexOf(QStringLiteral(": "));
     const QString why = colon < 0 ? failure : failure.mid(colon + 2);
     const QString folder = FolderPart(output).size() > 1 ? FolderPart(output).chopped(1) : FolderPart(output);
-    return Shortened(QStringLiteral("cannot write %1 in %2: %3").arg(FileNamePart(output), folder, why));
+    return Shortened(Reason(reasons::kCannotWrite).arg(FileNamePart(output), folder, why));
 }
 
 namespace {
@@ -199,11 +200,11 @@ bool Stalled(int64_t msSinceProgress, int limitSeconds) {
 }
 
 QString StallReason(int limitSeconds) {
-    const bool minutes = limitSeconds >= 60 && limitSeconds % 60 == 0;  // never rounded away
-    const int n = minutes ? limitSeconds / 60 : limitSeconds;
-    const QString unit = minutes ? (n == 1 ? QStringLiteral("minute") : QStringLiteral("minutes"))
-                                 : (n == 1 ? QStringLiteral("second") : QStringLiteral("seconds"));
-    return QStringLiteral("no progress for %1 %2; the conversion was stopped").arg(n).arg(unit);
+    using namespace reasons;
+    // Never rounded away: whole minutes, or seconds.
+    if (limitSeconds >= 60 && limitSeconds % 60 == 0)
+        return limitSeconds == 60 ? Reason(kStalledMinute) : Reason(kStalledMinutes).arg(limitSeconds / 60);
+    return limitSeconds == 1 ? Reason(kStalledSecond) : Reason(kStalledSeconds).arg(limitSeconds);
 }
 
 double BarValue(int finished, const std::vector<double>& runningFractions, int rows) {

@@ -54,7 +54,6 @@ private:
 // calibre takes a ".recipe" or ".downloaded_recipe" input (in any case) for a
 // news recipe and runs the Python code in it: such a row is never converted.
 bool IsCalibreRecipe(const QString& path);
-inline const QString kRecipeReason = QStringLiteral("a calibre recipe is a program, not a book; it is not run");
 
 // Why a row is not even handed to the converter, or empty: a pipe would hold
 // it for ever and a folder is no book (notAFile); a recipe would be run; a

@@ -8,11 +8,13 @@
 #include "tests/support/converter_fixture.h"
 #include "tests/support/fake_desktop.h"
 #include "tests/support/system_faults.h"
+#include "translations/translations.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTimer>
+#include <QTranslator>
 #include <QStandardPaths>
 #include <QUrl>
 #include <cmath>
@@ -118,6 +120,22 @@ TEST_F(BatchRunTest, FailuresAreNamedWithTheirReasons) {
                              "missing.lit: the file was not found\r\n"
                              "silent.lit: no PDF was written");
     EXPECT_TRUE(QFileInfo::exists(out() + "/good.pdf"));
+}
+
+// The run's own reasons in the window's language; calibre's as it said them.
+TEST_F(BatchRunTest, FailuresAreNamedInTheUsersLanguage) {
+    ASSERT_EQ(InstallTranslations(*qApp, {"de"}), "de");
+    rows.appendRows({book("good.lit"), book("fail.lit"), books.filePath("missing.lit")});
+    convert();
+    for (QTranslator* t : qApp->findChildren<QTranslator*>(Qt::FindDirectChildrenOnly)) {
+        QCoreApplication::removeTranslator(t);
+        delete t;
+    }
+    EXPECT_EQ(rows.reason(2), "ValueError: fail.lit is not a LIT book");
+    EXPECT_EQ(rows.reason(3), "die Datei wurde nicht gefunden");
+    EXPECT_TRUE(lastMessage().endsWith("fail.lit: ValueError: fail.lit is not a LIT book\r\n"
+                                       "missing.lit: die Datei wurde nicht gefunden"))
+        << lastMessage().toStdString();
 }
 
 TEST_F(BatchRunTest, AnOldPdfFromBeforeTheRunIsNoSuccess) {

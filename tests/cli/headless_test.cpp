@@ -561,9 +561,10 @@ TEST_F(HeadlessCommand, MessagesInTheUsersLanguageBookLinesAsTheyAre) {
     const struct {
         const char *language, *lang, *usage;
     } cases[] = {
-        {"de", "de_DE.UTF-8", "quorvane: --output und --beside schließen einander aus"},
-        {"", "fr_FR.UTF-8", "quorvane: --output et --beside ne peuvent pas être utilisés ensemble"},
-        {"ja", "ja_JP.UTF-8", "quorvane: --output and --beside cannot be used together"},
+        {"de", "de_DE.UTF-8", "quorvane: --output und --beside schließen einander aus\n„quorvane --help“ gibt weitere Hinweise.\n"},
+        {"", "fr_FR.UTF-8",
+         "quorvane: --output et --beside ne peuvent pas être utilisés ensemble\nEssayez « quorvane --help ».\n"},
+        {"ja", "ja_JP.UTF-8", "quorvane: --output and --beside cannot be used together\nTry 'quorvane --help'.\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.lang);
@@ -571,7 +572,7 @@ TEST_F(HeadlessCommand, MessagesInTheUsersLanguageBookLinesAsTheyAre) {
         env.insert("LANG", c.lang);
         Outcome r = run({"--convert", "-o", out.path(), "--beside", source});
         EXPECT_EQ(r.status, 2);
-        EXPECT_TRUE(r.err.startsWith(c.usage)) << r.err.toStdString();
+        EXPECT_EQ(r.err, QString(c.usage));
         r = run({"--convert", "--json", "-o", out.path(), source});
         EXPECT_EQ(r.status, 0) << r.err.toStdString();
         EXPECT_TRUE(r.out.startsWith("{")) << r.out.toStdString();

@@ -2,6 +2,8 @@
 // the program's and Qt's own texts once loaded, English when the language is
 // not shipped, and every caption whole at the window's fixed size.
 #include "app/form1.h"
+#include "common/failure.h"
+#include "convert/run/reasons.h"
 #include "convert/run/run_rules.h"
 #include "common/desktop.h"
 #include "intake/add_commands.h"
@@ -122,4 +124,45 @@ TEST(Translations, EachShippedLanguageShowsTheWindowWholeAndQtsOwnTexts) {
     EXPECT_EQ(h.make().PushButton1->text(), english.form->PushButton1->text());
     EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), "Cancel");
     EXPECT_EQ(RunSummary(2, {}, true, 1, 0), "Stopped.\r\n\r\n1 of 2 books were converted.");
+}
+
+// The run records its reasons in English (logs, history, scripts); the window
+// says each of its own in the user's language, the names in it as they are.
+TEST(Translations, TheRunsOwnReasonsAreSaidInTheUsersLanguage) {
+    QString pathTooLong;
+    try {
+        OutputNames().claim("/b/x.lit", "/o/" + QString(5000, 'n') + ".pdf");
+    } catch (const Failure& f) {
+        pathTooLong = f.description();
+    }
+    const QString own[] = {
+        RefusedRow("/b/pipe.lit", "/o/pipe.pdf", true),
+        RefusedRow("/b/news.recipe", "/o/news.pdf", false),
+        RefusedRow("/b/x.lit", "/o/" + QString(300, 'n') + ".pdf", false),
+        pathTooLong,
+        FailureReason({}),
+        FailureReason({true, 1, false, false}),
+        FailureReason({true, 0, false, true}),
+        FailureReason({true, -1, false, true}),
+        FailureReason({true, 3, false, true}),
+        StallReason(1), StallReason(90), StallReason(60), StallReason(300),
+        Reason(reasons::kNotStarted), Reason(reasons::kStopped),
+    };
+    // A name holding the template's own words, a placeholder and a colon stays whole.
+    const QString cannotWrite = CannotWriteReason("/o/a: b in c %2.pdf", "/o/.x.pdf: No space left on device");
+    const QString calibres = "ValueError: fail.lit is not a LIT book";
+    for (const QString& r : own) EXPECT_EQ(ReasonInUsersLanguage(r), r) << "English stays as it is";
+    for (const char* language : {"de", "fr", "es", "pt_BR"}) {
+        SCOPED_TRACE(language);
+        ASSERT_EQ(InstallTranslations(*qApp, {language}), QString(language));
+        for (const QString& r : own) EXPECT_NE(ReasonInUsersLanguage(r), r) << r.toStdString();
+        EXPECT_TRUE(ReasonInUsersLanguage(StallReason(90)).contains("90"));
+        EXPECT_TRUE(ReasonInUsersLanguage(FailureReason({true, 3, false, true})).contains("3"));
+        const QString said = ReasonInUsersLanguage(cannotWrite);
+        EXPECT_TRUE(said.contains("a: b in c %2.pdf") && said.contains("/o")) << said.toStdString();
+        EXPECT_FALSE(said.contains("No space left")) << said.toStdString();  // the system's words too
+        EXPECT_EQ(ReasonInUsersLanguage(calibres), calibres);  // calibre's own message as it came
+        RemoveTranslations();
+    }
+    EXPECT_EQ(ReasonInUsersLanguage(cannotWrite), "cannot write a: b in c %2.pdf in /o: No space left on device");
 }
