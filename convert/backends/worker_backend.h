@@ -4,6 +4,8 @@
 // run pays calibre's start-up once per worker instead of once per book.
 #include "convert/backends/converter.h"
 
+#include <climits>
+#include <deque>
 #include <functional>
 #include <optional>
 #include <memory>
@@ -39,13 +41,21 @@ public:
     // output).
     ~WorkerConverter() override;
 
-    // Hands the book to an idle worker, or starts a new one for it: the pool
-    // grows to the number of books running at once.
+    // Hands the book to an idle worker, else to a new one while the pool is
+    // smaller than its size, else behind the book a worker converts: its line
+    // is written at once, so the worker reads it as it finishes the one
+    // before. began() says when each book's conversion begins.
     void start(const ConversionJob& job) override;
     // Ends every worker's process group (TERM, KILL after the grace); each
-    // book held ends with status -1 when its worker has gone.
+    // book being converted ends with status -1 when its worker has gone, and
+    // each book queued ends as never begun.
     void stop() override;
+    // Ends the worker converting the book; a book queued behind it goes to
+    // another worker.
     void abandon(quint64 id) override;
+    int queuesAhead() const override { return kQueuedAhead; }
+    void setShare(int workers, int renderersEach) override;
+    static constexpr int kQueuedAhead = 1;
 
     // A worker whose process tree holds more than this after a book is
     // replaced before the next one; 0 never replaces.
@@ -71,11 +81,17 @@ private:
     struct Worker;
 
     void spawnWorker(const ConversionJob& job);
+    Worker* takerFor() const;
+    void hold(Worker* w, const ConversionJob& job);
+    void requeue(const ConversionJob& job);
+    void startOnFallback(const ConversionJob& job);
+    void fallbackEnded(quint64 id, const ConversionEnd& end);
     void readOutput(Worker* w);
     void handleMessage(Worker* w, const WorkerMessage& m);
-    void sendJob(Worker* w);
+    void sendJobs(Worker* w);
     void finishBook(Worker* w, int32_t status, const QString& reason);
     void retire(Worker* w);
+    void endAfterGrace(Worker* w);
     void end(Worker* w);  // TERM, then KILL after the grace; it gets no more books
     void workerGone(QProcess* process, int32_t status);
     void startFailed(QProcess* process);
@@ -92,6 +108,10 @@ private:
     int m_readyTimeoutMs = kWorkerReadyTimeoutMs;
     std::optional<ConverterSetup> m_fallbackSetup;
     std::unique_ptr<Converter> m_fallback;
+    int m_fallbackRunning = 0;
+    std::deque<ConversionJob> m_fallbackWaiting;  // handed out ahead, waiting for a converter of their own
+    int m_poolSize = INT_MAX;
+    bool m_stopping = false;
     int m_spawned = 0;
     std::vector<std::unique_ptr<Worker>> m_workers;
 };

@@ -55,7 +55,7 @@ double RunProgress::barValue() const {
 }
 
 struct ConversionEngine::Job {
-    enum class State { Waiting, Running, Settled };
+    enum class State { Waiting, Queued, Running, Settled };  // Queued: handed out, not begun
     quint64 id = 0;
     int row = 0;     // 1-based, in the plan's order
     QString source;  // absolute
@@ -124,7 +124,7 @@ bool ConversionEngine::start(RunPlan plan) {
     m_phase = Phase::SettingUp;
     m_stopRequested = m_deployed = false;
     m_next = 0;
-    m_running = m_settled = m_ticksSinceMove = 0;
+    m_held = m_settled = m_ticksSinceMove = 0;
     m_converter.reset();
     m_clock.start();
     m_converting.invalidate();
@@ -229,14 +229,20 @@ void ConversionEngine::converterReady(std::unique_ptr<Converter> converter, bool
     m_converter = std::move(converter);
     const auto waiting =
         std::count_if(m_jobs.begin(), m_jobs.end(), [](const Job& j) { return j.state == Job::State::Waiting; });
-    const auto count = workers ? SimultaneousWorkers : SimultaneousConversions;
-    m_simultaneous = count(m_plan.simultaneous, QThread::idealThreadCount(), int(waiting), AvailableMemoryBytes());
+    const int cores = QThread::idealThreadCount();
+    const WorkerShare share = workers ? ShareOfWorkers(m_plan.simultaneous, cores, int(waiting), AvailableMemoryBytes())
+                                      : WorkerShare{SimultaneousConversions(m_plan.simultaneous, cores, int(waiting),
+                                                                            AvailableMemoryBytes()), 0};
+    m_simultaneous = share.workers;
+    m_renderers = share.renderers;
     std::vector<qint64> sizes;
     for (const Job& job : m_jobs) sizes.push_back(job.size);
     m_order = StartOrder(sizes, m_simultaneous);
     if (m_converter) {
         // Queued: the run never acts inside a converter's own signal, so a message
         // shown meanwhile cannot pull the process object out from under that signal.
+        m_converter->setShare(m_simultaneous, m_renderers);
+        connect(m_converter.get(), &Converter::began, this, &ConversionEngine::onBegan, Qt::QueuedConnection);
         connect(m_converter.get(), &Converter::ended, this, &ConversionEngine::onEnded, Qt::QueuedConnection);
         connect(m_converter.get(), &Converter::progress, this, &ConversionEngine::onProgress, Qt::QueuedConnection);
         connect(m_converter.get(), &Converter::alive, this, &ConversionEngine::onAlive, Qt::QueuedConnection);
@@ -248,13 +254,15 @@ void ConversionEngine::converterReady(std::unique_ptr<Converter> converter, bool
 }
 
 void ConversionEngine::pump() {
-    while (m_phase == Phase::Running && m_running < m_simultaneous && m_next < m_order.size()) {
+    // A converter that queues ahead gets the next books before it needs them.
+    const int held = m_simultaneous * (1 + (m_converter ? m_converter->queuesAhead() : 0));
+    while (m_phase == Phase::Running && m_held < held && m_next < m_order.size()) {
         Job& job = m_jobs[m_order[m_next++]];
         if (job.state != Job::State::Waiting) continue;  // settled already
         if (m_plan.wanted && !m_plan.wanted(job.id)) settle(job, RowEnd::Skipped, {});
-        else if (beginJob(job)) ++m_running;
+        else if (handOut(job)) ++m_held;
     }
-    if (m_running == 0 && (m_phase == Phase::Running || m_phase == Phase::Stopping)) {
+    if (m_held == 0 && (m_phase == Phase::Running || m_phase == Phase::Stopping)) {
         finishRun();
         return;
     }
@@ -304,7 +312,7 @@ void ConversionEngine::record(const Job& job) {
     m_plan.history->record(b);  // a history that cannot take it never fails the book
 }
 
-bool ConversionEngine::beginJob(Job& job) {
+bool ConversionEngine::handOut(Job& job) {
     job.log = openLog(job);
     job.logKept = !m_logs->folder().isEmpty() && job.log.startsWith(m_logs->folder() + QLatin1Char('/'));
     if (!m_converter) {
@@ -318,18 +326,29 @@ bool ConversionEngine::beginJob(Job& job) {
         return false;
     }
     m_folder->recordTemporary(job.temporary);
-    job.state = Job::State::Running;
+    job.state = Job::State::Queued;
     job.ran = true;
-    job.started = QDateTime::currentDateTime();
-    job.sourceStamp = StampOf(job.source);
-    job.sinceProgress.start();
-    emit rowStarted(job.id);
+    if (m_converter->queuesAhead() == 0) begin(job);  // it begins each book as it gets it
     if (!m_guard->run(160, [&] { m_converter->start({job.id, job.source, job.temporary, job.log}); })) {
         DeleteFileQuietly(job.temporary);
         settle(job, RowEnd::Failed, FailureReason({}));
         return false;
     }
     return true;
+}
+
+// The row shows "converting" only from here: a book queued behind another is still waiting.
+void ConversionEngine::begin(Job& job) {
+    job.state = Job::State::Running;
+    job.started = QDateTime::currentDateTime();
+    job.sourceStamp = StampOf(job.source);
+    job.sinceProgress.start();
+    emit rowStarted(job.id);
+}
+
+void ConversionEngine::onBegan(quint64 id) {
+    Job* job = jobById(id);
+    if (job && job->state == Job::State::Queued && m_phase == Phase::Running) begin(*job);
 }
 
 void ConversionEngine::settle(Job& job, RowEnd end, const QString& reason) {
@@ -343,6 +362,10 @@ void ConversionEngine::settle(Job& job, RowEnd end, const QString& reason) {
 }
 
 void ConversionEngine::judge(Job& job, const ConversionEnd& end) {
+    if (job.state == Job::State::Queued && end.interrupted) {  // stopped before its turn came
+        DeleteFileQuietly(job.temporary);
+        return settle(job, RowEnd::NotConverted, Reason(reasons::kNotStarted));
+    }
     // Asked of the disk only when the converter says a disk is full.
     const bool outputFull = SaysDiskFull(end.reason) &&
                             QStorageInfo(FolderPart(job.output)).bytesAvailable() < kNearlyFullBytes;
@@ -367,8 +390,8 @@ void ConversionEngine::judge(Job& job, const ConversionEnd& end) {
 
 void ConversionEngine::onEnded(quint64 id, qv::ConversionEnd end) {
     Job* job = jobById(id);
-    if (!job || job->state != Job::State::Running) return;
-    --m_running;
+    if (!job || (job->state != Job::State::Running && job->state != Job::State::Queued)) return;
+    --m_held;
     m_ticksSinceMove = 0;
     judge(*job, end);
     pump();
@@ -425,7 +448,7 @@ std::optional<qint64> ConversionEngine::secondsLeft() const {
             ++finished;
             done += job.size;
         }
-        if (job.state == Job::State::Waiting) left += job.size;
+        if (job.state == Job::State::Waiting || job.state == Job::State::Queued) left += job.size;
         if (job.state == Job::State::Running) left += qint64(double(job.size) * (1.0 - job.fraction));
     }
     return m_converting.isValid() ? SecondsLeft(finished, done, left, m_converting.elapsed()) : std::nullopt;
@@ -446,7 +469,7 @@ void ConversionEngine::stop() {
     }
     m_phase = Phase::Stopping;
     if (m_converter) m_converter->stop();
-    if (m_running == 0) QTimer::singleShot(0, this, &ConversionEngine::pump);
+    if (m_held == 0) QTimer::singleShot(0, this, &ConversionEngine::pump);
 }
 
 void ConversionEngine::finishRun() {

@@ -108,6 +108,7 @@ public:
     bool isRunning() const { return m_phase != Phase::Idle; }
     bool stopRequested() const { return m_stopRequested; }
     int simultaneous() const { return m_simultaneous; }
+    int renderers() const { return m_renderers; }  // each warm worker's in the last run (0: calibre's own)
     void setTickInterval(int ms) { m_tickMs = ms; }
 
 signals:
@@ -128,7 +129,9 @@ private:
     void deployed();
     void converterReady(std::unique_ptr<Converter> converter, bool workers);
     void pump();
-    bool beginJob(Job& job);
+    bool handOut(Job& job);
+    void begin(Job& job);
+    void onBegan(quint64 id);
     void onEnded(quint64 id, qv::ConversionEnd end);
     void onProgress(quint64 id, double fraction);
     void onAlive(quint64 id);
@@ -161,9 +164,10 @@ private:
     std::vector<Job> m_jobs;
     std::vector<size_t> m_order;
     size_t m_next = 0;
-    int m_running = 0;
+    int m_held = 0;  // books the converter holds: converting, or queued behind one
     int m_settled = 0;
     int m_simultaneous = 1;
+    int m_renderers = 0;  // each warm worker's, 0: calibre's own number
     int m_ticksSinceMove = 0;
     int m_tickMs = 100;
     bool m_deployed = false;

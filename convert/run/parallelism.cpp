@@ -19,8 +19,10 @@ int SimultaneousConversions(int setting, int cores, int rows, qint64 availableBy
     return WithinLimits(setting, 2 * std::max(cores, 1), rows, availableBytes, kMemoryPerConverter);
 }
 
-int SimultaneousWorkers(int setting, int cores, int rows, qint64 availableBytes) {
-    return WithinLimits(setting, std::max(cores, 1) / 4, rows, availableBytes, kMemoryPerWorker);
+WorkerShare ShareOfWorkers(int setting, int cores, int rows, qint64 availableBytes) {
+    cores = std::max(cores, 1);
+    const int workers = WithinLimits(setting, cores, rows, availableBytes, kMemoryPerWorker);
+    return {workers, std::max(1, cores / workers)};
 }
 
 std::vector<size_t> StartOrder(const std::vector<qint64>& sizes, int simultaneous) {

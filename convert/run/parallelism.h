@@ -14,15 +14,23 @@ inline constexpr qint64 kMemoryPerConverter = 600LL * 1000 * 1000;
 // than the rows, never less than 1.
 int SimultaneousConversions(int setting, int cores, int rows, qint64 availableBytes);
 
-// A warm worker's process tree peaks at about 0.75 GB (a 90-page novel).
-inline constexpr qint64 kMemoryPerWorker = 800LL * 1000 * 1000;
+// A warm worker with one renderer: its share (PSS) of the memory, at its peak on a 90-page novel.
+inline constexpr qint64 kMemoryPerWorker = 600LL * 1000 * 1000;
 
-// The same for warm workers. calibre renders each book's pages with one
-// renderer per core already, so on 2 cores one worker keeps both busy: a
-// second one was no faster there (14.0 s against 14.7 s for ten books, 56.7 s
-// against 57.7 s for seventy) and doubled the memory. Automatic is one worker
-// per four cores, within the memory and the rows.
-int SimultaneousWorkers(int setting, int cores, int rows, qint64 availableBytes);
+// How many warm workers a run keeps, and how many renderers each one starts
+// for a book's pages.
+struct WorkerShare {
+    int workers = 1;
+    int renderers = 1;
+    bool operator==(const WorkerShare&) const = default;
+};
+
+// Reading a book, its transforms and writing its PDF run on one thread of a
+// worker; only its pages render in parallel. Automatic is one worker per core,
+// within the memory and the rows; each worker gets its share of the cores as
+// renderers, so fewer books than cores still use every core. A fixed setting
+// is obeyed the same way.
+WorkerShare ShareOfWorkers(int setting, int cores, int rows, qint64 availableBytes);
 
 // Indices into sizes in starting order: row order for one at a time; with
 // more, the largest first (the longest book must not start last), ties in

@@ -284,6 +284,39 @@ def lift_render_wait():
     except Exception as exc:
         return f'{type(exc).__name__}: {exc}'
 
+
+def limit_renderers(count, hw=None):
+    """Each book's pages get at most count renderers: calibre starts one per
+    core, and workers side by side share the cores. Returns '' or why not."""
+    if count < 1:
+        return ''
+    try:
+        if hw is None:
+            from calibre.ebooks.pdf import html_writer as hw
+        base = hw.RenderManager
+        init = getattr(base.__init__, '__code__', None)
+        if init is None or 'max_workers' not in init.co_names:
+            return 'RenderManager no longer decides max_workers'
+
+        class SharedRenderManager(base):
+
+            def __init__(self, *args, **kwargs):
+                base.__init__(self, *args, **kwargs)
+                self.max_workers = max(1, min(self.max_workers, count))
+
+        hw.RenderManager = SharedRenderManager
+        return ''
+    except Exception as exc:
+        return f'{type(exc).__name__}: {exc}'
+
+
+def renderers_wanted(environ):
+    """QUORVANE_RENDERERS, the host's share of the cores for one worker; 0: calibre's own."""
+    try:
+        return max(0, int(environ.get('QUORVANE_RENDERERS', '0')))
+    except ValueError:
+        return 0
+
 # }}}
 
 
@@ -687,6 +720,9 @@ def main():
     if problem:
         notice = f"quorvane-worker: calibre's fixed render wait is kept ({problem})"
         say(notice)
+    renderers = limit_renderers(renderers_wanted(os.environ))
+    if renderers:
+        say(f'renderers are started as calibre decides ({renderers})')
     beats = report_rendered_files()
     if beats:
         say(f'no progress is reported per rendered file ({beats})')

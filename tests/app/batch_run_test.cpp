@@ -656,6 +656,49 @@ TEST_F(BatchRunTest, WarmWorkersConvertBookAfterBookAndOneThatDiesIsReplaced) {
     EXPECT_TRUE(tempEntries().isEmpty());
 }
 
+// A warm worker holds the next book before it finishes the one it converts,
+// yet a row shows "converting" only in its own turn, and Stop leaves the book
+// held behind the current one not converted, with nothing of it written.
+TEST_F(BatchRunTest, AWorkerHoldsTheNextBookYetEachRowKeepsItsTurn) {
+    qputenv("QUORVANE_WORKER", QV_SOURCE_DIR "/tests/support/stand_in_worker.py");
+    simultaneous = 1;
+    const QString hang = books.filePath("hang-2.lit");
+    WriteFile(hang, "do:hang\n");
+    rows.appendRows({book("good-1.lit"), hang, book("good-3.lit"), book("good-4.lit")});
+    BatchRun& r = run();
+    dialogs.yesNoAnswers = {MsgAnswer::Yes};
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        // Stop while hang-2 converts and good-3 is held behind it.
+        if (rows.status(2) == RowStatus::Converting && lines("events.log").size() == 2 && dialogs.messages.empty())
+            r.PushButton2_Click();
+    });
+    poll.start(5);
+    r.PushButton2_Click();
+    finish(r);
+    poll.stop();
+    qunsetenv("QUORVANE_WORKER");
+    EXPECT_EQ(rows.status(1), RowStatus::Converted);
+    EXPECT_EQ(rows.reason(2), "stopped before it was converted");
+    EXPECT_EQ(rows.reason(3), "not started: the run was stopped");  // held by the worker, never begun
+    EXPECT_EQ(rows.reason(4), "not started: the run was stopped");
+    ASSERT_EQ(lines("events.log").size(), 2);  // the worker began only good-1 and hang-2
+    // Marks in turn: a row converts only after the one before it ended.
+    const auto mark = [](int row, RowStatus s) { return QStringLiteral("%1:%2").arg(row).arg(int(s)); };
+    QStringList marks;
+    for (const auto& [id, status] : rows.statusLog)
+        for (int row = 1; row <= 4; ++row)
+            if (rows.rowId(row) == id && status != RowStatus::Waiting) marks << mark(row, status);
+    // Stop: the waiting row at once, then the converted one and the one held behind it as their worker ends.
+    EXPECT_EQ(marks, QStringList({mark(1, RowStatus::Converting), mark(1, RowStatus::Converted),
+                                  mark(2, RowStatus::Converting), mark(4, RowStatus::NotStarted),
+                                  mark(2, RowStatus::NotStarted), mark(3, RowStatus::NotStarted)}))
+        << marks.join(' ').toStdString();
+    EXPECT_TRUE(QFileInfo::exists(out() + "/good-1.pdf"));
+    EXPECT_FALSE(QFileInfo::exists(out() + "/good-3.pdf"));
+    EXPECT_TRUE(HiddenEntries(out()).isEmpty());
+}
+
 // Without calibre-debug and without a named converter, each book gets its own
 // ebook-convert as before.
 TEST_F(BatchRunTest, WithoutAWorkerEachBookGetsItsOwnConverter) {

@@ -101,34 +101,48 @@ TEST(FailureReasonTable, OneReasonPerOutcome) {
 TEST(Simultaneous, HowManyAtOnce) {
     const qint64 GB = 1000LL * 1000 * 1000;
     struct Case {
-        bool workers;  // warm workers, else a process per book
         int setting, cores, rows;
         qint64 available;
         int expected;
     } cases[] = {
-        {false, 0, 2, 10, 24 * GB, 4},   // twice the cores
-        {false, 0, 8, 10, 24 * GB, 10},  // no more than the rows
-        {false, 0, 8, 100, 5 * GB, 8},   // no more than memory / 600 MB
-        {false, 0, 2, 10, 0, 4},         // memory unknown
-        {false, 0, 4, 10, GB / 2, 1},    // at least one
-        {false, 0, 2, 0, 24 * GB, 1},
-        {false, 3, 2, 10, GB / 2, 3},    // the user's number stands...
-        {false, 8, 2, 5, 24 * GB, 5},    // ...but not above the rows
-        {false, 1, 16, 50, 64 * GB, 1},
-        {true, 0, 2, 10, 24 * GB, 1},    // one worker keeps two cores busy
-        {true, 0, 8, 10, 24 * GB, 2},    // one per four cores
-        {true, 0, 16, 3, 24 * GB, 3},    // no more than the rows
-        {true, 0, 16, 10, 2 * GB, 2},    // no more than memory / 800 MB
-        {true, 0, 16, 10, 0, 4},         // memory unknown
-        {true, 0, 8, 10, GB / 2, 1},     // at least one
-        {true, 3, 2, 10, GB / 2, 3},     // the user's number stands...
-        {true, 8, 2, 5, 24 * GB, 5},     // ...but not above the rows
+        {0, 2, 10, 24 * GB, 4},   // twice the cores
+        {0, 8, 10, 24 * GB, 10},  // no more than the rows
+        {0, 8, 100, 5 * GB, 8},   // no more than memory / 600 MB
+        {0, 2, 10, 0, 4},         // memory unknown
+        {0, 4, 10, GB / 2, 1},    // at least one
+        {0, 2, 0, 24 * GB, 1},
+        {3, 2, 10, GB / 2, 3},    // the user's number stands...
+        {8, 2, 5, 24 * GB, 5},    // ...but not above the rows
+        {1, 16, 50, 64 * GB, 1},
     };
-    for (const auto& c : cases) {
-        const auto count = c.workers ? SimultaneousWorkers : SimultaneousConversions;
-        EXPECT_EQ(count(c.setting, c.cores, c.rows, c.available), c.expected)
-            << c.workers << " " << c.setting << " " << c.cores << " " << c.rows << " " << c.available;
-    }
+    for (const auto& c : cases)
+        EXPECT_EQ(SimultaneousConversions(c.setting, c.cores, c.rows, c.available), c.expected)
+            << c.setting << " " << c.cores << " " << c.rows << " " << c.available;
+}
+
+// Workers and their renderers are chosen together: every core busy, within memory.
+TEST(Simultaneous, WorkersAndTheirRenderers) {
+    constexpr qint64 GB = 1000LL * 1000 * 1000;
+    const struct {
+        int setting, cores, rows;
+        qint64 available;
+        WorkerShare expected;
+    } cases[] = {
+        {0, 2, 70, 24 * GB, {2, 1}},   // one worker per core, one renderer each
+        {0, 8, 70, 24 * GB, {8, 1}},
+        {0, 2, 1, 24 * GB, {1, 2}},    // one book: its worker renders on every core
+        {0, 8, 3, 24 * GB, {3, 2}},    // fewer books than cores share the rest
+        {0, 16, 70, 3 * GB, {5, 3}},   // no more than memory / 600 MB
+        {0, 4, 70, GB / 2, {1, 4}},    // at least one
+        {0, 4, 70, 0, {4, 1}},         // memory unknown
+        {0, 0, 10, 24 * GB, {1, 1}},   // cores unknown
+        {1, 2, 70, 24 * GB, {1, 2}},   // the user's number stands, with its share of the cores...
+        {3, 2, 70, GB / 2, {3, 1}},    // ...whatever the memory...
+        {8, 16, 5, 24 * GB, {5, 3}},   // ...but not above the rows
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ShareOfWorkers(c.setting, c.cores, c.rows, c.available), c.expected)
+            << c.setting << " " << c.cores << " " << c.rows << " " << c.available;
 }
 
 TEST(Simultaneous, StartOrderIsLargestFirstTiesInRowOrder) {

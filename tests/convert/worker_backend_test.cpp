@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <map>
 #include <csignal>
 #include <sys/prctl.h>
 #include <sys/wait.h>
@@ -186,6 +187,109 @@ TEST_F(WorkerConverterTest, TwoBooksAtOnceUseTwoWorkersThenOneIsReused) {
     ASSERT_EQ(spy.size(), 3);
     EXPECT_EQ(spy[2][0].value<quint64>(), 3u);
     EXPECT_TRUE(spy[2][1].value<ConversionEnd>().started);
+}
+
+// Each worker holds the next book before it finishes the one it converts.
+// What the scheduler hears of it: "began" and "ended", in order.
+struct Events {
+    explicit Events(Converter& c) {
+        QObject::connect(&c, &Converter::began, &c, [this](quint64 id) { said << QStringLiteral("began %1").arg(id); });
+        QObject::connect(&c, &Converter::ended, &c, [this](quint64 id, const ConversionEnd& e) {
+            said << QStringLiteral("ended %1").arg(id);
+            ends[id] = e;
+        });
+    }
+    bool waitEnds(int n) const { return QTest::qWaitFor([&] { return int(ends.size()) >= n; }, kWaitMs); }
+    QStringList said;
+    std::map<quint64, ConversionEnd> ends;
+};
+
+TEST_F(WorkerConverterTest, ABookQueuedBehindAnotherBeginsAsThatOneEnds) {
+    WorkerConverter converter(setup());
+    converter.setShare(1, 1);
+    Events e(converter);
+    const ConversionJob a = book(1, "fail:slow to fail"), b = book(2, "good"), c = book(3, "good");
+    converter.start(a);
+    converter.start(b);  // queued behind a, its line already written
+    ASSERT_TRUE(e.waitEnds(2));
+    converter.start(c);
+    ASSERT_TRUE(e.waitEnds(3));
+    EXPECT_EQ(e.said, QStringList({"began 1", "ended 1", "began 2", "ended 2", "began 3", "ended 3"}));
+    EXPECT_EQ(e.ends[1].status, 1);
+    EXPECT_EQ(e.ends[2].status, 0);
+    EXPECT_EQ(pidOf(b), pidOf(a));  // one worker, as the pool's size says
+    EXPECT_EQ(pidOf(c), pidOf(a));
+}
+
+TEST_F(WorkerConverterTest, WhatHappensToABookQueuedBehindAnother) {
+    enum class Then { Stop, Abandon, Dies };
+    for (const Then then : {Then::Stop, Then::Abandon, Then::Dies}) {
+        SCOPED_TRACE(int(then));
+        WorkerConverter converter(setup());
+        converter.setShare(1, 1);
+        Events e(converter);
+        const quint64 base = 10 * (int(then) + 1);
+        const ConversionJob current = book(base + 1, then == Then::Dies ? "die" : "hang"), queued = book(base + 2, "good");
+        converter.start(current);
+        converter.start(queued);
+        if (then != Then::Dies) {
+            ASSERT_TRUE(waitNote(current, "pid"));
+            if (then == Then::Stop) converter.stop();
+            else converter.abandon(current.id);
+        }
+        ASSERT_TRUE(e.waitEnds(2));
+        EXPECT_EQ(e.ends[current.id].started, true);
+        EXPECT_EQ(e.ends[current.id].interrupted, then != Then::Dies);
+        if (then == Then::Stop) {
+            // Never begun: nothing of it was written, and the run is told so.
+            EXPECT_EQ(e.said, QStringList({QStringLiteral("began %1").arg(current.id), QStringLiteral("ended %1").arg(current.id),
+                                           QStringLiteral("ended %1").arg(queued.id)}));
+            EXPECT_FALSE(e.ends[queued.id].started);
+            EXPECT_TRUE(e.ends[queued.id].interrupted);
+            EXPECT_FALSE(QFileInfo::exists(queued.log));
+            EXPECT_FALSE(QFileInfo::exists(queued.temporary));
+        } else {
+            // Only the book it converted is lost; the queued one goes to a new worker.
+            EXPECT_EQ(e.said.count(QStringLiteral("began %1").arg(queued.id)), 1);
+            EXPECT_EQ(e.ends[queued.id].status, 0);
+            EXPECT_NE(pidOf(queued), pidOf(current));
+        }
+    }
+}
+
+// A worker replaced for its memory still converts the book queued behind.
+TEST_F(WorkerConverterTest, AWorkerPastTheMemoryBoundConvertsWhatItWasGivenFirst) {
+    WorkerConverter converter(setup());
+    converter.setShare(1, 1);
+    converter.setMemoryBound(1);
+    Events e(converter);
+    const ConversionJob first = book(1, "good"), queued = book(2, "fail:slow to fail"), third = book(3, "good");
+    converter.start(first);
+    converter.start(queued);
+    ASSERT_TRUE(e.waitEnds(2));
+    EXPECT_EQ(e.ends[2].status, 1);
+    EXPECT_EQ(e.ends[2].reason, "slow to fail");  // its own end, not a kill
+    EXPECT_EQ(pidOf(queued), pidOf(first));
+    converter.start(third);
+    ASSERT_TRUE(e.waitEnds(3));
+    EXPECT_NE(pidOf(third), pidOf(first));
+}
+
+// The renderers' share reaches the worker; the per-book converters keep calibre's own.
+TEST_F(WorkerConverterTest, EachWorkerIsToldItsShareOfRenderers) {
+    const QString env = WriteScript(m_dir, "env-worker",
+                                    "#!/bin/sh\necho \"${QUORVANE_RENDERERS:-none}\" > \"$0.said\"\nexec python3 " +
+                                        m_standIn.toUtf8() + "\n");
+    for (const auto& [share, said] : {std::pair{3, "3"}, std::pair{0, "none"}}) {
+        ConverterSetup s = setup(env);
+        s.environment.insert("QUORVANE_RENDERERS", "9");  // an old value is never passed on
+        WorkerConverter converter(s);
+        converter.setShare(2, share);
+        Events e(converter);
+        converter.start(book(share + 1, "good"));
+        ASSERT_TRUE(e.waitEnds(1));
+        EXPECT_EQ(Contents(env + ".said").trimmed(), QByteArray(said));
+    }
 }
 
 TEST_F(WorkerConverterTest, AWorkerPastTheMemoryBoundIsReplacedBetweenBooks) {

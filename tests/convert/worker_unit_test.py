@@ -316,9 +316,42 @@ class Internals(unittest.TestCase):
                 self.assertIn(problem, qw.internals_problem(module))
 
 
+class Renderers(unittest.TestCase):
+
+    def test_a_worker_starts_no_more_renderers_than_its_share(self):
+        from calibre.ebooks.pdf import html_writer as hw
+        self.assertIn('max_workers', hw.RenderManager.__init__.__code__.co_names)  # this calibre decides there
+
+        class Manager:
+            def __init__(self, opts):
+                self.max_workers = 8
+
+        for share, started in ((1, 1), (3, 3), (16, 8)):
+            with self.subTest(share=share):
+                module = types.SimpleNamespace(RenderManager=Manager)
+                self.assertEqual(qw.limit_renderers(share, module), '')
+                self.assertEqual(module.RenderManager(None).max_workers, started)
+        module = types.SimpleNamespace(RenderManager=Manager)
+        self.assertEqual(qw.limit_renderers(0, module), '')
+        self.assertIs(module.RenderManager, Manager)  # no share: calibre's own number
+
+    def test_a_calibre_that_decides_otherwise_is_left_alone(self):
+        class Manager:
+            def __init__(self, opts):
+                self.renderers = 8
+        module = types.SimpleNamespace(RenderManager=Manager)
+        self.assertIn('no longer decides max_workers', qw.limit_renderers(2, module))
+        self.assertIs(module.RenderManager, Manager)
+
+    def test_the_share_as_the_host_gives_it(self):
+        for value, wanted in (('2', 2), ('', 0), ('x', 0), ('-3', 0)):
+            self.assertEqual(qw.renderers_wanted({'QUORVANE_RENDERERS': value}), wanted)
+        self.assertEqual(qw.renderers_wanted({}), 0)
+
+
 if __name__ == '__main__':
     # calibre-debug runs this file in its own namespace, so the cases are named.
     suite = unittest.TestSuite(unittest.defaultTestLoader.loadTestsFromTestCase(case)
                                for case in (Protocol, Progress, RenderBeats, SignalPipes, FullDisk, ClearUp, Reasons,
-                                            Internals))
+                                            Internals, Renderers))
     sys.exit(not unittest.TextTestRunner(verbosity=2).run(suite).wasSuccessful())
