@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QUrl>
+#include <utility>
 #include <algorithm>
 
 namespace qv {
@@ -26,8 +27,9 @@ MsgAnswer Say(BatchContext& c, const QString& text, MsgButtons buttons = MsgButt
 BatchRun::BatchRun(BatchContext context, QObject* parent)
     : QObject(parent), m_c(std::move(context)), m_engine(m_c.reporter, m_c.converters) {
     m_engine.setTickInterval(m_c.tickMs);
-    connect(&m_engine, &ConversionEngine::rowWaiting, this,
-            [this](quint64 id) { m_c.rows.setRowStatus(id, RowStatus::Waiting); });
+    m_drawTimer.setSingleShot(true);
+    connect(&m_drawTimer, &QTimer::timeout, this, &BatchRun::draw);
+    connect(&m_engine, &ConversionEngine::rowWaiting, this, [this](quint64 id) { mark(id, RowStatus::Waiting); });
     connect(&m_engine, &ConversionEngine::rowStarted, this, &BatchRun::onRowStarted);
     connect(&m_engine, &ConversionEngine::rowEnded, this, &BatchRun::onRowEnded);
     connect(&m_engine, &ConversionEngine::progressChanged, this, &BatchRun::onProgress);
@@ -120,27 +122,59 @@ void BatchRun::leaveOutConvertedBefore(RunPlan& p) {
         for (RunRow& row : p.rows) row.convertedBefore = false;
 }
 
+qint64 RedrawWait(qint64 sinceLastMs, int intervalMs) {
+    if (intervalMs <= 0 || sinceLastMs < 0 || sinceLastMs >= intervalMs) return 0;
+    return intervalMs - sinceLastMs;
+}
+
 void BatchRun::onRowStarted(quint64 id) {
-    Guard& g = *m_guard;
-    g.run(138, [&] { m_c.setBusy(true); });
-    g.run(142, [&] { m_c.bar.setValue(BarValue(m_settled, {}, m_rows)); });
-    m_c.rows.setRowStatus(id, RowStatus::Converting);
+    m_guard->run(138, [&] { m_c.setBusy(true); });
+    mark(id, RowStatus::Converting);
 }
 
 void BatchRun::onRowEnded(const RowResult& r) {
     ++m_settled;
     if (!r.log.isEmpty()) m_logs.insert(r.id, r.log);
     switch (r.end) {
-        case RowEnd::Converted: m_c.rows.setRowStatus(r.id, RowStatus::Converted); break;
-        case RowEnd::Failed: m_c.rows.setRowStatus(r.id, RowStatus::Failed, ReasonInUsersLanguage(r.reason)); break;
-        case RowEnd::NotConverted: m_c.rows.setRowStatus(r.id, RowStatus::NotStarted, ReasonInUsersLanguage(r.reason)); break;
-        case RowEnd::ConvertedBefore: m_c.rows.setRowStatus(r.id, RowStatus::ConvertedBefore, r.output); break;
+        case RowEnd::Converted: mark(r.id, RowStatus::Converted); break;
+        case RowEnd::Failed: mark(r.id, RowStatus::Failed, ReasonInUsersLanguage(r.reason)); break;
+        case RowEnd::NotConverted: mark(r.id, RowStatus::NotStarted, ReasonInUsersLanguage(r.reason)); break;
+        case RowEnd::ConvertedBefore: mark(r.id, RowStatus::ConvertedBefore, r.output); break;
         case RowEnd::Skipped: break;  // the row is gone
     }
 }
 
+void BatchRun::mark(quint64 id, RowStatus status, const QString& reason) {
+    m_marks.push_back({id, status, reason});
+    scheduleDraw();
+}
+
 void BatchRun::onProgress(const RunProgress& p) {
     if (m_phase != Phase::Converting) return;
+    m_progress = p;
+    scheduleDraw();
+}
+
+void BatchRun::scheduleDraw() {
+    if (m_drawTimer.isActive()) return;  // the news is drawn when it fires
+    const qint64 wait = RedrawWait(m_sinceDraw.isValid() ? m_sinceDraw.elapsed() : -1, m_c.redrawMs);
+    if (wait == 0) draw();
+    else m_drawTimer.start(int(wait));
+}
+
+// The marks in the order they came, then the latest bar and caption.
+void BatchRun::draw() {
+    m_drawTimer.stop();
+    m_sinceDraw.start();
+    const bool started = std::any_of(m_marks.begin(), m_marks.end(),
+                                     [](const Mark& m) { return m.status == RowStatus::Converting; });
+    for (const Mark& m : std::exchange(m_marks, {})) m_c.rows.setRowStatus(m.id, m.status, m.reason);
+    if (started && !m_progress) m_guard->run(142, [&] { m_c.bar.setValue(BarValue(m_settled, {}, m_rows)); });
+    if (const std::optional<RunProgress> p = std::exchange(m_progress, std::nullopt); p && m_phase == Phase::Converting)
+        showProgress(*p);
+}
+
+void BatchRun::showProgress(const RunProgress& p) {
     m_c.bar.setValue(p.barValue());
     if (p.running.empty()) return;
     QStringList names;
@@ -158,6 +192,7 @@ void BatchRun::onProgress(const RunProgress& p) {
 }
 
 void BatchRun::onFinished(const RunResult& r) {
+    draw();  // the run's last news, exactly
     m_phase = Phase::Closing;
     m_result = r;
     Guard& g = *m_guard;

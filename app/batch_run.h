@@ -12,7 +12,9 @@
 #include "convert/run/engine.h"
 #include "history/conversion_history.h"
 
+#include <QElapsedTimer>
 #include <QObject>
+#include <QTimer>
 #include <functional>
 #include <optional>
 
@@ -20,6 +22,13 @@ namespace qv {
 
 // Where the user asked results to go; nullopt when no choice is made.
 using OutputChoice = std::optional<OutputPlace>;
+
+// However fast the converters report, the window draws its news at most ten
+// times a second: drawing never takes time from the conversion.
+inline constexpr int kRedrawMs = 100;
+// How long to wait before drawing: 0 now, else until intervalMs have passed
+// since the last drawing (sinceLastMs < 0: nothing drawn yet).
+qint64 RedrawWait(qint64 sinceLastMs, int intervalMs);
 
 struct BatchContext {
     JobRows& rows;
@@ -32,6 +41,7 @@ struct BatchContext {
     std::function<QString()> shortTitle;
     QString programFolder;
     int tickMs = 100;  // the waiting counter's tick (tests shorten it)
+    int redrawMs = kRedrawMs;  // marks, bar and caption are drawn at most this often (0: at every change)
     std::function<void(const QString&)> setButtonCaption = [](const QString&) {};
     std::function<QStringList()> converterOptions = {};  // empty: from the settings, as the window does
     Shell* shell = nullptr;  // opens the results folder when the user asks
@@ -85,6 +95,10 @@ private:
     void onRowStarted(quint64 id);
     void onRowEnded(const RowResult& r);
     void onProgress(const RunProgress& p);
+    void mark(quint64 id, RowStatus status, const QString& reason = {});
+    void scheduleDraw();
+    void draw();
+    void showProgress(const RunProgress& p);
     void onFinished(const RunResult& r);
     void closingMessage(const RunResult& r);
     void openResults(const RunResult& r);
@@ -100,6 +114,15 @@ private:
     QHash<quint64, QString> m_logs;  // rows of the last run that kept a log
     std::unique_ptr<ConversionHistory> m_history;  // for the run under way
     bool m_historyNoticeShown = false;             // a broken history is told of once
+    struct Mark {
+        quint64 id;
+        RowStatus status;
+        QString reason;
+    };
+    std::vector<Mark> m_marks;               // not drawn yet, in the order they came
+    std::optional<RunProgress> m_progress;   // the latest, not drawn yet
+    QTimer m_drawTimer;
+    QElapsedTimer m_sinceDraw;
 };
 
 }  // namespace qv

@@ -306,6 +306,42 @@ TEST_F(BatchRunTest, SeveralAtOnceLargestFirstFailuresInRowOrder) {
     EXPECT_EQ(bar.captions.back(), "Progress Bar");
 }
 
+// However fast the news comes, the window draws it at most ten times a
+// second, and what it shows is what it would show drawing every change.
+TEST_F(BatchRunTest, ABurstOfNewsIsDrawnAtTheWindowsPace) {
+    const std::vector<std::pair<qint64, qint64>> waits = {{-1, 0}, {0, 100}, {30, 70}, {99, 1}, {100, 0}, {5000, 0}};
+    for (const auto& [since, wait] : waits) EXPECT_EQ(RedrawWait(since, kRedrawMs), wait) << since;
+    EXPECT_EQ(RedrawWait(30, 0), 0);
+    struct Seen {
+        std::vector<std::pair<int, RowStatus>> marks;
+        QStringList messages;
+        size_t draws;
+        qint64 ms;
+    };
+    const auto runWith = [&](int redraw) {
+        rows.rows.clear();
+        rows.statusLog.clear();
+        bar.values.clear();
+        rows.appendRows({book("burst-1.lit"), book("fail-2.lit"), book("burst-3.lit")});
+        redrawMs = redraw;
+        QElapsedTimer clock;
+        clock.start();
+        convert();
+        Seen seen{{}, {lastMessage()}, bar.values.size(), clock.elapsed()};
+        for (const auto& [id, status] : rows.statusLog)
+            for (int row = 1; row <= 3; ++row)
+                if (rows.rowId(row) == id) seen.marks.push_back({row, status});
+        return seen;
+    };
+    const Seen everyChange = runWith(0), paced = runWith(kRedrawMs);
+    EXPECT_GT(everyChange.draws, 300u);  // every line and every 1 ms tick moved the bar
+    EXPECT_LE(paced.draws, size_t(paced.ms / kRedrawMs + 4)) << paced.ms << " ms";
+    EXPECT_EQ(paced.marks, everyChange.marks);  // every mark, in order
+    EXPECT_EQ(paced.messages, everyChange.messages);
+    EXPECT_EQ(bar.values.back(), 0);
+    EXPECT_EQ(bar.captions.back(), "Progress Bar");
+}
+
 // What the bar shows at a few moments of a run with two at a time.
 TEST_F(BatchRunTest, BarAndCaptionWithTwoAtOnce) {
     simultaneous = 2;

@@ -33,6 +33,7 @@ case "$1" in
   *big*) head -c 300000 /dev/zero > "$2" || exit 1 ;;
   *progress*) printf 'noise\r30%% Reading\n6'; sleep 0.3; printf '0%% Rendering\n'; sleep "${QV_NAP:-0.3}" ;;
   *helper*) (trap '' HUP; sleep 30 & echo $! >> "$QV_PIDS") ;;
+  *burst*) i=0; while [ $i -lt 100 ]; do echo "$i% Rendering"; sleep 0.005; i=$((i + 1)); done ;;
   *scratch*) echo "$TMPDIR" >> "$QV_TMPDIRS"; mkdir "$TMPDIR/calibre_x_tmp_y" ;;
 esac
 [ -f "$1" ] || { echo "No such file: $1" >&2; exit 2; }
@@ -118,6 +119,7 @@ protected:
                                                         .shortTitle = [] { return QStringLiteral("Quorvane"); },
                                                         .programFolder = programDir.path(),
                                                         .tickMs = pollMs,
+                                                        .redrawMs = redrawMs,
                                                         .setButtonCaption = [this](const QString& c) { buttonCaptions << c; },
                                                         .converterOptions = [this] { return options; },
                                                         .shell = &shell,
@@ -147,6 +149,7 @@ protected:
     QTemporaryDir temp, tools, books, programDir;
     QByteArray savedTemp, savedConverter;
     VectorRows rows;
+    int redrawMs = 0;  // every change drawn at once, unless a test asks for the window's pace
     SpyProgress bar;
     ProgressDisplay* barOverride = nullptr;  // a test's own display instead of bar
     FakeDialogs dialogs;
