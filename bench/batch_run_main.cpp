@@ -69,8 +69,9 @@ int main(int argc, char** argv) {
     const double busy = after.total > before.total
                             ? double(after.busy - before.busy) / double(after.total - before.total) * 100.0
                             : 0.0;
-    std::printf("%d files in %.2f s, %d at once, CPU busy %.0f %%: %d converted, %d failed\n", int(result.rows.size()),
-                t.elapsed() / 1000.0, result.simultaneous, busy, result.converted, result.failed);
+    std::printf("%d files in %.2f s, %d at once, %d renderers each, CPU busy %.0f %%: %d converted, %d failed\n",
+                int(result.rows.size()), t.elapsed() / 1000.0, result.simultaneous, result.renderers, busy,
+                result.converted, result.failed);
     // This process's own peak (the converters are separate processes).
     QFile status(QStringLiteral("/proc/self/status"));
     if (status.open(QIODevice::ReadOnly))

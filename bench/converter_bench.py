@@ -1,14 +1,20 @@
 #!/usr/bin/env python3
-"""The books through the real batch run (warm workers, the number at once it
-chooses, or QUORVANE_SIMULTANEOUS) against plain ebook-convert one at a time
-and with xargs -P4, in one run. Reports times, the batch run's CPU busy share,
-the peak memory of all converter processes together, and whether every page
-of the batch run's PDFs equals plain ebook-convert's, pixel for pixel.
+"""The books through the conversion engine headless (bench_batch_run) and
+through the window's presenter (bench_window_run, offscreen), against plain
+ebook-convert one at a time and with xargs -P4, in one sitting. Reports
+times, the CPU's busy share, the number of workers and renderers the run
+chose, the converters' memory as the sum of their PSS (shared pages counted
+once), and whether every page equals plain ebook-convert's, pixel for pixel.
 
-Usage: bench/converter_bench.py BUILD_DIR BOOKS_DIR [ten|library|all]
-(make BOOKS_DIR with bench/make_books.py). Goals on 2 cores: ten books
-<= 0.2 x the loop and <= 0.4 x xargs -P4; the library <= 0.3 x xargs -P4;
-peak converter memory <= 1 GB; identical pages.
+Usage: bench/converter_bench.py BUILD_DIR BOOKS_DIR [ten|library|many|all]
+(make BOOKS_DIR with bench/make_books.py). QUORVANE_SIMULTANEOUS fixes the
+number of workers of the headless runs. Goals on 2 cores:
+  ten      <= 0.15 x the one-at-a-time loop, identical pages
+  library  <= 0.28 x xargs -P4, headless and window within 5 % of each other
+  many     500 books (the library over and over): time per book within 10 %
+           of the library's, memory flat after the first 50 books
+  memory   <= 1 GB PSS at the automatic number
+Measure on a quiet machine: the load average is printed with the figures.
 """
 
 import glob
@@ -17,45 +23,116 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from worker_bench import PeakWatch  # noqa: E402
+OPTIONS = '--paper-size a4 --preserve-cover-aspect-ratio'  # what the window passes under C with no PaperSize
 
 
-def copy_books(src, dst):
-    os.makedirs(dst)
-    for book in sorted(glob.glob(os.path.join(src, '*.lit'))):
-        shutil.copy(book, dst)
-    return sorted(glob.glob(os.path.join(dst, '*.lit')))
+def load():
+    with open('/proc/loadavg') as f:
+        return f.read().split()[0]
 
 
-def timed(run):
-    watch = PeakWatch()
+def cpu_times():
+    with open('/proc/stat') as f:
+        fields = [int(x) for x in f.readline().split()[1:]]
+    idle = fields[3] + fields[4]
+    return sum(fields) - idle, sum(fields)
+
+
+def children_of():
+    kids = {}
+    for stat in glob.glob('/proc/[0-9]*/stat'):
+        try:
+            with open(stat) as f:
+                text = f.read()
+        except OSError:
+            continue
+        fields = text[text.rindex(')') + 2:].split()
+        kids.setdefault(int(fields[1]), []).append(int(stat.split('/')[2]))
+    return kids
+
+
+def converters_pss(root):
+    """The sum of PSS over every process below root (root itself excluded), bytes."""
+    kids, total = children_of(), 0
+    todo = list(kids.get(root, []))
+    while todo:
+        pid = todo.pop()
+        todo.extend(kids.get(pid, []))
+        try:
+            with open(f'/proc/{pid}/smaps_rollup') as f:
+                for line in f:
+                    if line.startswith('Pss:'):
+                        total += int(line.split()[1]) * 1024
+                        break
+        except OSError:
+            pass
+    return total
+
+
+class Watch:
+    """Samples the converters' PSS, with how many PDFs were done then."""
+
+    def __init__(self, root, pdfs):
+        self.root, self.pdfs, self.samples, self.running = root, pdfs, [], True
+        self.thread = threading.Thread(target=self.watch, daemon=True)
+        self.thread.start()
+
+    def watch(self):
+        while self.running:
+            done = len(glob.glob(os.path.join(self.pdfs, '*.pdf')))
+            self.samples.append((done, converters_pss(self.root)))
+            time.sleep(0.25)
+
+    def stop(self):
+        self.running = False
+        self.thread.join()
+        return self
+
+
+def timed(cmd, env, pdfs):
+    busy0, total0 = cpu_times()
     started = time.monotonic()
-    proc = run()
-    watch.pid = proc.pid
+    proc = subprocess.Popen(cmd, env=env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+    watch = Watch(proc.pid, pdfs)
     out, _ = proc.communicate()
     seconds = time.monotonic() - started
-    return seconds, watch.stop(), out or ''
+    watch.stop()
+    busy1, total1 = cpu_times()
+    return {'s': seconds, 'busy': 100.0 * (busy1 - busy0) / max(1, total1 - total0),
+            'peak': max((p for _, p in watch.samples), default=0), 'samples': watch.samples, 'said': out.strip()}
 
 
-def batch_run(build, folder, env):
-    return timed(lambda: subprocess.Popen([os.path.join(build, 'bench', 'bench_batch_run'), folder], env=env,
-                                          stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True))
+def copy_books(src, dst, count=None):
+    """The books of src, or count of them, the set over and over."""
+    os.makedirs(dst)
+    books = sorted(glob.glob(os.path.join(src, '*.lit')))
+    count = count or len(books)
+    for k in range(count):
+        book = books[k % len(books)]
+        name = os.path.basename(book) if count == len(books) else f'{k // len(books):02d}-{os.path.basename(book)}'
+        shutil.copy(book, os.path.join(dst, name))
+    return count
 
 
-def plain_loop(folder, env):
-    # The options the window passes under the C locale with no PaperSize set.
-    script = ('for f in "$1"/*.lit; do ebook-convert "$f" "${f%.lit}.pdf" --paper-size a4 '
-              '--preserve-cover-aspect-ratio >/dev/null 2>&1; done')
-    return timed(lambda: subprocess.Popen(['sh', '-c', script, 'sh', folder], env=env))
+def headless(build, folder, env):
+    return timed([os.path.join(build, 'bench', 'bench_batch_run'), folder], env, folder)
 
 
-def plain_xargs(folder, env):
-    script = ('ls "$1"/*.lit | xargs -d "\\n" -P4 -I{} sh -c \'ebook-convert "$1" "${1%.lit}.pdf" --paper-size a4 --preserve-cover-aspect-ratio '
-              '>/dev/null 2>&1\' sh {}')
-    return timed(lambda: subprocess.Popen(['sh', '-c', script, 'sh', folder], env=env))
+def window(build, folder, out, env):
+    os.makedirs(out)
+    return timed([os.path.join(build, 'bench', 'bench_window_run'), folder, out], env, out)
+
+
+def plain(folder, env, at_once):
+    if at_once == 1:
+        script = f'for f in "$1"/*.lit; do ebook-convert "$f" "${{f%.lit}}.pdf" {OPTIONS} >/dev/null 2>&1; done'
+    else:
+        script = (f'ls "$1"/*.lit | xargs -d "\\n" -P{at_once} -I{{}} sh -c \'ebook-convert "$1" "${{1%.lit}}.pdf" '
+                  f'{OPTIONS} >/dev/null 2>&1\' sh {{}}')
+    return timed(['sh', '-c', script, 'sh', folder], env, folder)
 
 
 def pages(pdf, folder):
@@ -64,35 +141,64 @@ def pages(pdf, folder):
     return [open(p, 'rb').read() for p in sorted(glob.glob(os.path.join(folder, 'p*')))]
 
 
-def same_pages(a_folder, b_folder, scratch):
+def differing(ours, theirs, scratch):
     differ = []
-    for pdf in sorted(glob.glob(os.path.join(a_folder, '*.pdf'))):
-        other = os.path.join(b_folder, os.path.basename(pdf))
+    for pdf in sorted(glob.glob(os.path.join(ours, '*.pdf'))):
         name = os.path.basename(pdf)
+        other = os.path.join(theirs, name)
         if not os.path.exists(other) or pages(pdf, os.path.join(scratch, 'a', name)) != \
                 pages(other, os.path.join(scratch, 'b', name)):
             differ.append(name)
     return differ
 
 
-def bench_set(build, books, work, env, with_loop):
+def show(label, r):
+    print(f'  {label}: {r["s"]:.1f} s, CPU busy {r["busy"]:.0f} %, converters\' PSS peak {r["peak"] / 1e6:.0f} MB'
+          f'{"; " + r["said"].splitlines()[0] if r["said"] else ""} (load {load()})', flush=True)
+
+
+def ten(build, books, work, env):
+    print('ten books:', flush=True)
     ours = os.path.join(work, 'ours')
-    n = len(copy_books(books, ours))
-    t, peak, said = batch_run(build, ours, env)
-    print(f'  batch run: {t:.1f} s, converter processes peak {peak / 2**20:.0f} MB; {said.strip()}', flush=True)
-    xargs_folder = os.path.join(work, 'xargs')
-    copy_books(books, xargs_folder)
-    x = plain_xargs(xargs_folder, env)[0]
-    print(f'  ebook-convert, xargs -P4: {x:.1f} s', flush=True)
-    result = {'books': n, 'ours': t, 'xargs': x, 'peak': peak}
-    if with_loop:
-        loop_folder = os.path.join(work, 'loop')
-        copy_books(books, loop_folder)
-        result['loop'] = plain_loop(loop_folder, env)[0]
-        print(f'  ebook-convert one at a time: {result["loop"]:.1f} s', flush=True)
-        result['differ'] = same_pages(ours, loop_folder, os.path.join(work, 'pages'))
-        print(f'  pages that differ from plain ebook-convert: {result["differ"] or "none"}', flush=True)
-    return result
+    copy_books(books, ours)
+    r = headless(build, ours, env)
+    show('engine, headless', r)
+    loop_folder = os.path.join(work, 'loop')
+    copy_books(books, loop_folder)
+    loop = plain(loop_folder, env, 1)
+    show('ebook-convert one at a time', loop)
+    differ = differing(ours, loop_folder, os.path.join(work, 'pages'))
+    print(f'  ours / loop {r["s"] / loop["s"]:.3f} (goal <= 0.15); pages that differ from plain ebook-convert: '
+          f'{differ or "none"}', flush=True)
+
+
+def library(build, books, work, env):
+    print('library:', flush=True)
+    n = copy_books(books, os.path.join(work, 'h'))
+    h = headless(build, os.path.join(work, 'h'), env)
+    show('engine, headless', h)
+    copy_books(books, os.path.join(work, 'w'))
+    w = window(build, os.path.join(work, 'w'), os.path.join(work, 'w-out'), env)
+    show('through the window', w)
+    copy_books(books, os.path.join(work, 'x'))
+    x = plain(os.path.join(work, 'x'), env, 4)
+    show('ebook-convert, xargs -P4', x)
+    print(f'  {n} books: headless / xargs -P4 {h["s"] / x["s"]:.3f}, window / xargs -P4 {w["s"] / x["s"]:.3f} '
+          f'(goal <= 0.28); window / headless {w["s"] / h["s"]:.3f} (goal within 5 %); '
+          f'PSS peak {max(h["peak"], w["peak"]) / 1e9:.2f} GB (goal <= 1)', flush=True)
+    return h['s'] / n
+
+
+def many(build, books, work, env, per_book):
+    print('many books:', flush=True)
+    n = copy_books(books, os.path.join(work, 'm'), 500)
+    r = headless(build, os.path.join(work, 'm'), env)
+    show(f'{n} books, engine, headless', r)
+    early = max((p for done, p in r['samples'] if 50 <= done < 100), default=0)
+    late = max((p for done, p in r['samples'] if done >= n - 50), default=0)
+    ratio = f', {r["s"] / n / per_book:.3f} x the library\'s (goal within 10 %)' if per_book else ''
+    print(f'  {r["s"] / n:.3f} s a book{ratio}; PSS peak over books 50-100 {early / 1e6:.0f} MB, '
+          f'over the last 50 {late / 1e6:.0f} MB (goal: no growth)', flush=True)
 
 
 def main(argv):
@@ -101,21 +207,21 @@ def main(argv):
     build, books = os.path.abspath(argv[1]), os.path.abspath(argv[2])
     which = argv[3] if len(argv) > 3 else 'all'
     work = tempfile.mkdtemp(prefix='qv-converter-bench-')
-    env = dict(os.environ, HOME=work, QT_QPA_PLATFORM='offscreen', TEMP=work)
+    env = dict(os.environ, HOME=work, XDG_CONFIG_HOME=os.path.join(work, 'config'),
+               XDG_DATA_HOME=os.path.join(work, 'data'), XDG_STATE_HOME=os.path.join(work, 'state'),
+               QT_QPA_PLATFORM='offscreen', TEMP=work, LANG='C.UTF-8')
     env.pop('QUORVANE_CONVERTER', None)
     if os.geteuid() == 0:
         env['QTWEBENGINE_DISABLE_SANDBOX'] = '1'
+    print(f'{os.cpu_count()} cores, load {load()} at the start', flush=True)
     try:
         if which in ('ten', 'all'):
-            print('ten books:', flush=True)
-            r = bench_set(build, os.path.join(books, 'ten'), os.path.join(work, 'ten'), env, True)
-            print(f'  ours / loop {r["ours"] / r["loop"]:.2f} (goal <= 0.2), ours / xargs -P4 '
-                  f'{r["ours"] / r["xargs"]:.2f} (goal <= 0.4), peak {r["peak"] / 1e9:.2f} GB (goal <= 1)')
+            ten(build, os.path.join(books, 'ten'), os.path.join(work, 'ten'), env)
+        per_book = None
         if which in ('library', 'all'):
-            print('library:', flush=True)
-            r = bench_set(build, os.path.join(books, 'library'), os.path.join(work, 'library'), env, False)
-            print(f'  {r["books"]} books: ours / xargs -P4 {r["ours"] / r["xargs"]:.2f} (goal <= 0.3), '
-                  f'peak {r["peak"] / 1e9:.2f} GB (goal <= 1)')
+            per_book = library(build, os.path.join(books, 'library'), os.path.join(work, 'library'), env)
+        if which in ('many', 'all'):
+            many(build, os.path.join(books, 'library'), os.path.join(work, 'many'), env, per_book)
     finally:
         shutil.rmtree(work, ignore_errors=True)
 

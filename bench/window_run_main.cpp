@@ -60,7 +60,8 @@ int main(int argc, char** argv) {
     });
     app.exec();
     const auto& result = form.batchRun().lastResult();
-    std::printf("%lld files in %.2f s through the window, %d at once: %s\n", qlonglong(rows.size()),
-                t.elapsed() / 1000.0, form.batchRun().simultaneous(), qPrintable(dialogs.last.left(60)));
+    std::printf("%lld files in %.2f s through the window, %d at once, %d renderers each: %s\n", qlonglong(rows.size()),
+                t.elapsed() / 1000.0, form.batchRun().simultaneous(), result ? result->renderers : 0,
+                qPrintable(dialogs.last.left(60)));
     return result && result->allConverted() ? 0 : 1;
 }

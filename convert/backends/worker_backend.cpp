@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QTimer>
+#include <algorithm>
 #include <memory>
 #include <optional>
 
@@ -43,10 +44,9 @@ struct WorkerConverter::Worker {
     QString stderrFile;           // what it says there, kept for when it cannot start
     qint64 pid = 0;               // also its process group
     LineSplitter lines{kMaxWorkerLineBytes};
-    // The book it converts, then the one queued behind it.
-    std::deque<ConversionJob> jobs;
-    size_t sent = 0;        // how many of them have their line written
+    std::optional<ConversionJob> job;  // the book it holds
     bool ready = false;     // said ready: a book sent to it is being converted
+    bool sent = false;      // the held book's line is written
     bool retiring = false;  // gets no more books
     bool stopped = false;   // ended by stop(): its book's end is no surprise
     bool neverReady = false;  // ended for not saying ready in time: it cannot start
@@ -73,8 +73,9 @@ WorkerConverter::~WorkerConverter() {
 
 void WorkerConverter::start(const ConversionJob& job) {
     if (m_fallback) return startOnFallback(job);
-    if (Worker* w = takerFor()) return hold(w, job);
-    spawnWorker(job);
+    if (Worker* w = idleWorker()) return hold(w, job);
+    if (working() < m_poolSize) return spawnWorker(job);
+    m_pending.push_back(job);  // the first worker to finish a book takes it at once
 }
 
 void WorkerConverter::setShare(int workers, int renderersEach) {
@@ -84,46 +85,47 @@ void WorkerConverter::setShare(int workers, int renderersEach) {
     else m_setup.environment.remove(QStringLiteral("QUORVANE_RENDERERS"));
 }
 
-// An idle worker; none while the pool may still grow; else one with room in its queue.
-WorkerConverter::Worker* WorkerConverter::takerFor() const {
-    int working = 0;
-    Worker* queue = nullptr;
-    for (const auto& w : m_workers) {
-        if (w->retiring) continue;
-        ++working;
-        if (w->jobs.empty()) return w.get();
-        if (!queue && w->jobs.size() <= size_t(kQueuedAhead)) queue = w.get();
-    }
-    return working < m_poolSize ? nullptr : queue;
+WorkerConverter::Worker* WorkerConverter::idleWorker() const {
+    for (const auto& w : m_workers)
+        if (!w->retiring && !w->job) return w.get();
+    return nullptr;
+}
+
+int WorkerConverter::working() const {
+    return int(std::count_if(m_workers.begin(), m_workers.end(), [](const auto& w) { return !w->retiring; }));
 }
 
 void WorkerConverter::hold(Worker* w, const ConversionJob& job) {
-    w->jobs.push_back(job);
-    const bool first = w->jobs.size() == 1;
-    if (w->ready) sendJobs(w);
-    if (first) emit began(job.id);
+    w->job = job;
+    if (w->ready) sendJob(w);
+    emit began(job.id);
 }
 
-// A book queued on a worker that has gone never began: another worker takes
-// it, unless the run is being stopped.
-void WorkerConverter::requeue(const ConversionJob& job) {
-    if (m_stopping) return emit ended(job.id, ConversionEnd{false, 0, {}, true});
-    start(job);
+// Books waiting in the queue go to a worker that has room: after a worker
+// was replaced or has gone, or to the per-book converters as they finish.
+void WorkerConverter::dispatchPending() {
+    while (!m_pending.empty() && !m_stopping) {
+        if (m_fallback ? m_fallbackRunning >= m_poolSize : !idleWorker() && working() >= m_poolSize) return;
+        const ConversionJob job = m_pending.front();
+        m_pending.pop_front();
+        start(job);
+    }
 }
 
 void WorkerConverter::stop() {
     m_stopping = true;
     for (const auto& w : m_workers) end(w.get());
     if (m_fallback) m_fallback->stop();
+    // Never begun: nothing of them was written.
     std::deque<ConversionJob> waiting;
-    waiting.swap(m_fallbackWaiting);
+    waiting.swap(m_pending);
     for (const ConversionJob& job : waiting) emit ended(job.id, ConversionEnd{false, 0, {}, true});
 }
 
 void WorkerConverter::abandon(quint64 id) {
     if (m_fallback) m_fallback->abandon(id);
     for (const auto& w : m_workers) {
-        if (w->jobs.empty() || w->jobs.front().id != id) continue;
+        if (!w->job || w->job->id != id) continue;
         // Never ready: a worker that cannot start, not a book that stalled.
         if (!w->ready) return giveUp(w.get());
         return end(w.get());
@@ -146,7 +148,7 @@ void WorkerConverter::end(Worker* w) {
 void WorkerConverter::spawnWorker(const ConversionJob& job) {
     emit began(job.id);  // its worker's start is part of its conversion
     auto owned = std::make_unique<Worker>();
-    owned->jobs.push_back(job);
+    owned->job = job;
     auto* p = new QProcess(this);
     owned->process = p;
     PrepareConverterProcess(*p, m_setup);
@@ -191,48 +193,48 @@ void WorkerConverter::handleMessage(Worker* w, const WorkerMessage& m) {
     using Kind = WorkerMessage::Kind;
     if (m.kind == Kind::Ready) {
         w->ready = true;
-        sendJobs(w);
+        if (w->job && !w->sent) sendJob(w);
         return;
     }
     // Only the book this worker converts; stray and stale ids are ignored.
-    if (w->sent == 0 || w->jobs.front().id != m.id) return;
+    if (!w->job || !w->sent || w->job->id != m.id) return;
     if (m.kind == Kind::Progress) emit progress(m.id, m.fraction);
     if (m.kind == Kind::Done) finishBook(w, 0, {});
     if (m.kind == Kind::Failed) finishBook(w, 1, m.reason);
 }
 
-void WorkerConverter::sendJobs(Worker* w) {
-    for (; w->sent < w->jobs.size() && !w->retiring; ++w->sent) {
-        const ConversionJob& j = w->jobs[w->sent];
-        w->process->write(WorkerJobLine(j.id, j.input, j.temporary, j.log, m_setup.options));
-    }
+void WorkerConverter::sendJob(Worker* w) {
+    const ConversionJob& j = *w->job;
+    w->process->write(WorkerJobLine(j.id, j.input, j.temporary, j.log, m_setup.options));
+    w->sent = true;
 }
 
 void WorkerConverter::finishBook(Worker* w, int32_t status, const QString& reason) {
-    const quint64 id = w->jobs.front().id;
-    w->jobs.pop_front();
-    --w->sent;
+    const quint64 id = w->job->id;
+    w->job.reset();
+    w->sent = false;
     // Decided before the book's end is told: the scheduler may hand out the next book from its slot.
     if (!w->retiring) {
         const auto [open, limit] = DescriptorUse(GroupOf(*w));
         if (WorkerNeedsReplacing(ProcessTreeRssBytes(GroupOf(*w)), m_memoryBound) || NearDescriptorLimit(open, limit))
             retire(w);
     }
-    if (w->retiring && w->jobs.empty()) endAfterGrace(w);
-    // It reads the line queued behind as it sends this end: that book begins now.
-    const std::optional<quint64> next = w->jobs.empty() || w->stopped ? std::nullopt : std::optional(w->jobs.front().id);
+    // The next book's line goes out before the run does its bookkeeping for this one.
+    std::optional<quint64> next;
+    if (!w->retiring && !m_pending.empty()) {
+        w->job = m_pending.front();
+        m_pending.pop_front();
+        sendJob(w);
+        next = w->job->id;
+    }
     emit ended(id, ConversionEnd{true, status, reason});
     if (next) emit began(*next);
+    else dispatchPending();  // to the worker that replaces this one
 }
 
-// A worker exits when its input ends, after the book it has queued, if any.
 void WorkerConverter::retire(Worker* w) {
     w->retiring = true;
-    w->process->closeWriteChannel();
-    if (w->jobs.empty()) endAfterGrace(w);
-}
-
-void WorkerConverter::endAfterGrace(Worker* w) {
+    w->process->closeWriteChannel();  // a worker exits when its input ends
     const qint64 group = GroupOf(*w);
     // Dropped with the process when the worker exits in time.
     QTimer::singleShot(kStopGraceMs, w->process, [group] { EndProcessGroup(group); });
@@ -249,8 +251,8 @@ void WorkerConverter::workerGone(QProcess* process, int32_t status) {
     process->deleteLater();
     keepWords(*gone);
     if (!gone->ready && (!gone->stopped || gone->neverReady)) return cannotStart(*gone, status);
-    if (gone->jobs.empty()) return;
-    const ConversionJob& current = gone->jobs.front();
+    if (!gone->job) return dispatchPending();
+    const ConversionJob& current = *gone->job;
     ConversionEnd end{gone->ready, gone->ready ? -1 : status, {}, gone->stopped};
     if (gone->ready && !gone->stopped) {
         end.reason = kUnexpectedStop;
@@ -259,7 +261,7 @@ void WorkerConverter::workerGone(QProcess* process, int32_t status) {
         if (!words.isEmpty()) AppendToLog(current.log, "\nThe conversion worker stopped. What it said:\n" + words);
     }
     emit ended(current.id, end);
-    for (size_t i = 1; i < gone->jobs.size(); ++i) requeue(gone->jobs[i]);
+    dispatchPending();  // a new worker for the books waiting
 }
 
 void WorkerConverter::startFailed(QProcess* process) {
@@ -274,11 +276,11 @@ void WorkerConverter::startFailed(QProcess* process) {
 // ones, go to the per-book converter; the book's log says why, once.
 void WorkerConverter::cannotStart(Worker& gone, int32_t status) {
     const QByteArray words = WordsOf(gone.stderrFile);
-    if (gone.jobs.empty()) return;
+    if (!gone.job) return;
+    const ConversionJob job = *gone.job;
     if (!m_fallbackSetup) {
-        for (const ConversionJob& job : gone.jobs)
-            emit ended(job.id, ConversionEnd{false, status, ReasonFromLogTail(words.right(4096))});
-        return;
+        emit ended(job.id, ConversionEnd{false, status, ReasonFromLogTail(words.right(4096))});
+        return dispatchPending();  // the next book tries a new worker
     }
     if (!m_fallback) {
         m_fallback = std::make_unique<ProcessConverter>(*m_fallbackSetup);
@@ -288,16 +290,17 @@ void WorkerConverter::cannotStart(Worker& gone, int32_t status) {
         const QByteArray note = "The conversion worker could not start; from this book on, each book gets a "
                                 "converter process of its own.\n";
         AppendToLog(m_setup.runLog, note);
-        AppendToLog(gone.jobs.front().log, note + "What the worker said:\n" + words);
+        AppendToLog(job.log, note + "What the worker said:\n" + words);
     }
-    for (const ConversionJob& job : gone.jobs) startOnFallback(job);
+    startOnFallback(job);
+    dispatchPending();  // the books waiting go the same way
 }
 
 // Per-book converters run no more at once than the pool's size; books handed
 // out ahead wait for one.
 void WorkerConverter::startOnFallback(const ConversionJob& job) {
     if (m_stopping) return emit ended(job.id, ConversionEnd{false, 0, {}, true});
-    if (m_fallbackRunning >= m_poolSize) return m_fallbackWaiting.push_back(job);
+    if (m_fallbackRunning >= m_poolSize) return m_pending.push_back(job);
     ++m_fallbackRunning;
     emit began(job.id);
     m_fallback->start(job);
@@ -306,10 +309,7 @@ void WorkerConverter::startOnFallback(const ConversionJob& job) {
 void WorkerConverter::fallbackEnded(quint64 id, const ConversionEnd& end) {
     --m_fallbackRunning;
     emit ended(id, end);
-    if (m_fallbackWaiting.empty() || m_stopping) return;
-    const ConversionJob next = m_fallbackWaiting.front();
-    m_fallbackWaiting.pop_front();
-    startOnFallback(next);
+    dispatchPending();
 }
 
 // Whatever a worker said on stderr goes to the run's log as it ends.

@@ -42,16 +42,17 @@ public:
     ~WorkerConverter() override;
 
     // Hands the book to an idle worker, else to a new one while the pool is
-    // smaller than its size, else behind the book a worker converts: its line
-    // is written at once, so the worker reads it as it finishes the one
-    // before. began() says when each book's conversion begins.
+    // smaller than its size, else to the queue: the first worker to finish a
+    // book gets the next one's line before the run hears of that end, so no
+    // worker waits for the run's bookkeeping. began() says when each book's
+    // conversion begins.
     void start(const ConversionJob& job) override;
     // Ends every worker's process group (TERM, KILL after the grace); each
     // book being converted ends with status -1 when its worker has gone, and
-    // each book queued ends as never begun.
+    // each book queued ends at once as never begun.
     void stop() override;
-    // Ends the worker converting the book; a book queued behind it goes to
-    // another worker.
+    // Ends the worker converting the book; the queue goes on with the others
+    // and a new one.
     void abandon(quint64 id) override;
     int queuesAhead() const override { return kQueuedAhead; }
     void setShare(int workers, int renderersEach) override;
@@ -81,17 +82,17 @@ private:
     struct Worker;
 
     void spawnWorker(const ConversionJob& job);
-    Worker* takerFor() const;
+    Worker* idleWorker() const;
+    int working() const;  // workers that take books
     void hold(Worker* w, const ConversionJob& job);
-    void requeue(const ConversionJob& job);
+    void dispatchPending();
     void startOnFallback(const ConversionJob& job);
     void fallbackEnded(quint64 id, const ConversionEnd& end);
     void readOutput(Worker* w);
     void handleMessage(Worker* w, const WorkerMessage& m);
-    void sendJobs(Worker* w);
+    void sendJob(Worker* w);
     void finishBook(Worker* w, int32_t status, const QString& reason);
     void retire(Worker* w);
-    void endAfterGrace(Worker* w);
     void end(Worker* w);  // TERM, then KILL after the grace; it gets no more books
     void workerGone(QProcess* process, int32_t status);
     void startFailed(QProcess* process);
@@ -109,7 +110,7 @@ private:
     std::optional<ConverterSetup> m_fallbackSetup;
     std::unique_ptr<Converter> m_fallback;
     int m_fallbackRunning = 0;
-    std::deque<ConversionJob> m_fallbackWaiting;  // handed out ahead, waiting for a converter of their own
+    std::deque<ConversionJob> m_pending;  // handed out ahead of need, waiting for a worker
     int m_poolSize = INT_MAX;
     bool m_stopping = false;
     int m_spawned = 0;

@@ -493,6 +493,7 @@ RunResult ConversionEngine::result() const {
     r.deployed = m_deployed;
     r.place = m_plan.place;
     r.simultaneous = m_simultaneous;
+    r.renderers = m_renderers;
     r.elapsedMs = m_clock.elapsed();
     for (const Job& job : m_jobs) {
         r.rows.push_back({job.id, job.source, job.output, job.end, job.reason, keptLog(job)});

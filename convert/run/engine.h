@@ -69,6 +69,7 @@ struct RunResult {
     bool deployed = false;  // a converter was unpacked and chosen
     OutputPlace place;      // the folder absolute
     int simultaneous = 1;   // how many at once the run allowed
+    int renderers = 0;      // each warm worker's renderers (0: calibre's own number)
     qint64 elapsedMs = 0;
     bool allConverted() const { return !rows.empty() && converted + convertedBefore == int(rows.size()); }
 };

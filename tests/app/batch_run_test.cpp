@@ -725,10 +725,10 @@ TEST_F(BatchRunTest, AWorkerHoldsTheNextBookYetEachRowKeepsItsTurn) {
     for (const auto& [id, status] : rows.statusLog)
         for (int row = 1; row <= 4; ++row)
             if (rows.rowId(row) == id && status != RowStatus::Waiting) marks << mark(row, status);
-    // Stop: the waiting row at once, then the converted one and the one held behind it as their worker ends.
+    // Stop: the waiting row and the one held for the next free worker at once, the converting one as its worker ends.
     EXPECT_EQ(marks, QStringList({mark(1, RowStatus::Converting), mark(1, RowStatus::Converted),
                                   mark(2, RowStatus::Converting), mark(4, RowStatus::NotStarted),
-                                  mark(2, RowStatus::NotStarted), mark(3, RowStatus::NotStarted)}))
+                                  mark(3, RowStatus::NotStarted), mark(2, RowStatus::NotStarted)}))
         << marks.join(' ').toStdString();
     EXPECT_TRUE(QFileInfo::exists(out() + "/good-1.pdf"));
     EXPECT_FALSE(QFileInfo::exists(out() + "/good-3.pdf"));

@@ -242,8 +242,8 @@ TEST_F(WorkerConverterTest, WhatHappensToABookQueuedBehindAnother) {
         EXPECT_EQ(e.ends[current.id].interrupted, then != Then::Dies);
         if (then == Then::Stop) {
             // Never begun: nothing of it was written, and the run is told so.
-            EXPECT_EQ(e.said, QStringList({QStringLiteral("began %1").arg(current.id), QStringLiteral("ended %1").arg(current.id),
-                                           QStringLiteral("ended %1").arg(queued.id)}));
+            EXPECT_EQ(e.said, QStringList({QStringLiteral("began %1").arg(current.id), QStringLiteral("ended %1").arg(queued.id),
+                                           QStringLiteral("ended %1").arg(current.id)}));
             EXPECT_FALSE(e.ends[queued.id].started);
             EXPECT_TRUE(e.ends[queued.id].interrupted);
             EXPECT_FALSE(QFileInfo::exists(queued.log));
@@ -257,8 +257,8 @@ TEST_F(WorkerConverterTest, WhatHappensToABookQueuedBehindAnother) {
     }
 }
 
-// A worker replaced for its memory still converts the book queued behind.
-TEST_F(WorkerConverterTest, AWorkerPastTheMemoryBoundConvertsWhatItWasGivenFirst) {
+// A worker replaced for its memory leaves the next book to its replacement.
+TEST_F(WorkerConverterTest, AWorkerPastTheMemoryBoundLeavesTheQueueToANewOne) {
     WorkerConverter converter(setup());
     converter.setShare(1, 1);
     converter.setMemoryBound(1);
@@ -269,10 +269,11 @@ TEST_F(WorkerConverterTest, AWorkerPastTheMemoryBoundConvertsWhatItWasGivenFirst
     ASSERT_TRUE(e.waitEnds(2));
     EXPECT_EQ(e.ends[2].status, 1);
     EXPECT_EQ(e.ends[2].reason, "slow to fail");  // its own end, not a kill
-    EXPECT_EQ(pidOf(queued), pidOf(first));
+    EXPECT_NE(pidOf(queued), pidOf(first));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Gone(pidOf(first)); }, kWaitMs));
     converter.start(third);
     ASSERT_TRUE(e.waitEnds(3));
-    EXPECT_NE(pidOf(third), pidOf(first));
+    EXPECT_EQ(e.said, QStringList({"began 1", "ended 1", "began 2", "ended 2", "began 3", "ended 3"}));
 }
 
 // The renderers' share reaches the worker; the per-book converters keep calibre's own.
