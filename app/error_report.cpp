@@ -1,12 +1,14 @@
 #include "app/error_report.h"
 
+#include "convert/run/reasons.h"
+
 #include <QCoreApplication>
 
 namespace qv {
 
 QString ErrorReportText(const QString& description, const QString& tag, int line,
                         const QString& supportAddress) {
-    return description + QStringLiteral("\r\n") + tag + QCoreApplication::translate("qv::ErrorReport", "at line ") +
+    return ReasonInUsersLanguage(description) + QStringLiteral("\r\n") + tag + QCoreApplication::translate("qv::ErrorReport", "at line ") +
            QString::number(line) + QStringLiteral("\r\r") +
            QCoreApplication::translate("qv::ErrorReport", "Please email screenshot of this message to ") + supportAddress;
 }

@@ -143,7 +143,8 @@ void JobList::setRowStatus(quint64 id, RowStatus status, const QString& reason) 
     item->setToolTip(0, StatusText(status, reason));
     // A screen reader hears the mark, not only sees it.
     const QString said = StatusText(status, reason);
-    item->setData(0, Qt::AccessibleDescriptionRole, said.isEmpty() ? QVariant() : QVariant(said.toLower().left(1) + said.mid(1) + QStringLiteral(": ") + item->text(0)));
+    item->setData(0, Qt::AccessibleDescriptionRole,
+                  said.isEmpty() ? QVariant() : QVariant(tr("%1: %2").arg(said.left(1).toLower() + said.mid(1), item->text(0))));
 }
 
 void JobList::clearRowStatuses() {

@@ -1,6 +1,7 @@
 #include "cli/console.h"
 
 #include "cli/run_report.h"
+#include "convert/run/reasons.h"
 
 #include <QCoreApplication>
 #include <cerrno>
@@ -142,7 +143,7 @@ void Console::clearProgress() {
 }
 
 void ConsoleReporter::ShowErrorReport(const QString&, int line, const QString& description) {
-    m_console.error(QCoreApplication::translate("qv::Headless", "step %1 failed: %2").arg(line).arg(description));
+    m_console.error(QCoreApplication::translate("qv::Headless", "step %1 failed: %2").arg(line).arg(ReasonInUsersLanguage(description)));
 }
 
 }  // namespace qv

@@ -9,6 +9,7 @@
 #include "common/settings.h"
 #include "convert/run/converter_options.h"
 #include "convert/run/engine.h"
+#include "convert/run/reasons.h"
 #include "convert/run/run_history.h"
 #include "intake/add_commands.h"
 #include "translations/translations.h"
@@ -48,7 +49,8 @@ QStringList Decoded(const std::vector<QByteArray>& raw) {
 }
 
 void DescribeOptions(QCommandLineParser& p) {
-    p.setApplicationDescription(QStringLiteral(
+    p.setApplicationDescription(QCoreApplication::translate(
+        "qv::Headless",
         "Converts LIT e-books to PDF with calibre's ebook-convert, without the window.\n"
         "Each PATH is a book, or a folder scanned with its subfolders for books of one\n"
         "extension, as \"Add All LIT File(s) In Folder\" does. \"--\" ends the options."));
@@ -232,7 +234,7 @@ int Convert(const ParsedCommand& parsed, const CommandPlan& command, Console& co
     }
     for (const QByteArray& raw : books.undecodable) {
         const RowResult row = UndecodableRow(raw);
-        console.error(row.source + QStringLiteral(": ") + row.reason);
+        console.error(row.source + QStringLiteral(": ") + ReasonInUsersLanguage(row.reason));
         PrintRow(console, row, command.json);
     }
     if (!books.paths.isEmpty()) return ConvertBooks(books, command, console, clock);

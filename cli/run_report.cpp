@@ -2,6 +2,7 @@
 
 #include "intake/left_out.h"
 
+#include <QCoreApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QStringList>
@@ -75,11 +76,14 @@ QByteArray SummaryJson(const Tally& tally) {
 QString ProgressLine(const RunProgress& progress, int columns) {
     // Whole percents, rounded down: 100% only once every book is done.
     const int percent = std::clamp(int(progress.barValue()), 0, 100);
-    QString line = QStringLiteral("%1% %2 of %3 done").arg(percent, 3).arg(progress.finished).arg(progress.rows);
+    // Read by a person at a terminal: in the user's language, as the window is.
+    QString line = QStringLiteral("%1% ").arg(percent, 3) +
+                   QCoreApplication::translate("qv::Headless", "%n of %1 done", nullptr, progress.finished).arg(progress.rows);
     QStringList names;
     for (const RunningBook& b : progress.running) names << OneLine(b.name);
     if (progress.secondsLeft) line += QStringLiteral(", ") + TimeLeftText(*progress.secondsLeft);
-    if (!names.isEmpty()) line += QStringLiteral("; converting ") + names.join(QStringLiteral(", "));
+    if (!names.isEmpty())
+        line += QCoreApplication::translate("qv::Headless", "; converting %1").arg(names.join(QStringLiteral(", ")));
     // The last column is left free: writing into it wraps on some terminals.
     const int room = std::max(columns - 1, 20);
     if (line.size() > room) line = line.left(room - 3) + QStringLiteral("...");

@@ -3,6 +3,7 @@
 // book, the summary, the progress line, and the exit status.
 #include "common/one_line.h"
 #include "convert/run/engine.h"
+#include "convert/run/reasons.h"
 
 #include <QByteArray>
 #include <QString>
@@ -23,8 +24,7 @@ QByteArray RowJson(const RowResult& row);
 
 // A path given on the command line that is not valid UTF-8 cannot be handed on;
 // it counts as a failed book, named with its bad bytes as "\xE9".
-inline const QString kUndecodableReason =
-    QStringLiteral("the name is not valid UTF-8; rename it, for example with convmv");
+inline const QString kUndecodableReason = Reason(reasons::kNotUtf8);
 RowResult UndecodableRow(const QByteArray& rawPath);
 
 struct Tally {

@@ -9,7 +9,10 @@ bool WantsRunNotice(qint64 elapsedMs, bool windowActive, qint64 afterMs) { retur
 QString RunNoticeSummary() { return QCoreApplication::translate("qv::Desktop", "Quorvane: conversion finished"); }
 
 QString RunNoticeBody(int converted, int failed) {
-    return QCoreApplication::translate("qv::Desktop", "%1 converted, %2 failed").arg(converted).arg(failed);
+    // Each count with its own word, so each language can say one and many its way.
+    return QCoreApplication::translate("qv::Desktop", "%1, %2")
+        .arg(QCoreApplication::translate("qv::Desktop", "%n converted", nullptr, converted),
+             QCoreApplication::translate("qv::Desktop", "%n failed", nullptr, failed));
 }
 
 }  // namespace qv

@@ -5,6 +5,7 @@
 #include "common/paths.h"
 #include "intake/folder_walk.h"
 
+#include <QCoreApplication>
 #include <QUrl>
 
 namespace qv {
@@ -73,7 +74,8 @@ void LoadSampleFiles(SampleContext& c) {
     for (const QString& piece : pieces) {
         if (PathExists(piece) && !ListContains(c.rows, piece)) c.rows.appendRow(piece);
     }
-    if (c.dialogs.messageBox(kOpenSamplesQuestion, c.shortTitle, MsgIcon::None, MsgButtons::YesNo) == MsgAnswer::Yes)
+    const QString question = QCoreApplication::translate("qv::Intake", kOpenSamplesQuestion.toUtf8().constData());
+    if (c.dialogs.messageBox(question, c.shortTitle, MsgIcon::None, MsgButtons::YesNo) == MsgAnswer::Yes)
         c.shell.openUrl(QUrl::fromLocalFile(SamplesFolder(c.programFolder)));
 }
 

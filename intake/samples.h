@@ -9,9 +9,8 @@
 namespace qv {
 
 inline const QString kScrambleKey = QStringLiteral("tarnwick");
-inline const QString kOpenSamplesQuestion = QStringLiteral(
-    "Would you like this software to open the folder where these sample files are stored (so that you can view "
-    "them before working with them)?");
+// Shown in the user's language (context qv::Intake).
+inline const QString kOpenSamplesQuestion = QStringLiteral(QT_TRANSLATE_NOOP("qv::Intake", "Would you like this software to open the folder where these sample files are stored (so that you can view them before working with them)?"));
 
 // Keyed additive substitution over the UTF-8 bytes (1-255, wrapping by 255);
 // the scrambled bytes are stored as the characters U+0001-U+00FF.

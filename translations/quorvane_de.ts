@@ -39,8 +39,22 @@
         <translation>Quorvane: Konvertierung abgeschlossen</translation>
     </message>
     <message>
-        <source>%1 converted, %2 failed</source>
-        <translation>%1 konvertiert, %2 fehlgeschlagen</translation>
+        <source>%1, %2</source>
+        <translation>%1, %2</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n converted</source>
+        <translation>
+            <numerusform>%n konvertiert</numerusform>
+            <numerusform>%n konvertiert</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n failed</source>
+        <translation>
+            <numerusform>%n fehlgeschlagen</numerusform>
+            <numerusform>%n fehlgeschlagen</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -242,6 +256,25 @@
         <source>Try &apos;quorvane --help&apos;.</source>
         <translation>„quorvane --help“ gibt weitere Hinweise.</translation>
     </message>
+    <message>
+        <source>Converts LIT e-books to PDF with calibre&apos;s ebook-convert, without the window.
+Each PATH is a book, or a folder scanned with its subfolders for books of one
+extension, as &quot;Add All LIT File(s) In Folder&quot; does. &quot;--&quot; ends the options.</source>
+        <translation>Konvertiert LIT-E-Books mit calibres ebook-convert in PDF, ohne das Fenster.
+Jeder PATH ist ein Buch oder ein Ordner, der samt Unterordnern nach Büchern
+einer Dateiendung durchsucht wird, wie es „Alle LIT-Dateien eines Ordners“ tut. „--“ beendet die Optionen.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n of %1 done</source>
+        <translation>
+            <numerusform>%n von %1 fertig</numerusform>
+            <numerusform>%n von %1 fertig</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>; converting %1</source>
+        <translation>; in Arbeit: %1</translation>
+    </message>
 </context>
 <context>
     <name>qv::History</name>
@@ -267,6 +300,10 @@
     <message>
         <source>Enter file extension to load:<byte value="xd"/><byte value="xd"/>(* for all files, txt for all txt files, doc for all doc files, etc.)</source>
         <translation>Dateiendung der zu ladenden Dateien:<byte value="xd"/><byte value="xd"/>(* für alle Dateien, txt für alle txt-Dateien, doc für alle doc-Dateien usw.)</translation>
+    </message>
+    <message>
+        <source>Would you like this software to open the folder where these sample files are stored (so that you can view them before working with them)?</source>
+        <translation>Möchten Sie den Ordner öffnen, in dem diese Beispieldateien liegen (um sie anzusehen, bevor Sie damit arbeiten)?</translation>
     </message>
 </context>
 <context>
@@ -298,6 +335,10 @@
     <message>
         <source>Show Log</source>
         <translation>Protokoll anzeigen</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1: %2</translation>
     </message>
 </context>
 <context>
@@ -333,6 +374,16 @@
     <message>
         <source>Make them readable (for example with chmod) and add them again.</source>
         <translation>Machen Sie sie lesbar (etwa mit chmod) und fügen Sie sie erneut hinzu.</translation>
+    </message>
+</context>
+<context>
+    <name>qv::Listing</name>
+    <message numerus="yes">
+        <source>...and %n more</source>
+        <translation>
+            <numerusform>...und %n weitere</numerusform>
+            <numerusform>...und %n weitere</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -440,6 +491,10 @@
         <source>stopped before it was converted</source>
         <translation>angehalten, bevor es konvertiert war</translation>
     </message>
+    <message>
+        <source>the name is not valid UTF-8; rename it, for example with convmv</source>
+        <translation>der Name ist kein gültiges UTF-8; benennen Sie die Datei um, etwa mit convmv</translation>
+    </message>
 </context>
 <context>
     <name>qv::RunRules</name>
@@ -448,28 +503,12 @@
         <translation>Angehalten.</translation>
     </message>
     <message>
-        <source>%1 of %2 books were converted.</source>
-        <translation>%1 von %2 Büchern wurden konvertiert.</translation>
-    </message>
-    <message>
         <source>Done.</source>
         <translation>Fertig.</translation>
     </message>
     <message>
-        <source>%1 of %2 books were converted before and left as they were.</source>
-        <translation>%1 von %2 Büchern waren bereits konvertiert und wurden belassen.</translation>
-    </message>
-    <message>
-        <source>%1 of %2 files could not be converted:</source>
-        <translation>%1 von %2 Dateien konnten nicht konvertiert werden:</translation>
-    </message>
-    <message>
         <source>; every failed row is marked in the list.</source>
         <translation>; jede fehlgeschlagene Zeile ist in der Liste markiert.</translation>
-    </message>
-    <message>
-        <source>%1 of %2 books were converted before and have not changed. Convert them again?</source>
-        <translation>%1 von %2 Büchern wurden bereits konvertiert und haben sich seitdem nicht geändert. Erneut konvertieren?</translation>
     </message>
     <message>
         <source>Please wait..</source>
@@ -484,16 +523,51 @@
         <translation>weniger als eine Minute übrig</translation>
     </message>
     <message>
-        <source>about %1 min left</source>
-        <translation>noch etwa %1 Min.</translation>
-    </message>
-    <message>
         <source>about %1 h left</source>
         <translation>noch etwa %1 Std.</translation>
     </message>
     <message>
         <source>about %1 h %2 min left</source>
         <translation>noch etwa %1 Std. %2 Min.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n of %1 books were converted.</source>
+        <translation>
+            <numerusform>%n von %1 Büchern wurde konvertiert.</numerusform>
+            <numerusform>%n von %1 Büchern wurden konvertiert.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n of %1 books were converted before and left as they were.</source>
+        <translation>
+            <numerusform>%n von %1 Büchern war bereits konvertiert und wurde belassen.</numerusform>
+            <numerusform>%n von %1 Büchern waren bereits konvertiert und wurden belassen.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n of %1 files could not be converted:</source>
+        <translation>
+            <numerusform>%n von %1 Dateien konnte nicht konvertiert werden:</numerusform>
+            <numerusform>%n von %1 Dateien konnten nicht konvertiert werden:</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n of %1 books were converted before and have not changed. Convert them again?</source>
+        <translation>
+            <numerusform>%n von %1 Büchern wurde bereits konvertiert und hat sich seitdem nicht geändert. Erneut konvertieren?</numerusform>
+            <numerusform>%n von %1 Büchern wurden bereits konvertiert und haben sich seitdem nicht geändert. Erneut konvertieren?</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>about %n min left</source>
+        <translation>
+            <numerusform>noch etwa %n Min.</numerusform>
+            <numerusform>noch etwa %n Min.</numerusform>
+        </translation>
     </message>
 </context>
 </TS>

@@ -39,8 +39,22 @@
         <translation>Quorvane: conversión terminada</translation>
     </message>
     <message>
-        <source>%1 converted, %2 failed</source>
-        <translation>%1 convertidos, %2 con error</translation>
+        <source>%1, %2</source>
+        <translation>%1, %2</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n converted</source>
+        <translation>
+            <numerusform>%n convertido</numerusform>
+            <numerusform>%n convertidos</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n failed</source>
+        <translation>
+            <numerusform>%n con error</numerusform>
+            <numerusform>%n con error</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -242,6 +256,25 @@
         <source>Try &apos;quorvane --help&apos;.</source>
         <translation>Pruebe «quorvane --help».</translation>
     </message>
+    <message>
+        <source>Converts LIT e-books to PDF with calibre&apos;s ebook-convert, without the window.
+Each PATH is a book, or a folder scanned with its subfolders for books of one
+extension, as &quot;Add All LIT File(s) In Folder&quot; does. &quot;--&quot; ends the options.</source>
+        <translation>Convierte libros LIT a PDF con ebook-convert de calibre, sin la ventana.
+Cada PATH es un libro o una carpeta en la que se buscan, con sus subcarpetas,
+libros de una extensión, como hace «Añadir los LIT de una carpeta». «--» termina las opciones.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n of %1 done</source>
+        <translation>
+            <numerusform>%n de %1 hecho</numerusform>
+            <numerusform>%n de %1 hechos</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>; converting %1</source>
+        <translation>; convirtiendo %1</translation>
+    </message>
 </context>
 <context>
     <name>qv::History</name>
@@ -267,6 +300,10 @@
     <message>
         <source>Enter file extension to load:<byte value="xd"/><byte value="xd"/>(* for all files, txt for all txt files, doc for all doc files, etc.)</source>
         <translation>Extensión de los archivos que cargar:<byte value="xd"/><byte value="xd"/>(* para todos los archivos, txt para todos los archivos txt, doc para todos los archivos doc, etc.)</translation>
+    </message>
+    <message>
+        <source>Would you like this software to open the folder where these sample files are stored (so that you can view them before working with them)?</source>
+        <translation>¿Quiere abrir la carpeta donde están guardados estos archivos de ejemplo (para verlos antes de trabajar con ellos)?</translation>
     </message>
 </context>
 <context>
@@ -298,6 +335,10 @@
     <message>
         <source>Show Log</source>
         <translation>Mostrar registro</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1: %2</translation>
     </message>
 </context>
 <context>
@@ -333,6 +374,16 @@
     <message>
         <source>Make them readable (for example with chmod) and add them again.</source>
         <translation>Haga que se puedan leer (por ejemplo, con chmod) y vuelva a añadirlas.</translation>
+    </message>
+</context>
+<context>
+    <name>qv::Listing</name>
+    <message numerus="yes">
+        <source>...and %n more</source>
+        <translation>
+            <numerusform>...y %n más</numerusform>
+            <numerusform>...y %n más</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -440,6 +491,10 @@
         <source>stopped before it was converted</source>
         <translation>detenido antes de convertirse</translation>
     </message>
+    <message>
+        <source>the name is not valid UTF-8; rename it, for example with convmv</source>
+        <translation>el nombre no es UTF-8 válido; cámbielo, por ejemplo con convmv</translation>
+    </message>
 </context>
 <context>
     <name>qv::RunRules</name>
@@ -448,28 +503,12 @@
         <translation>Detenido.</translation>
     </message>
     <message>
-        <source>%1 of %2 books were converted.</source>
-        <translation>Se convirtieron %1 de %2 libros.</translation>
-    </message>
-    <message>
         <source>Done.</source>
         <translation>Terminado.</translation>
     </message>
     <message>
-        <source>%1 of %2 books were converted before and left as they were.</source>
-        <translation>%1 de %2 libros ya estaban convertidos y se han dejado como estaban.</translation>
-    </message>
-    <message>
-        <source>%1 of %2 files could not be converted:</source>
-        <translation>No se pudieron convertir %1 de %2 archivos:</translation>
-    </message>
-    <message>
         <source>; every failed row is marked in the list.</source>
         <translation>; cada fila con error está marcada en la lista.</translation>
-    </message>
-    <message>
-        <source>%1 of %2 books were converted before and have not changed. Convert them again?</source>
-        <translation>%1 de %2 libros ya se convirtieron y no han cambiado. ¿Convertirlos de nuevo?</translation>
     </message>
     <message>
         <source>Please wait..</source>
@@ -484,16 +523,51 @@
         <translation>queda menos de un minuto</translation>
     </message>
     <message>
-        <source>about %1 min left</source>
-        <translation>quedan unos %1 min</translation>
-    </message>
-    <message>
         <source>about %1 h left</source>
         <translation>quedan unas %1 h</translation>
     </message>
     <message>
         <source>about %1 h %2 min left</source>
         <translation>quedan unas %1 h %2 min</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n of %1 books were converted.</source>
+        <translation>
+            <numerusform>Se convirtió %n de %1 libros.</numerusform>
+            <numerusform>Se convirtieron %n de %1 libros.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n of %1 books were converted before and left as they were.</source>
+        <translation>
+            <numerusform>%n de %1 libros ya se había convertido y se dejó como estaba.</numerusform>
+            <numerusform>%n de %1 libros ya se habían convertido y se dejaron como estaban.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n of %1 files could not be converted:</source>
+        <translation>
+            <numerusform>No se pudo convertir %n de %1 archivos:</numerusform>
+            <numerusform>No se pudieron convertir %n de %1 archivos:</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n of %1 books were converted before and have not changed. Convert them again?</source>
+        <translation>
+            <numerusform>%n de %1 libros ya se convirtió y no ha cambiado. ¿Convertirlo de nuevo?</numerusform>
+            <numerusform>%n de %1 libros ya se convirtieron y no han cambiado. ¿Convertirlos de nuevo?</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>about %n min left</source>
+        <translation>
+            <numerusform>queda aproximadamente %n min</numerusform>
+            <numerusform>quedan unos %n min</numerusform>
+        </translation>
     </message>
 </context>
 </TS>

@@ -39,8 +39,22 @@
         <translation>Quorvane : conversion terminée</translation>
     </message>
     <message>
-        <source>%1 converted, %2 failed</source>
-        <translation>%1 convertis, %2 en échec</translation>
+        <source>%1, %2</source>
+        <translation>%1, %2</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n converted</source>
+        <translation>
+            <numerusform>%n converti</numerusform>
+            <numerusform>%n convertis</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n failed</source>
+        <translation>
+            <numerusform>%n en échec</numerusform>
+            <numerusform>%n en échec</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -242,6 +256,25 @@
         <source>Try &apos;quorvane --help&apos;.</source>
         <translation>Essayez « quorvane --help ».</translation>
     </message>
+    <message>
+        <source>Converts LIT e-books to PDF with calibre&apos;s ebook-convert, without the window.
+Each PATH is a book, or a folder scanned with its subfolders for books of one
+extension, as &quot;Add All LIT File(s) In Folder&quot; does. &quot;--&quot; ends the options.</source>
+        <translation>Convertit des livres LIT en PDF avec ebook-convert de calibre, sans la fenêtre.
+Chaque PATH est un livre, ou un dossier parcouru avec ses sous-dossiers à la
+recherche de livres d’une extension, comme le fait « Ajouter les LIT d’un dossier ». « -- » termine les options.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n of %1 done</source>
+        <translation>
+            <numerusform>%n sur %1 terminé</numerusform>
+            <numerusform>%n sur %1 terminés</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>; converting %1</source>
+        <translation> ; conversion de %1</translation>
+    </message>
 </context>
 <context>
     <name>qv::History</name>
@@ -267,6 +300,10 @@
     <message>
         <source>Enter file extension to load:<byte value="xd"/><byte value="xd"/>(* for all files, txt for all txt files, doc for all doc files, etc.)</source>
         <translation>Extension des fichiers à charger :<byte value="xd"/><byte value="xd"/>(* pour tous les fichiers, txt pour tous les fichiers txt, doc pour tous les fichiers doc, etc.)</translation>
+    </message>
+    <message>
+        <source>Would you like this software to open the folder where these sample files are stored (so that you can view them before working with them)?</source>
+        <translation>Voulez-vous ouvrir le dossier où sont enregistrés ces fichiers d’exemple (pour les consulter avant de les utiliser) ?</translation>
     </message>
 </context>
 <context>
@@ -298,6 +335,10 @@
     <message>
         <source>Show Log</source>
         <translation>Afficher le journal</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1 : %2</translation>
     </message>
 </context>
 <context>
@@ -333,6 +374,16 @@
     <message>
         <source>Make them readable (for example with chmod) and add them again.</source>
         <translation>Rendez-les lisibles (par exemple avec chmod), puis ajoutez-les de nouveau.</translation>
+    </message>
+</context>
+<context>
+    <name>qv::Listing</name>
+    <message numerus="yes">
+        <source>...and %n more</source>
+        <translation>
+            <numerusform>...et %n autre</numerusform>
+            <numerusform>...et %n autres</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -440,6 +491,10 @@
         <source>stopped before it was converted</source>
         <translation>arrêté avant d’être converti</translation>
     </message>
+    <message>
+        <source>the name is not valid UTF-8; rename it, for example with convmv</source>
+        <translation>le nom n’est pas en UTF-8 valide ; renommez le fichier, par exemple avec convmv</translation>
+    </message>
 </context>
 <context>
     <name>qv::RunRules</name>
@@ -448,28 +503,12 @@
         <translation>Arrêté.</translation>
     </message>
     <message>
-        <source>%1 of %2 books were converted.</source>
-        <translation>%1 livres sur %2 ont été convertis.</translation>
-    </message>
-    <message>
         <source>Done.</source>
         <translation>Terminé.</translation>
     </message>
     <message>
-        <source>%1 of %2 books were converted before and left as they were.</source>
-        <translation>%1 livres sur %2 avaient déjà été convertis et ont été laissés tels quels.</translation>
-    </message>
-    <message>
-        <source>%1 of %2 files could not be converted:</source>
-        <translation>%1 fichiers sur %2 n’ont pas pu être convertis :</translation>
-    </message>
-    <message>
         <source>; every failed row is marked in the list.</source>
         <translation> ; chaque ligne en échec est marquée dans la liste.</translation>
-    </message>
-    <message>
-        <source>%1 of %2 books were converted before and have not changed. Convert them again?</source>
-        <translation>%1 livres sur %2 ont déjà été convertis et n’ont pas changé. Les convertir à nouveau ?</translation>
     </message>
     <message>
         <source>Please wait..</source>
@@ -484,16 +523,51 @@
         <translation>moins d’une minute restante</translation>
     </message>
     <message>
-        <source>about %1 min left</source>
-        <translation>environ %1 min restantes</translation>
-    </message>
-    <message>
         <source>about %1 h left</source>
         <translation>environ %1 h restantes</translation>
     </message>
     <message>
         <source>about %1 h %2 min left</source>
         <translation>environ %1 h %2 min restantes</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n of %1 books were converted.</source>
+        <translation>
+            <numerusform>%n livre sur %1 a été converti.</numerusform>
+            <numerusform>%n livres sur %1 ont été convertis.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n of %1 books were converted before and left as they were.</source>
+        <translation>
+            <numerusform>%n livre sur %1 avait déjà été converti et a été laissé tel quel.</numerusform>
+            <numerusform>%n livres sur %1 avaient déjà été convertis et ont été laissés tels quels.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1 : %2</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n of %1 files could not be converted:</source>
+        <translation>
+            <numerusform>%n fichier sur %1 n’a pas pu être converti :</numerusform>
+            <numerusform>%n fichiers sur %1 n’ont pas pu être convertis :</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n of %1 books were converted before and have not changed. Convert them again?</source>
+        <translation>
+            <numerusform>%n livre sur %1 a déjà été converti et n’a pas changé. Le convertir à nouveau ?</numerusform>
+            <numerusform>%n livres sur %1 ont déjà été convertis et n’ont pas changé. Les convertir à nouveau ?</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>about %n min left</source>
+        <translation>
+            <numerusform>environ %n min restante</numerusform>
+            <numerusform>environ %n min restantes</numerusform>
+        </translation>
     </message>
 </context>
 </TS>

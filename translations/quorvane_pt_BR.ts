@@ -39,8 +39,22 @@
         <translation>Quorvane: conversão concluída</translation>
     </message>
     <message>
-        <source>%1 converted, %2 failed</source>
-        <translation>%1 convertidos, %2 com falha</translation>
+        <source>%1, %2</source>
+        <translation>%1, %2</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n converted</source>
+        <translation>
+            <numerusform>%n convertido</numerusform>
+            <numerusform>%n convertidos</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n failed</source>
+        <translation>
+            <numerusform>%n com falha</numerusform>
+            <numerusform>%n com falha</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -242,6 +256,25 @@
         <source>Try &apos;quorvane --help&apos;.</source>
         <translation>Experimente “quorvane --help”.</translation>
     </message>
+    <message>
+        <source>Converts LIT e-books to PDF with calibre&apos;s ebook-convert, without the window.
+Each PATH is a book, or a folder scanned with its subfolders for books of one
+extension, as &quot;Add All LIT File(s) In Folder&quot; does. &quot;--&quot; ends the options.</source>
+        <translation>Converte livros LIT em PDF com o ebook-convert do calibre, sem a janela.
+Cada PATH é um livro ou uma pasta percorrida, com suas subpastas, em busca de
+livros de uma extensão, como faz “Adicionar os LIT de uma pasta”. “--” encerra as opções.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n of %1 done</source>
+        <translation>
+            <numerusform>%n de %1 concluído</numerusform>
+            <numerusform>%n de %1 concluídos</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>; converting %1</source>
+        <translation>; convertendo %1</translation>
+    </message>
 </context>
 <context>
     <name>qv::History</name>
@@ -267,6 +300,10 @@
     <message>
         <source>Enter file extension to load:<byte value="xd"/><byte value="xd"/>(* for all files, txt for all txt files, doc for all doc files, etc.)</source>
         <translation>Extensão dos arquivos a carregar:<byte value="xd"/><byte value="xd"/>(* para todos os arquivos, txt para todos os arquivos txt, doc para todos os arquivos doc etc.)</translation>
+    </message>
+    <message>
+        <source>Would you like this software to open the folder where these sample files are stored (so that you can view them before working with them)?</source>
+        <translation>Deseja abrir a pasta onde estes arquivos de exemplo estão guardados (para vê-los antes de trabalhar com eles)?</translation>
     </message>
 </context>
 <context>
@@ -298,6 +335,10 @@
     <message>
         <source>Show Log</source>
         <translation>Mostrar log</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1: %2</translation>
     </message>
 </context>
 <context>
@@ -333,6 +374,16 @@
     <message>
         <source>Make them readable (for example with chmod) and add them again.</source>
         <translation>Torne-as legíveis (por exemplo, com chmod) e adicione-as de novo.</translation>
+    </message>
+</context>
+<context>
+    <name>qv::Listing</name>
+    <message numerus="yes">
+        <source>...and %n more</source>
+        <translation>
+            <numerusform>...e mais %n</numerusform>
+            <numerusform>...e mais %n</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -440,6 +491,10 @@
         <source>stopped before it was converted</source>
         <translation>interrompido antes de ser convertido</translation>
     </message>
+    <message>
+        <source>the name is not valid UTF-8; rename it, for example with convmv</source>
+        <translation>o nome não é UTF-8 válido; renomeie o arquivo, por exemplo com convmv</translation>
+    </message>
 </context>
 <context>
     <name>qv::RunRules</name>
@@ -448,28 +503,12 @@
         <translation>Interrompido.</translation>
     </message>
     <message>
-        <source>%1 of %2 books were converted.</source>
-        <translation>%1 de %2 livros foram convertidos.</translation>
-    </message>
-    <message>
         <source>Done.</source>
         <translation>Concluído.</translation>
     </message>
     <message>
-        <source>%1 of %2 books were converted before and left as they were.</source>
-        <translation>%1 de %2 livros já tinham sido convertidos e foram deixados como estavam.</translation>
-    </message>
-    <message>
-        <source>%1 of %2 files could not be converted:</source>
-        <translation>Não foi possível converter %1 de %2 arquivos:</translation>
-    </message>
-    <message>
         <source>; every failed row is marked in the list.</source>
         <translation>; cada linha com falha está marcada na lista.</translation>
-    </message>
-    <message>
-        <source>%1 of %2 books were converted before and have not changed. Convert them again?</source>
-        <translation>%1 de %2 livros já foram convertidos e não mudaram. Convertê-los novamente?</translation>
     </message>
     <message>
         <source>Please wait..</source>
@@ -484,16 +523,51 @@
         <translation>falta menos de um minuto</translation>
     </message>
     <message>
-        <source>about %1 min left</source>
-        <translation>faltam cerca de %1 min</translation>
-    </message>
-    <message>
         <source>about %1 h left</source>
         <translation>faltam cerca de %1 h</translation>
     </message>
     <message>
         <source>about %1 h %2 min left</source>
         <translation>faltam cerca de %1 h %2 min</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n of %1 books were converted.</source>
+        <translation>
+            <numerusform>%n de %1 livros foi convertido.</numerusform>
+            <numerusform>%n de %1 livros foram convertidos.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n of %1 books were converted before and left as they were.</source>
+        <translation>
+            <numerusform>%n de %1 livros já tinha sido convertido e foi mantido como estava.</numerusform>
+            <numerusform>%n de %1 livros já tinham sido convertidos e foram mantidos como estavam.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n of %1 files could not be converted:</source>
+        <translation>
+            <numerusform>Não foi possível converter %n de %1 arquivos:</numerusform>
+            <numerusform>Não foi possível converter %n de %1 arquivos:</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n of %1 books were converted before and have not changed. Convert them again?</source>
+        <translation>
+            <numerusform>%n de %1 livros já foi convertido e não mudou. Convertê-lo novamente?</numerusform>
+            <numerusform>%n de %1 livros já foram convertidos e não mudaram. Convertê-los novamente?</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>about %n min left</source>
+        <translation>
+            <numerusform>falta cerca de %n min</numerusform>
+            <numerusform>faltam cerca de %n min</numerusform>
+        </translation>
     </message>
 </context>
 </TS>

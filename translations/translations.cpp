@@ -30,7 +30,7 @@ QStringList WantedLanguages(const QString& language, const QString& lcAll, const
     if (locale.isEmpty() || IsPlainC(locale)) return {};
     QStringList wanted;
     for (const QString& l : language.split(QLatin1Char(':'), Qt::SkipEmptyParts)) wanted << Bare(l);
-    wanted << Bare(locale);
+    if (wanted.isEmpty()) wanted << Bare(locale);  // LANGUAGE, when given, is the whole list
     wanted.removeDuplicates();
     return wanted;
 }

@@ -7,7 +7,7 @@
 namespace qv {
 
 // The languages asked for, most wanted first, as gettext reads them:
-// LANGUAGE (a colon-separated list, unless the locale is C or POSIX), then
+// LANGUAGE (a colon-separated list, unless the locale is C or POSIX), else
 // the first of LC_ALL, LC_MESSAGES and LANG that is set; codesets and
 // modifiers dropped ("de_DE.UTF-8@euro" is "de_DE").
 QStringList WantedLanguages(const QString& language, const QString& lcAll, const QString& lcMessages,

@@ -46,7 +46,7 @@ const std::vector<Pattern>& Patterns() {
         using namespace reasons;
         for (const char* t : {kNotAFile, kRecipe, kNameTooLong, kPathTooLong, kCannotStart, kNotFound, kNoPdf,
                               kUnexpectedStop, kStatus, kCannotWrite, kStalledMinute, kStalledMinutes,
-                              kStalledSecond, kStalledSeconds, kNotStarted, kStopped})
+                              kStalledSecond, kStalledSeconds, kNotStarted, kStopped, kNotUtf8})
             all.push_back({t, PatternOf(QString::fromLatin1(t))});
         return all;
     }();
@@ -62,6 +62,7 @@ QString SystemWords(const QString& words) {
 }  // namespace
 
 QString ReasonInUsersLanguage(const QString& reason) {
+    if (reason.endsWith(QChar(0x2026))) return reason;  // cut short: its parts cannot be told apart
     for (const Pattern& p : Patterns()) {
         const QRegularExpressionMatch m = p.match.match(reason);
         if (!m.hasMatch()) continue;

@@ -30,6 +30,8 @@ inline constexpr const char* kStalledSeconds =
     QT_TRANSLATE_NOOP("qv::Reasons", "no progress for %1 seconds; the conversion was stopped");
 inline constexpr const char* kNotStarted = QT_TRANSLATE_NOOP("qv::Reasons", "not started: the run was stopped");
 inline constexpr const char* kStopped = QT_TRANSLATE_NOOP("qv::Reasons", "stopped before it was converted");
+inline constexpr const char* kNotUtf8 =
+    QT_TRANSLATE_NOOP("qv::Reasons", "the name is not valid UTF-8; rename it, for example with convmv");
 
 }  // namespace qv::reasons
 

@@ -131,31 +131,33 @@ QString InUsersWords(const QString& reason, const QString& temporary, const QStr
 namespace {
 // The window's words in the user's language (English when none is installed).
 QString Tr(const char* text) { return QCoreApplication::translate("qv::RunRules", text); }
+// The same for a text whose words follow the count n ("%n").
+QString Tr(const char* text, int n) { return QCoreApplication::translate("qv::RunRules", text, nullptr, n); }
 }  // namespace
 
 QString RunSummary(int total, const std::vector<FailedRow>& failed, bool stopped, int converted, int convertedBefore) {
     QString text = stopped ? Tr(QT_TRANSLATE_NOOP("qv::RunRules", "Stopped.")) + QStringLiteral("\r\n\r\n") +
-                                 Tr(QT_TRANSLATE_NOOP("qv::RunRules", "%1 of %2 books were converted.")).arg(converted).arg(total)
+                                 Tr(QT_TRANSLATE_N_NOOP("qv::RunRules", "%n of %1 books were converted."), converted).arg(total)
                            : Tr(QT_TRANSLATE_NOOP("qv::RunRules", "Done."));
     if (convertedBefore > 0)
         text += QStringLiteral("\r\n\r\n") +
-                Tr(QT_TRANSLATE_NOOP("qv::RunRules", "%1 of %2 books were converted before and left as they were."))
-                    .arg(convertedBefore)
+                Tr(QT_TRANSLATE_N_NOOP("qv::RunRules", "%n of %1 books were converted before and left as they were."),
+                   convertedBefore)
                     .arg(total);
     if (failed.empty()) return text;
     QStringList lines;
-    for (const FailedRow& f : failed) lines << f.file + QStringLiteral(": ") + f.reason;
+    for (const FailedRow& f : failed) lines << Tr(QT_TRANSLATE_NOOP("qv::RunRules", "%1: %2")).arg(f.file, f.reason);
     return AppendListed(text + QStringLiteral("\r\n\r\n") +
-                            Tr(QT_TRANSLATE_NOOP("qv::RunRules", "%1 of %2 files could not be converted:"))
-                                .arg(failed.size())
+                            Tr(QT_TRANSLATE_N_NOOP("qv::RunRules", "%n of %1 files could not be converted:"),
+                               int(failed.size()))
                                 .arg(total),
                         lines, kFailuresListed, Tr(QT_TRANSLATE_NOOP("qv::RunRules", "; every failed row is marked in the list.")));
 }
 
 QString ConvertAgainQuestion(int convertedBefore, int total) {
-    return Tr(QT_TRANSLATE_NOOP("qv::RunRules",
-                                "%1 of %2 books were converted before and have not changed. Convert them again?"))
-        .arg(convertedBefore)
+    return Tr(QT_TRANSLATE_N_NOOP("qv::RunRules",
+                                  "%n of %1 books were converted before and have not changed. Convert them again?"),
+              convertedBefore)
         .arg(total);
 }
 
@@ -181,7 +183,7 @@ QString TimeLeftText(qint64 seconds) {
     if (seconds < 60) return Tr(QT_TRANSLATE_NOOP("qv::RunRules", "less than a minute left"));
     // Whole minutes within the hour; past it, five are close enough.
     const qint64 minutes = seconds < 3600 ? (seconds + 30) / 60 : (seconds + 150) / 300 * 5;
-    if (minutes < 60) return Tr(QT_TRANSLATE_NOOP("qv::RunRules", "about %1 min left")).arg(minutes);
+    if (minutes < 60) return Tr(QT_TRANSLATE_N_NOOP("qv::RunRules", "about %n min left"), int(minutes));
     const qint64 hours = minutes / 60, rest = minutes % 60;
     return rest == 0 ? Tr(QT_TRANSLATE_NOOP("qv::RunRules", "about %1 h left")).arg(hours)
                      : Tr(QT_TRANSLATE_NOOP("qv::RunRules", "about %1 h %2 min left")).arg(hours).arg(rest);

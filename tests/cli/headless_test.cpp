@@ -573,6 +573,8 @@ TEST_F(HeadlessCommand, MessagesInTheUsersLanguageBookLinesAsTheyAre) {
         Outcome r = run({"--convert", "-o", out.path(), "--beside", source});
         EXPECT_EQ(r.status, 2);
         EXPECT_EQ(r.err, QString(c.usage));
+        // --help says what the command does in the same language.
+        EXPECT_EQ(run({"--help"}).out.contains("Converts LIT e-books to PDF"), QString(c.language) == "ja");
         r = run({"--convert", "--json", "-o", out.path(), source});
         EXPECT_EQ(r.status, 0) << r.err.toStdString();
         EXPECT_TRUE(r.out.startsWith("{")) << r.out.toStdString();

@@ -1,7 +1,11 @@
 // The window in the user's language: which language is wanted and shipped,
 // the program's and Qt's own texts once loaded, English when the language is
 // not shipped, and every caption whole at the window's fixed size.
+#include "app/error_report.h"
 #include "app/form1.h"
+#include "cli/run_report.h"
+#include "common/listing.h"
+#include "intake/samples.h"
 #include "common/failure.h"
 #include "convert/run/reasons.h"
 #include "convert/run/run_rules.h"
@@ -56,7 +60,9 @@ TEST(Translations, WantedLanguagesAsGettextReadsThem) {
         {"", "", "", "de_DE.UTF-8", {"de_DE"}},
         {"", "", "fr_FR.UTF-8", "de_DE.UTF-8", {"fr_FR"}},
         {"", "es_ES.UTF-8", "fr_FR.UTF-8", "de_DE.UTF-8", {"es_ES"}},
-        {"pt_BR:fr", "", "", "de_DE.UTF-8@euro", {"pt_BR", "fr", "de_DE"}},
+        {"pt_BR:fr", "", "", "de_DE.UTF-8@euro", {"pt_BR", "fr"}},  // LANGUAGE is the whole list
+        {"", "", "", "de_DE.UTF-8@euro", {"de_DE"}},
+        {"xx", "", "", "de_DE.UTF-8", {"xx"}},  // none of it shipped: English, as gettext would
         {"de", "", "", "C.UTF-8", {}},  // LANGUAGE counts only beside a real locale
         {"de", "", "", "POSIX", {}},
         {"de", "", "", "", {}},
@@ -165,4 +171,50 @@ TEST(Translations, TheRunsOwnReasonsAreSaidInTheUsersLanguage) {
         RemoveTranslations();
     }
     EXPECT_EQ(ReasonInUsersLanguage(cannotWrite), "cannot write a: b in c %2.pdf in /o: No space left on device");
+}
+
+// Counts of one read as one in each language; the run's lesser texts follow
+// the language too: the list's tail, the samples question, the error report's
+// reason and the headless command's progress line.
+TEST(Translations, OneAndManyAndTheLesserTexts) {
+    const struct {
+        const char *language, *one, *two, *more, *progress;
+    } cases[] = {
+        {"de", "1 von 2 Büchern wurde konvertiert.", "2 von 3 Büchern wurden konvertiert.", "...und 2 weitere",
+         " 50% 1 von 2 fertig; in Arbeit: b.lit"},
+        {"fr", "1 livre sur 2 a été converti.", "2 livres sur 3 ont été convertis.", "...et 2 autres",
+         " 50% 1 sur 2 terminé ; conversion de b.lit"},
+        {"es", "Se convirtió 1 de 2 libros.", "Se convirtieron 2 de 3 libros.", "...y 2 más",
+         " 50% 1 de 2 hecho; convirtiendo b.lit"},
+        {"pt_BR", "1 de 2 livros foi convertido.", "2 de 3 livros foram convertidos.", "...e mais 2",
+         " 50% 1 de 2 concluído; convertendo b.lit"},
+    };
+    QStringList seventeen;
+    for (int i = 0; i < 17; ++i) seventeen << QString::number(i);
+    RunProgress progress;
+    progress.rows = 2;
+    progress.finished = 1;
+    progress.running = {{2, "b.lit", 0, true}};
+    const QString pathTooLong = Reason(reasons::kPathTooLong).arg(4096);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        ASSERT_EQ(InstallTranslations(*qApp, {c.language}), QString(c.language));
+        EXPECT_EQ(RunSummary(2, {}, true, 1, 0).section("\r\n\r\n", 1), QString::fromUtf8(c.one));
+        EXPECT_EQ(RunSummary(3, {}, true, 2, 0).section("\r\n\r\n", 1), QString::fromUtf8(c.two));
+        EXPECT_TRUE(AppendListed({}, seventeen, 15, {}).endsWith(QString::fromUtf8(c.more)));
+        EXPECT_EQ(ProgressLine(progress, 80), QString::fromUtf8(c.progress));
+        EXPECT_NE(QCoreApplication::translate("qv::Intake", kOpenSamplesQuestion.toUtf8().constData()),
+                  kOpenSamplesQuestion);
+        EXPECT_TRUE(ErrorReportText(pathTooLong, "in X ", 148, "a@b").startsWith(ReasonInUsersLanguage(pathTooLong)));
+        EXPECT_NE(ReasonInUsersLanguage(pathTooLong), pathTooLong);
+        RemoveTranslations();
+    }
+    // English: as before, a reason cut short stays as it is in every language.
+    EXPECT_EQ(RunSummary(2, {}, true, 1, 0).section("\r\n\r\n", 1), "1 of 2 books were converted.");
+    EXPECT_EQ(ProgressLine(progress, 80), " 50% 1 of 2 done; converting b.lit");
+    const QString cut = CannotWriteReason("/o/" + QString(400, 'd') + "/a.pdf", "x: No space left on device");
+    ASSERT_TRUE(cut.endsWith(QChar(0x2026)));
+    ASSERT_EQ(InstallTranslations(*qApp, {"de"}), "de");
+    EXPECT_EQ(ReasonInUsersLanguage(cut), cut);
+    RemoveTranslations();
 }
