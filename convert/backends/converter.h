@@ -63,10 +63,10 @@ public:
     // Ends the converter of one running book the same way (a worker holding
     // it is ended and replaced for the next book); ended() follows for it.
     virtual void abandon(quint64 id) = 0;
-    // How many books each of its converters may hold beyond the one it
-    // converts, so that it never waits for the run between books. A converter
-    // that takes more says began() as each book's conversion begins; one that
-    // takes none begins each book as it gets it.
+    // How many books per converter it takes ahead of need, so that none
+    // waits for the run between books. A converter that takes them says
+    // began() as each book's conversion begins; one that takes none begins
+    // each book as it gets it.
     virtual int queuesAhead() const { return 0; }
     // How many books the run converts at once (the converters to keep), and
     // how many renderers each may start for a book's pages (0: calibre's own number).

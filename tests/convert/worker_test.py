@@ -38,8 +38,9 @@ class Worker:
 
     def __init__(self, env, command=(LAUNCHER,)):
         self.stderr = tempfile.TemporaryFile()
+        # Unbuffered: a line read never pulls the next ones out of the selector's sight.
         self.proc = subprocess.Popen(list(command), env=env, stdin=subprocess.PIPE,
-                                     stdout=subprocess.PIPE, stderr=self.stderr)
+                                     stdout=subprocess.PIPE, stderr=self.stderr, bufsize=0)
         self.selector = selectors.DefaultSelector()
         self.selector.register(self.proc.stdout, selectors.EVENT_READ)
         self.lines = []  # every line read, to check the stream stays clean
@@ -222,6 +223,26 @@ class QualityGate(WorkerCase):
             facts = self.assert_same_pdf(job['output'], self.plain(job), os.path.basename(job['input']))
             self.assertNotEqual(facts['title'], '')
         self.assertTrue(pdf_facts(results[-1]['output'])['outline']['children'], 'the chaptered book has an outline')
+
+    def test_two_workers_side_by_side_with_one_renderer_each(self):
+        """As the program runs them on two cores: the same pages as plain ebook-convert."""
+        env = dict(self.env, QUORVANE_RENDERERS='1')
+        books = [self.chaptered_book()] + [os.path.join(SAMPLES, n) for n in sorted(os.listdir(SAMPLES))
+                                           if n.endswith('.lit')][:1]
+        workers = [Worker(env), Worker(env)]
+        jobs = [self.job(100 + k, source, ['--paper-size', 'a4']) for k, source in enumerate(books)]
+        for worker, job in zip(workers, jobs):  # both convert at once
+            worker.send(json.dumps(job))
+        for worker, job in zip(workers, jobs):
+            while 'progress' in (answer := worker.read()):
+                pass
+            self.assertEqual(answer, {'id': job['id'], 'done': True}, job['input'])
+        for worker in workers:
+            status, rest, said = worker.close()
+            self.assertEqual((status, rest), (0, b''))
+            self.assertNotIn('renderers are started as calibre decides', said)  # the share was taken
+        for job in jobs:
+            self.assert_same_pdf(job['output'], self.plain(job), f'side-by-side-{job["id"]}')
 
 
 def rendering(progress, log):
