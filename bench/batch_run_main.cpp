@@ -63,6 +63,17 @@ int main(int argc, char** argv) {
     const CpuTimes before = ReadCpuTimes();
     QElapsedTimer t;
     t.start();
+    // QUORVANE_BENCH_TIMELINE=1: when each row began and ended, on stderr.
+    if (qEnvironmentVariableIntValue("QUORVANE_BENCH_TIMELINE")) {
+        QObject::connect(&run, &qv::ConversionEngine::rowStarted, [&](quint64 id) {
+            std::fprintf(stderr, "%7.2f began %s\n", t.elapsed() / 1000.0,
+                         qPrintable(QFileInfo(plan.rows[id - 1].source).fileName()));
+        });
+        QObject::connect(&run, &qv::ConversionEngine::rowEnded, [&](const qv::RowResult& r) {
+            std::fprintf(stderr, "%7.2f ended %s\n", t.elapsed() / 1000.0,
+                         qPrintable(QFileInfo(r.source).fileName()));
+        });
+    }
     QTimer::singleShot(0, &run, [&] { run.start(plan); });
     app.exec();
     const CpuTimes after = ReadCpuTimes();

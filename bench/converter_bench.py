@@ -106,12 +106,15 @@ def timed(cmd, env, pdfs):
 
 
 def copy_books(src, dst, count=None):
-    """The books of src, or count of them, the set over and over."""
+    """The books of src, or count of them: the set over and over, and a last
+    part picked evenly through it, so the mix of long and short books (and
+    with it the time a book takes) stays the set's."""
     os.makedirs(dst)
     books = sorted(glob.glob(os.path.join(src, '*.lit')))
     count = count or len(books)
+    whole, part = divmod(count, len(books))
     for k in range(count):
-        book = books[k % len(books)]
+        book = books[k % len(books)] if k < whole * len(books) else books[(k - whole * len(books)) * len(books) // part]
         name = os.path.basename(book) if count == len(books) else f'{k // len(books):02d}-{os.path.basename(book)}'
         shutil.copy(book, os.path.join(dst, name))
     return count
