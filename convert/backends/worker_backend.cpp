@@ -47,6 +47,7 @@ struct WorkerConverter::Worker {
     std::optional<ConversionJob> job;  // the book it holds
     bool ready = false;     // said ready: a book sent to it is being converted
     bool sent = false;      // the held book's line is written
+    int granted = 0;        // renderers granted to the held book; 0: its share
     bool retiring = false;  // gets no more books
     bool stopped = false;   // ended by stop(): its book's end is no surprise
     bool neverReady = false;  // ended for not saying ready in time: it cannot start
@@ -80,6 +81,7 @@ void WorkerConverter::start(const ConversionJob& job) {
 
 void WorkerConverter::setShare(int workers, int renderersEach) {
     m_poolSize = workers > 0 ? workers : INT_MAX;
+    m_renderersEach = std::max(0, renderersEach);
     // Read by the worker as it starts; the per-book converters keep calibre's own number.
     if (renderersEach > 0) m_setup.environment.insert(QStringLiteral("QUORVANE_RENDERERS"), QString::number(renderersEach));
     else m_setup.environment.remove(QStringLiteral("QUORVANE_RENDERERS"));
@@ -97,6 +99,7 @@ int WorkerConverter::working() const {
 
 void WorkerConverter::hold(Worker* w, const ConversionJob& job) {
     w->job = job;
+    w->granted = 0;
     if (w->ready) sendJob(w);
     emit began(job.id);
 }
@@ -223,13 +226,37 @@ void WorkerConverter::finishBook(Worker* w, int32_t status, const QString& reaso
     std::optional<quint64> next;
     if (!w->retiring && !m_pending.empty()) {
         w->job = m_pending.front();
+        w->granted = 0;
         m_pending.pop_front();
         sendJob(w);
         next = w->job->id;
     }
     emit ended(id, ConversionEnd{true, status, reason});
-    if (next) emit began(*next);
-    else dispatchPending();  // to the worker that replaces this one
+    if (next) return emit began(*next);
+    dispatchPending();  // to the worker that replaces this one
+    postGrants();
+}
+
+// Once the run has handed out what it hands out on hearing an end.
+void WorkerConverter::postGrants() {
+    if (m_grantPosted) return;
+    m_grantPosted = true;
+    QTimer::singleShot(0, this, &WorkerConverter::grantIdleCores);
+}
+
+// The run's last books get the cores of the workers that have nothing left
+// to convert: each busy worker may start more renderers for its book.
+void WorkerConverter::grantIdleCores() {
+    m_grantPosted = false;
+    if (m_stopping || m_fallback || !m_pending.empty()) return;
+    const int busy = int(std::count_if(m_workers.begin(), m_workers.end(),
+                                       [](const auto& w) { return !w->retiring && w->job; }));
+    const int each = RenderersGranted(m_poolSize, m_renderersEach, busy);
+    for (const auto& w : m_workers) {
+        if (w->retiring || !w->sent || each <= std::max(w->granted, m_renderersEach)) continue;
+        w->granted = each;
+        w->process->write(WorkerGrantLine(w->job->id, each));
+    }
 }
 
 void WorkerConverter::retire(Worker* w) {
@@ -262,6 +289,7 @@ void WorkerConverter::workerGone(QProcess* process, int32_t status) {
     }
     emit ended(current.id, end);
     dispatchPending();  // a new worker for the books waiting
+    postGrants();
 }
 
 void WorkerConverter::startFailed(QProcess* process) {

@@ -4,6 +4,7 @@
 // run pays calibre's start-up once per worker instead of once per book.
 #include "convert/backends/converter.h"
 
+#include <algorithm>
 #include <climits>
 #include <deque>
 #include <functional>
@@ -25,6 +26,14 @@ inline constexpr qint64 kDefaultWorkerMemoryBound = 1536LL * 1024 * 1024;
 // A bound of 0 or less never replaces.
 inline bool WorkerNeedsReplacing(qint64 treeBytes, qint64 boundBytes) { return boundBytes > 0 && treeBytes > boundBytes; }
 
+// The renderers each of busy workers may use once the others are idle: the
+// pool's share of the cores (workers × renderersEach) split among them, never
+// less than its own share; 0 when calibre decides (no share) or none is busy.
+inline int RenderersGranted(int workers, int renderersEach, int busy) {
+    if (workers <= 0 || workers == INT_MAX || renderersEach <= 0 || busy <= 0) return 0;
+    return int(std::max<long long>(renderersEach, 1LL * workers * renderersEach / busy));
+}
+
 // calibre's worker is ready within seconds; one still silent after this will not be.
 inline constexpr int kWorkerReadyTimeoutMs = 120000;
 
@@ -45,7 +54,8 @@ public:
     // smaller than its size, else to the queue: the first worker to finish a
     // book gets the next one's line before the run hears of that end, so no
     // worker waits for the run's bookkeeping. began() says when each book's
-    // conversion begins.
+    // conversion begins. Once nothing waits and workers fall idle, the books
+    // still converting are granted the idle workers' renderers.
     void start(const ConversionJob& job) override;
     // Ends every worker's process group (TERM, KILL after the grace); each
     // book being converted ends with status -1 when its worker has gone, and
@@ -86,6 +96,8 @@ private:
     int working() const;  // workers that take books
     void hold(Worker* w, const ConversionJob& job);
     void dispatchPending();
+    void postGrants();
+    void grantIdleCores();
     void startOnFallback(const ConversionJob& job);
     void fallbackEnded(quint64 id, const ConversionEnd& end);
     void readOutput(Worker* w);
@@ -112,6 +124,8 @@ private:
     int m_fallbackRunning = 0;
     std::deque<ConversionJob> m_pending;  // handed out ahead of need, waiting for a worker
     int m_poolSize = INT_MAX;
+    int m_renderersEach = 0;  // 0: calibre's own number
+    bool m_grantPosted = false;
     bool m_stopping = false;
     int m_spawned = 0;
     std::vector<std::unique_ptr<Worker>> m_workers;

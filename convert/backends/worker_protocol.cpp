@@ -65,4 +65,9 @@ QByteArray WorkerJobLine(quint64 id, const QString& input, const QString& output
     return QJsonDocument(o).toJson(QJsonDocument::Compact) + '\n';
 }
 
+QByteArray WorkerGrantLine(quint64 id, int renderers) {
+    const QJsonObject o{{QLatin1String("id"), double(id)}, {QLatin1String("renderers"), renderers}};
+    return QJsonDocument(o).toJson(QJsonDocument::Compact) + '\n';
+}
+
 }  // namespace qv

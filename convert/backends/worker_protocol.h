@@ -29,4 +29,8 @@ WorkerMessage ParseWorkerLine(QByteArrayView line);
 QByteArray WorkerJobLine(quint64 id, const QString& input, const QString& output, const QString& log,
                          const QStringList& options);
 
+// The line (ending in "\n") that lets a worker's book use renderers
+// renderers: sent while it converts, once other workers' cores are idle.
+QByteArray WorkerGrantLine(quint64 id, int renderers);
+
 }  // namespace qv

@@ -102,6 +102,57 @@ def parse_job(line):
             'log': obj['log'] or os.devnull, 'options': options}, None, None
 
 
+def parse_grant(line):
+    """Whether a line is the host's word that a book may use more renderers,
+    and which: (True, (id, renderers)) for a usable one, (True, None) for one
+    to ignore, (False, None) for a line that is no grant (a job)."""
+    try:
+        obj = json.loads(line)
+    except ValueError:
+        return False, None
+    if not isinstance(obj, dict) or 'renderers' not in obj:
+        return False, None
+    job_id, count = obj.get('id'), obj['renderers']
+    if any(not isinstance(v, int) or isinstance(v, bool) for v in (job_id, count)) or count < 1:
+        return True, None
+    return True, (job_id, count)
+
+
+class Inbox:
+    """The host's lines, read as they come, also while a book converts: jobs
+    wait for the main loop in order, a grant counts at once for its book."""
+
+    def __init__(self, stream):
+        import queue
+        import threading
+        self.jobs = queue.SimpleQueue()
+        self.grant = (None, 0)  # (book id, renderers): replaced whole, read without a lock
+        self.current = None     # the book being converted
+        threading.Thread(target=self.read, args=(stream,), name='host-lines', daemon=True).start()
+
+    def read(self, stream):
+        try:
+            for line in stream:
+                is_grant, grant = parse_grant(line.decode('utf-8', 'replace'))
+                if grant is not None:
+                    self.grant = grant
+                elif not is_grant:
+                    self.jobs.put(line)
+        except Exception:  # a broken input ends the jobs as its end would
+            traceback.print_exc()
+        finally:
+            self.jobs.put(None)
+
+    def __iter__(self):
+        while (line := self.jobs.get()) is not None:
+            yield line
+
+    def granted(self):
+        """Renderers granted to the book being converted; 0 when none."""
+        job_id, count = self.grant
+        return count if job_id is not None and job_id == self.current else 0
+
+
 class Progress:
     """Turns calibre's progress fractions into protocol lines: clamped to
     [0, 1], never going back, and only on a visible step. A beat (a file
@@ -285,9 +336,11 @@ def lift_render_wait():
         return f'{type(exc).__name__}: {exc}'
 
 
-def limit_renderers(count, hw=None):
-    """Each book's pages get at most count renderers: calibre starts one per
-    core, and workers side by side share the cores. Returns '' or why not."""
+def limit_renderers(count, hw=None, granted=lambda: 0):
+    """Each book's pages get count renderers: calibre starts one per core, and
+    workers side by side share the cores. A book may grow to granted() more
+    once the host says other workers' cores are idle (the run's last books).
+    Returns '' or why not."""
     if count < 1:
         return ''
     try:
@@ -297,6 +350,7 @@ def limit_renderers(count, hw=None):
         init = getattr(base.__init__, '__code__', None)
         if init is None or 'max_workers' not in init.co_names:
             return 'RenderManager no longer decides max_workers'
+        grows = can_grow(base)
 
         class SharedRenderManager(base):
 
@@ -304,10 +358,38 @@ def limit_renderers(count, hw=None):
                 base.__init__(self, *args, **kwargs)
                 self.max_workers = max(1, min(self.max_workers, count))
 
+            def assign_work(self):
+                # Inside a Qt slot: calibre's own hand-out must run whatever growing did.
+                try:
+                    if grows:
+                        self.grow(granted())
+                except Exception:
+                    traceback.print_exc()
+                base.assign_work(self)
+
+            def grow(self, allowed):
+                # Only for files still waiting that no idle renderer takes.
+                idle = sum(1 for w in self.workers if not w.working)
+                added = min(allowed - len(self.workers), len(self.pending) - idle)
+                for _ in range(added):
+                    self.create_worker()
+                if added > 0:
+                    print(f'quorvane-worker: {len(self.workers)} renderers from here on, '
+                          'as other workers have nothing left to convert', flush=True)
+
         hw.RenderManager = SharedRenderManager
         return ''
     except Exception as exc:
         return f'{type(exc).__name__}: {exc}'
+
+
+def can_grow(manager):
+    """Whether this calibre's render manager hands out its waiting files
+    (pending) to idle renderers (working) where more can be added."""
+    assign = getattr(getattr(manager, 'assign_work', None), '__code__', None)
+    done = getattr(getattr(manager, 'work_done', None), '__code__', None)
+    return (assign is not None and done is not None and callable(getattr(manager, 'create_worker', None))
+            and {'pending', 'workers'} <= set(assign.co_names) and 'working' in done.co_names)
 
 
 def renderers_wanted(environ):
@@ -720,19 +802,22 @@ def main():
     if problem:
         notice = f"quorvane-worker: calibre's fixed render wait is kept ({problem})"
         say(notice)
-    renderers = limit_renderers(renderers_wanted(os.environ))
+    inbox = Inbox(jobs)
+    renderers = limit_renderers(renderers_wanted(os.environ), granted=inbox.granted)
     if renderers:
         say(f'renderers are started as calibre decides ({renderers})')
     beats = report_rendered_files()
     if beats:
         say(f'no progress is reported per rendered file ({beats})')
     channel.send({'ready': True, 'fast': not problem})
-    for line in jobs:
+    for line in inbox:
         if not line.strip():
             continue
         job, job_id, why = parse_job(line.decode('utf-8', 'replace'))
         if job is not None:
+            inbox.current = job['id']
             convert_book(job, channel, notice)
+            inbox.current = None
             notice = ''  # said once
         elif job_id is not None:
             channel.send({'id': job_id, 'failed': f'the worker received an unusable job ({why})'})

@@ -257,6 +257,42 @@ TEST_F(WorkerConverterTest, WhatHappensToABookQueuedBehindAnother) {
     }
 }
 
+TEST(RenderersGranted, TheIdleCoresAreSplitAmongTheBusyWorkers) {
+    struct Case {
+        int workers, each, busy, granted;
+    } cases[] = {
+        {2, 1, 1, 2}, {2, 1, 2, 1}, {4, 1, 1, 4}, {4, 1, 2, 2}, {4, 1, 3, 1}, {3, 2, 2, 3},
+        {1, 2, 1, 2},                 // one worker already has every core
+        {2, 0, 1, 0},                 // calibre's own number: nothing to grant
+        {0, 1, 1, 0}, {INT_MAX, 1, 1, 0}, {2, 1, 0, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(RenderersGranted(c.workers, c.each, c.busy), c.granted) << c.workers << " " << c.each << " " << c.busy;
+}
+
+// The run's last book gets the idle worker's renderers, and only once no
+// book waits: the stand-in's book converts only when it hears its grant.
+TEST_F(WorkerConverterTest, TheLastBookGetsTheIdleWorkersRenderers) {
+    ConverterSetup s = setup();
+    const QString events = m_dir.filePath("events");
+    s.environment.insert("QV_EVENTS", events);
+    WorkerConverter converter(s);
+    converter.setShare(2, 1);
+    Events e(converter);
+    const ConversionJob last = book(1, "await-grant"), b = book(2, "good"), c = book(3, "good");
+    converter.start(last);
+    converter.start(b);
+    converter.start(c);  // queued: while it waits, the other worker is not idle
+    ASSERT_TRUE(e.waitEnds(3));
+    EXPECT_EQ(e.ends[last.id].status, 0) << e.ends[last.id].reason.toStdString();
+    EXPECT_EQ(e.said, QStringList({"began 1", "began 2", "ended 2", "began 3", "ended 3", "ended 1"}));
+    EXPECT_TRUE(Contents(last.log).contains("\ngranted 2\n"));
+    QByteArray grants;
+    for (const QByteArray& line : Contents(events).split('\n'))
+        if (line.startsWith("grant")) grants += line + '\n';
+    EXPECT_EQ(grants, "grant 1 2\n");  // said once, to the one busy worker
+}
+
 // A worker replaced for its memory leaves the next book to its replacement.
 TEST_F(WorkerConverterTest, AWorkerPastTheMemoryBoundLeavesTheQueueToANewOne) {
     WorkerConverter converter(setup());

@@ -15,7 +15,7 @@ using Kind = WorkerMessage::Kind;
 namespace {
 
 struct Record {
-    QString direction;  // "job", "answer"; with "!" when in its sender's exact form
+    QString direction;  // "job", "grant", "answer"; with "!" when in its sender's exact form
     QStringList verdict;
     QByteArray line;
 };
@@ -75,6 +75,17 @@ TEST(WorkerProtocol, JobLinesAreTheSharedTablesForm) {
         EXPECT_EQ(built.count('\n'), 1);  // one object, one line, whatever the names hold
     }
     EXPECT_EQ(jobs, 2);
+}
+
+// The grants the host sends are byte for byte the lines the worker's test reads.
+TEST(WorkerProtocol, GrantLinesAreTheSharedTablesForm) {
+    int grants = 0;
+    for (const Record& r : ProtocolRecords()) {
+        if (r.direction != "grant!") continue;
+        ++grants;
+        EXPECT_EQ(WorkerGrantLine(r.verdict.value(1).toULongLong(), r.verdict.value(2).toInt()), r.line + '\n');
+    }
+    EXPECT_EQ(grants, 2);
 }
 
 // What only the host's reader must bear: bytes around and inside a line.

@@ -225,7 +225,9 @@ class QualityGate(WorkerCase):
         self.assertTrue(pdf_facts(results[-1]['output'])['outline']['children'], 'the chaptered book has an outline')
 
     def test_two_workers_side_by_side_with_one_renderer_each(self):
-        """As the program runs them on two cores: the same pages as plain ebook-convert."""
+        """As the program runs them on two cores: the same pages as plain
+        ebook-convert, also for a book granted a second renderer as it
+        converts (the run's last book, once the other worker is idle)."""
         env = dict(self.env, QUORVANE_RENDERERS='1')
         books = [self.chaptered_book()] + [os.path.join(SAMPLES, n) for n in sorted(os.listdir(SAMPLES))
                                            if n.endswith('.lit')][:1]
@@ -233,6 +235,7 @@ class QualityGate(WorkerCase):
         jobs = [self.job(100 + k, source, ['--paper-size', 'a4']) for k, source in enumerate(books)]
         for worker, job in zip(workers, jobs):  # both convert at once
             worker.send(json.dumps(job))
+        workers[0].send(json.dumps({'id': jobs[0]['id'], 'renderers': 2}))
         for worker, job in zip(workers, jobs):
             while 'progress' in (answer := worker.read()):
                 pass
@@ -241,6 +244,8 @@ class QualityGate(WorkerCase):
             status, rest, said = worker.close()
             self.assertEqual((status, rest), (0, b''))
             self.assertNotIn('renderers are started as calibre decides', said)  # the share was taken
+        with open(jobs[0]['log'], encoding='utf-8') as f:
+            self.assertIn('quorvane-worker: 2 renderers from here on', f.read())
         for job in jobs:
             self.assert_same_pdf(job['output'], self.plain(job), f'side-by-side-{job["id"]}')
 
@@ -389,6 +394,8 @@ class Protocol(WorkerCase):
 
 if __name__ == '__main__':
     # calibre-debug runs this file in its own namespace, so the cases are named.
+    cases = (QualityGate, RenderProgress, Descriptors, BrokenBooks, Protocol)
+    only = os.environ.get('QV_ONLY')  # one case class, while working on it
     suite = unittest.TestSuite(unittest.defaultTestLoader.loadTestsFromTestCase(case)
-                               for case in (QualityGate, RenderProgress, Descriptors, BrokenBooks, Protocol))
+                               for case in cases if not only or case.__name__ == only)
     sys.exit(not unittest.TextTestRunner(verbosity=2).run(suite).wasSuccessful())

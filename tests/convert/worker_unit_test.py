@@ -46,6 +46,36 @@ class Protocol(unittest.TestCase):
                     self.assertEqual((job, fail_id, why), (None, None, rest))
         self.assertGreater(jobs, 10)
 
+    def test_grants_read_as_the_shared_table_says(self):
+        grants = 0
+        for direction, verdict, line in records('worker_protocol.txt', 3):
+            if not direction.startswith('grant'):
+                continue
+            grants += 1
+            with self.subTest(line=line):
+                kind, *rest = verdict.split(' ')
+                wanted = (int(rest[0]), int(rest[1])) if kind == 'renderers' else None
+                self.assertEqual(qw.parse_grant(line), (True, wanted))
+        self.assertGreater(grants, 8)
+        # A job, or anything else, is no grant.
+        for direction, _, line in records('worker_protocol.txt', 3):
+            if direction.startswith('job'):
+                self.assertEqual(qw.parse_grant(line), (False, None))
+
+    def test_the_inbox_keeps_jobs_in_order_and_grants_for_their_book(self):
+        read, write = os.pipe()
+        inbox = qw.Inbox(os.fdopen(read, 'rb'))
+        lines = [b'{"id": 1, "input": "/a"}\n', b'{"id":2,"renderers":3}\n', b'{"id":2,"renderers":0}\n',
+                 b'not json\n', b'{"id": 2, "input": "/b"}\n']
+        with os.fdopen(write, 'wb') as host:
+            host.write(b''.join(lines))
+        self.assertEqual(list(inbox), [lines[0], lines[3], lines[4]])  # ends with the input
+        self.assertEqual(inbox.granted(), 0)  # no book under way
+        inbox.current = 1
+        self.assertEqual(inbox.granted(), 0)  # granted to another book
+        inbox.current = 2
+        self.assertEqual(inbox.granted(), 3)  # the unusable grant after it changed nothing
+
     def test_answers_are_the_shared_tables_form(self):
         answers = 0
         for direction, _, line in records('worker_protocol.txt', 3):
@@ -334,6 +364,82 @@ class Renderers(unittest.TestCase):
         module = types.SimpleNamespace(RenderManager=Manager)
         self.assertEqual(qw.limit_renderers(0, module), '')
         self.assertIs(module.RenderManager, Manager)  # no share: calibre's own number
+
+    def test_a_book_grows_its_renderers_once_granted_more(self):
+        from calibre.ebooks.pdf import html_writer as hw
+        self.assertTrue(qw.can_grow(hw.RenderManager))  # this calibre hands out work as the fake does
+
+        class Renderer:
+            def __init__(self):
+                self.working = False
+
+        class Manager:
+            def __init__(self, opts):
+                self.max_workers = 8
+                self.workers, self.pending = [], []
+
+            def create_worker(self):
+                self.workers.append(Renderer())
+
+            def assign_work(self):  # calibre's: waiting files to idle renderers
+                for w in self.workers:
+                    if not w.working and self.pending:
+                        self.pending.pop()
+                        w.working = True
+
+            def work_done(self, worker, result):
+                worker.working = False
+                if any(w.working for w in self.workers):
+                    return
+
+        grant = [0]
+        module = types.SimpleNamespace(RenderManager=Manager)
+        self.assertEqual(qw.limit_renderers(1, module, granted=lambda: grant[0]), '')
+        m = module.RenderManager(None)
+        m.create_worker()
+        m.pending = ['f1', 'f2', 'f3', 'f4', 'f5']
+        m.assign_work()
+        self.assertEqual((len(m.workers), len(m.pending)), (1, 4))  # its share only
+        grant[0] = 3
+        m.assign_work()
+        self.assertEqual((len(m.workers), len(m.pending)), (3, 2))  # two more, each with a file
+        m.work_done(m.workers[0], b'')
+        m.work_done(m.workers[1], b'')
+        m.pending = ['f6']
+        m.assign_work()
+        self.assertEqual((len(m.workers), len(m.pending)), (3, 0))  # an idle renderer took it: none added
+        grant[0] = 1
+        m.assign_work()
+        self.assertEqual(len(m.workers), 3)  # never fewer than it has
+
+        def broken():
+            raise RuntimeError('no more renderers')
+        m.create_worker = broken
+        grant[0], m.pending = 8, ['f7', 'f8', 'f9', 'f10']
+        for w in m.workers:
+            w.working = False
+        with contextlib.redirect_stderr(io.StringIO()):
+            m.assign_work()
+        self.assertEqual(len(m.pending), 1)  # calibre's hand-out still ran
+
+    def test_a_manager_that_hands_out_work_otherwise_never_grows(self):
+        class Manager:
+            def __init__(self, opts):
+                self.max_workers = 8
+
+            def assign_work(self):
+                self.assigned = True
+
+            def work_done(self, worker, result):
+                pass
+
+        module = types.SimpleNamespace(RenderManager=Manager)
+        self.assertFalse(qw.can_grow(Manager))
+        self.assertEqual(qw.limit_renderers(2, module, granted=lambda: 8), '')
+        m = module.RenderManager(None)
+        m.assign_work()
+        self.assertTrue(m.assigned)
+        self.assertEqual(m.max_workers, 2)
 
     def test_a_calibre_that_decides_otherwise_is_left_alone(self):
         class Manager:

@@ -14,8 +14,14 @@ set it appends "worker PID NAME OPTIONS" there.
   do:exit            exits with the book in hand
   do:hang            starts a helper and waits (do:ignore-term also ignores TERM)
   do:garbage         lines that are not the protocol around the real end
+  do:await-grant     waits (20 s at most) for a grant of renderers for this
+                     book, notes "granted N" in its log's second line, then
+                     converts; without one it fails with "no grant"
+
+Grants for other books are noted in QV_EVENTS ("grant ID N") and otherwise
+ignored, as the real worker does with a grant for a book it is not converting.
 """
-import json, os, signal, subprocess, sys, time
+import json, os, select, signal, subprocess, sys, time
 
 DRM = 'the book is protected by DRM; it cannot be converted'
 
@@ -76,6 +82,8 @@ def convert(job):
     if what == 'ignore-term':
         signal.signal(signal.SIGTERM, signal.SIG_IGN)
     note(job, what)
+    if what == 'await-grant':
+        what = await_grant(job)
     if what == 'good':
         say({'id': i, 'progress': 0.5})
         raw(b'garbage {\n')
@@ -97,7 +105,61 @@ def convert(job):
         garbage(i)
 
 
+WAITING = []  # jobs read while a book waited for its grant
+BUFFER = bytearray()
+
+
+def read_line(timeout=None):
+    """The next input line unbuffered by Python, so select sees what is
+    waiting; None at the input's end or when timeout passed."""
+    while b'\n' not in BUFFER:
+        if timeout is not None and not select.select([0], [], [], max(0, timeout))[0]:
+            return None
+        chunk = os.read(0, 65536)
+        if not chunk:
+            return None
+        BUFFER.extend(chunk)
+    end = BUFFER.index(b'\n')
+    line = bytes(BUFFER[:end])
+    del BUFFER[:end + 1]
+    return line
+
+
+def note_grant(obj):
+    if os.environ.get('QV_EVENTS'):
+        with open(os.environ['QV_EVENTS'], 'a') as f:
+            f.write('grant %d %d\n' % (obj['id'], obj['renderers']))
+
+
+def await_grant(job):
+    deadline = time.monotonic() + 20
+    while (line := read_line(deadline - time.monotonic())) is not None:
+        obj = json.loads(line)
+        if 'renderers' not in obj:
+            WAITING.append(obj)
+            continue
+        note_grant(obj)
+        if obj['id'] == job['id']:
+            with open(job['log'], 'a') as f:
+                f.write('\ngranted %d\n' % obj['renderers'])
+            return 'good'
+    return 'fail:no grant'
+
+
+def next_job():
+    while not WAITING:
+        line = read_line()
+        if line is None:
+            return None
+        obj = json.loads(line)
+        if 'renderers' in obj:
+            note_grant(obj)
+        else:
+            WAITING.append(obj)
+    return WAITING.pop(0)
+
+
 raw(b'calibre is warming up\n')
 say({'ready': True, 'fast': True})
-for line in sys.stdin:
-    convert(json.loads(line))
+while (job := next_job()) is not None:
+    convert(job)
