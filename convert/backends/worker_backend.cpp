@@ -210,6 +210,7 @@ void WorkerConverter::sendJob(Worker* w) {
     const ConversionJob& j = *w->job;
     w->process->write(WorkerJobLine(j.id, j.input, j.temporary, j.log, m_setup.options));
     w->sent = true;
+    postGrants();  // a worker slow to start may get the last book after the others finished theirs
 }
 
 void WorkerConverter::finishBook(Worker* w, int32_t status, const QString& reason) {

@@ -272,25 +272,33 @@ TEST(RenderersGranted, TheIdleCoresAreSplitAmongTheBusyWorkers) {
 
 // The run's last book gets the idle worker's renderers, and only once no
 // book waits: the stand-in's book converts only when it hears its grant.
+// Also when its worker is ready only after the other finished every other book.
 TEST_F(WorkerConverterTest, TheLastBookGetsTheIdleWorkersRenderers) {
-    ConverterSetup s = setup();
-    const QString events = m_dir.filePath("events");
-    s.environment.insert("QV_EVENTS", events);
-    WorkerConverter converter(s);
-    converter.setShare(2, 1);
-    Events e(converter);
-    const ConversionJob last = book(1, "await-grant"), b = book(2, "good"), c = book(3, "good");
-    converter.start(last);
-    converter.start(b);
-    converter.start(c);  // queued: while it waits, the other worker is not idle
-    ASSERT_TRUE(e.waitEnds(3));
-    EXPECT_EQ(e.ends[last.id].status, 0) << e.ends[last.id].reason.toStdString();
-    EXPECT_EQ(e.said, QStringList({"began 1", "began 2", "ended 2", "began 3", "ended 3", "ended 1"}));
-    EXPECT_TRUE(Contents(last.log).contains("\ngranted 2\n"));
-    QByteArray grants;
-    for (const QByteArray& line : Contents(events).split('\n'))
-        if (line.startsWith("grant")) grants += line + '\n';
-    EXPECT_EQ(grants, "grant 1 2\n");  // said once, to the one busy worker
+    const QString slowFirst = WriteScript(m_dir, "slow-first",
+                                          "#!/bin/sh\nif mkdir \"$0.first\" 2>/dev/null; then sleep 2; fi\nexec python3 " +
+                                              m_standIn.toUtf8() + "\n");
+    for (const QString& program : {m_standIn, slowFirst}) {
+        SCOPED_TRACE(program.toStdString());
+        ConverterSetup s = setup(program);
+        const QString events = m_dir.filePath(QFileInfo(program).fileName() + ".events");
+        s.environment.insert("QV_EVENTS", events);
+        WorkerConverter converter(s);
+        converter.setShare(2, 1);
+        Events e(converter);
+        const quint64 base = program == m_standIn ? 0 : 10;
+        const ConversionJob last = book(base + 1, "await-grant"), b = book(base + 2, "good"), c = book(base + 3, "good");
+        converter.start(last);
+        converter.start(b);
+        converter.start(c);  // queued: while it waits, the other worker is not idle
+        ASSERT_TRUE(e.waitEnds(3));
+        EXPECT_EQ(e.ends[last.id].status, 0) << e.ends[last.id].reason.toStdString();
+        EXPECT_EQ(e.said.mid(e.said.size() - 1), QStringList({QStringLiteral("ended %1").arg(last.id)}));
+        EXPECT_TRUE(Contents(last.log).contains("\ngranted 2\n"));
+        QByteArray grants;
+        for (const QByteArray& line : Contents(events).split('\n'))
+            if (line.startsWith("grant")) grants += line + '\n';
+        EXPECT_EQ(grants, QByteArray("grant ") + QByteArray::number(last.id) + " 2\n");  // once, to the one busy worker
+    }
 }
 
 // A worker replaced for its memory leaves the next book to its replacement.
