@@ -402,6 +402,157 @@ def renderers_wanted(environ):
 # }}}
 
 
+# Renderers kept from book to book {{{
+
+class BookFiles:
+    """A book's container as calibre's URL handler reads it, its names under
+    a prefix of the book's own: a renderer kept from book to book never
+    serves an earlier book's file, cached under the same address."""
+
+    def __init__(self, container, prefix):
+        self.container, self.prefix = container, prefix
+        self.mime_map = PrefixedMap(container.mime_map, prefix)
+
+    def name(self, name):
+        return name[len(self.prefix):] if name.startswith(self.prefix) else name
+
+    def open(self, name, *args, **kwargs):
+        return self.container.open(self.name(name), *args, **kwargs)
+
+    def __getattr__(self, attr):
+        return getattr(self.container, attr)
+
+
+class PrefixedMap:
+
+    def __init__(self, mapping, prefix):
+        self.mapping, self.prefix = mapping, prefix
+
+    def get(self, name, default=None):
+        return self.mapping.get(name[len(self.prefix):] if name.startswith(self.prefix) else name, default)
+
+
+def keeping_problem(hw):
+    """Why calibre's render manager cannot be kept for the next book, or ''."""
+    manager, handler = calibres_own(hw, 'RenderManager'), getattr(hw, 'UrlSchemeHandler', None)
+    renderer = calibres_own(hw, 'Renderer')
+    if not all(callable(c) for c in (manager, handler, renderer, getattr(hw, 'setup_unix_signals', None))):
+        return 'no RenderManager, UrlSchemeHandler, Renderer or setup_unix_signals in calibre.ebooks.pdf.html_writer'
+    expected = (
+        (manager, '__init__', ('url_handler', 'interceptor', 'profile', 'setup_unix_signals', 'original_signal_handlers')),
+        (handler, 'requestStarted', ('container', 'mime_map', 'open')),
+        (renderer, '__init__', ('log',)),
+        (hw, 'job_for_name', ()),
+    )
+    for owner, name, names in expected:
+        problem = code_problem(owner, name, None, names)
+        if problem:
+            return problem
+    if '/book/' not in hw.job_for_name.__code__.co_consts or '/book/' not in handler.requestStarted.__code__.co_consts:
+        return "calibre's book files are no longer under /book/"
+    return ''
+
+
+def calibres_own(hw, name):
+    """calibre's class under the wrappers installed over it."""
+    cls = getattr(hw, name, None)
+    mro = getattr(cls, '__mro__', ())
+    return next((c for c in mro if c.__module__ == hw.__name__ and c.__name__ == name), cls)
+
+
+class RendererKeeper:
+    """One render manager, its web profile and its renderers (each a page
+    with a renderer process) for every book of the worker: a book then pays
+    no renderer start-up. Each book's files get addresses of their own. A
+    book that fails leaves its manager behind, as do other settings."""
+
+    def __init__(self, hw):
+        self.hw, self.base = hw, hw.RenderManager
+        self.manager, self.key, self.books = None, None, 0
+        keeper = self
+
+        class KeptRenderManager(self.base):
+
+            def convert_html_files(self, jobs, *args, **kwargs):
+                jobs = [(keeper.address(path), *rest) for path, *rest in jobs]
+                return keeper.base.convert_html_files(self, jobs, *args, **kwargs)
+
+        self.kept_class = KeptRenderManager
+        self.prefix = ''
+
+    def address(self, path):
+        return '/book/' + self.prefix + path[len('/book/'):] if path.startswith('/book/') else path
+
+    def settings_of(self, opts):
+        # What a renderer takes from the options as it is made (its fonts).
+        return tuple((n, getattr(opts, n, None)) for n in self.hw.Renderer.__init__.__code__.co_names
+                     if n.startswith('pdf_'))
+
+    def __call__(self, opts, log, container):
+        self.books += 1
+        self.prefix = f'quorvane-{self.books}/'
+        m, key = self.manager, self.settings_of(opts)
+        if m is None or key != self.key:
+            self.drop()
+            m = self.manager = self.kept_class(opts, log, container)
+            self.key = key
+        else:
+            m.opts, m.log, m.interceptor.log = opts, log, log
+            for w in m.workers:
+                w.log = log
+            # A renderer granted for an earlier book goes.
+            while len(m.workers) > max(1, getattr(m, 'max_workers', 1)):
+                m.workers.pop().deleteLater()
+            m.signal_notifier.deleteLater()  # its pipe was closed after the last book
+            m.original_signal_handlers = self.hw.setup_unix_signals(m)
+        m.url_handler.container = BookFiles(container, self.prefix)
+        return m
+
+    def profile(self):
+        return None if self.manager is None else self.manager.profile
+
+    def book_ended(self, converted):
+        """Lets go of the book; a failed one takes its manager with it."""
+        m = self.manager
+        if m is None:
+            return
+        if not converted:
+            return self.drop()
+        m.url_handler.container, m.results, m.pending = None, {}, []
+
+    def drop(self):
+        m, self.manager, self.key = self.manager, None, None
+        if m is None:
+            return
+        from qt.core import sip
+        profile = m.profile
+        m.workers = []
+        if not sip.isdeleted(m):
+            sip.delete(m)  # its renderers with it, before their profile
+        if not sip.isdeleted(profile):
+            profile.deleteLater()
+
+
+KEEPER = None
+
+
+def keep_renderers():
+    """Installs the renderer keeper last, over every other wrapper of the
+    manager; returns '' or why it was not."""
+    global KEEPER
+    try:
+        from calibre.ebooks.pdf import html_writer as hw
+        problem = keeping_problem(hw)
+        if not problem:
+            KEEPER = RendererKeeper(hw)
+            hw.RenderManager = KEEPER
+        return problem
+    except Exception as exc:
+        return f'{type(exc).__name__}: {exc}'
+
+# }}}
+
+
 # Progress while rendering {{{
 
 class Beat(str):
@@ -719,8 +870,9 @@ class JobState:
         for name in set(self.temp_entries()) - self.temp:
             path = os.path.join(base_dir(), name)
             shutil.rmtree(path, ignore_errors=True) if os.path.isdir(path) else os.remove(path)
+        kept = KEEPER.profile() if KEEPER is not None else None
         for profile in self.web_profiles():
-            if id(profile) not in self.profiles:
+            if id(profile) not in self.profiles and profile is not kept:
                 profile.deleteLater()
         from qt.core import QApplication, QEvent
         if QApplication.instance() is not None:
@@ -760,6 +912,8 @@ def convert_book(job, channel, notice):
                     pass
             state = quietly(JobState)
             reason = run_ebook_convert(job, Progress(job['id'], channel.send, channel.offer))
+            if KEEPER is not None:
+                quietly(lambda: KEEPER.book_ended(reason is None))
             if state is not None:
                 quietly(state.forget)
     channel.send({'id': job['id'], 'done': True} if reason is None else {'id': job['id'], 'failed': reason})
@@ -809,6 +963,9 @@ def main():
     beats = report_rendered_files()
     if beats:
         say(f'no progress is reported per rendered file ({beats})')
+    kept = keep_renderers()  # last: it wraps what the others made
+    if kept:
+        say(f'renderers are started for each book ({kept})')
     channel.send({'ready': True, 'fast': not problem})
     for line in inbox:
         if not line.strip():

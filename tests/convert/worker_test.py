@@ -12,6 +12,7 @@ import re
 import resource
 import selectors
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -58,6 +59,24 @@ class Worker:
 
     def descriptors(self):
         return sorted(map(int, os.listdir(f'/proc/{self.proc.pid}/fd')))
+
+    def renderers(self):
+        """The pids of calibre's renderer processes: what the worker's web
+        engine zygotes forked (they keep the zygote's command line)."""
+        def children(pid):
+            try:
+                with open(f'/proc/{pid}/task/{pid}/children') as f:
+                    return set(map(int, f.read().split()))
+            except OSError:
+                return set()
+
+        def is_zygote(pid):
+            try:
+                with open(f'/proc/{pid}/cmdline', 'rb') as f:
+                    return b'--type=zygote' in f.read()
+            except OSError:
+                return False
+        return set().union(*(children(z) for z in children(self.proc.pid) if is_zygote(z)))
 
     def idle_descriptors(self, expected=None):
         """The descriptors once the renderer's own threads have closed the
@@ -143,9 +162,9 @@ class WorkerCase(unittest.TestCase):
         return {'id': job_id, 'input': source, 'output': self.path(f'.book-{job_id}.pdf.quorvane-x.pdf'),
                 'log': self.path(f'converter-{job_id}.log'), 'options': list(options)}
 
-    def chaptered_book(self):
+    def chaptered_book(self, chapters=4):
         """A LIT book with chapters, so outlines have something to compare."""
-        title, text, _ = make_books.novel(1, make_books.source_words(), chapters=4, paras=4)
+        title, text, _ = make_books.novel(1, make_books.source_words(), chapters=chapters, paras=4)
         with open(self.path('chapters.html'), 'w', encoding='utf-8') as f:
             f.write(text)
         subprocess.run(['ebook-convert', self.path('chapters.html'), self.path('chapters.lit'), '--title', title],
@@ -208,7 +227,7 @@ class QualityGate(WorkerCase):
         books.append((self.chaptered_book(), ['--paper-size', 'a4']))
         worker = Worker(self.env)
         self.assertEqual(worker.ready, {'ready': True, 'fast': True})
-        results = []
+        results, renderers = [], []
         for job_id, (source, options) in enumerate(books, 1):
             job = self.job(job_id, source, options)
             progress, end = worker.convert(job)
@@ -217,8 +236,13 @@ class QualityGate(WorkerCase):
             with open(job['log'], encoding='utf-8') as f:
                 self.assertIn('Output saved to', f.read())
             results.append(job)
-        status, rest, _ = worker.close()
+            renderers.append(worker.renderers())
+        # One renderer for every book: its pages, and their addresses, never mixed up books.
+        self.assertTrue(renderers[0])
+        self.assertEqual(renderers, [renderers[0]] * len(books))
+        status, rest, said = worker.close()
         self.assertEqual((status, rest), (0, b''))
+        self.assertNotIn('renderers are started for each book', said)
         for job in results:
             facts = self.assert_same_pdf(job['output'], self.plain(job), os.path.basename(job['input']))
             self.assertNotEqual(facts['title'], '')
@@ -295,6 +319,26 @@ class RenderProgress(WorkerCase):
         self.assertEqual(log.count('BrokenPipeError: the host went away'), SPINE_FILES)
         sent, stages = rendering(progress, log)
         self.assertLessEqual(len(sent), len(stages), progress)
+
+
+class Signals(WorkerCase):
+
+    def test_term_while_a_later_book_renders_ends_that_book(self):
+        """The kept renderers' manager hears TERM in every book, not only in
+        the one it was made for."""
+        book = self.chaptered_book(chapters=12)
+        worker = Worker(dict(self.env, QUORVANE_RENDERERS='1'))  # one renderer: a long render loop
+        self.assertEqual(worker.convert(self.job(1, book))[1], {'id': 1, 'done': True})
+        worker.send(json.dumps(self.job(2, book)))
+        # calibre's PDF stage reports 0.703 once its markup is done; the files' beats follow.
+        while (answer := worker.read()).get('progress', 1) <= 0.703:
+            pass
+        self.assertLess(answer.get('progress', 1), 0.85, 'the render loop is nearly over')
+        os.kill(worker.proc.pid, signal.SIGTERM)
+        while 'progress' in (answer := worker.read()):
+            pass
+        self.assertEqual(answer, {'id': 2, 'failed': 'Kill signal received'})
+        self.assertEqual(worker.close()[:2], (0, b''))
 
 
 class Descriptors(WorkerCase):
@@ -394,7 +438,7 @@ class Protocol(WorkerCase):
 
 if __name__ == '__main__':
     # calibre-debug runs this file in its own namespace, so the cases are named.
-    cases = (QualityGate, RenderProgress, Descriptors, BrokenBooks, Protocol)
+    cases = (QualityGate, RenderProgress, Signals, Descriptors, BrokenBooks, Protocol)
     only = os.environ.get('QV_ONLY')  # one case class, while working on it
     suite = unittest.TestSuite(unittest.defaultTestLoader.loadTestsFromTestCase(case)
                                for case in cases if not only or case.__name__ == only)

@@ -346,6 +346,106 @@ class Internals(unittest.TestCase):
                 self.assertIn(problem, qw.internals_problem(module))
 
 
+class KeptRenderers(unittest.TestCase):
+
+    def test_this_calibre_can_keep_its_renderers(self):
+        from calibre.ebooks.pdf import html_writer as hw
+        self.assertEqual(qw.keeping_problem(hw), '')
+
+    def test_other_calibres_keep_renderers_per_book(self):
+        from calibre.ebooks.pdf import html_writer as hw
+
+        def module(**changes):
+            names = {n: getattr(hw, n) for n in ('RenderManager', 'UrlSchemeHandler', 'Renderer', 'setup_unix_signals',
+                                                 'job_for_name')}
+            names.update(changes, __name__=hw.__name__)
+            return types.SimpleNamespace(**names)
+        table = [
+            ('no handler', module(UrlSchemeHandler=None), 'no RenderManager, UrlSchemeHandler'),
+            ('files served otherwise', module(UrlSchemeHandler=subclass(
+                hw.UrlSchemeHandler, requestStarted=lambda self, rq: self.book.read(rq))), 'no longer uses container'),
+            ('books elsewhere', module(job_for_name=lambda c, name, m, p: ('/files/' + name, p, name)),
+             'no longer under /book/'),
+        ]
+        for name, altered_module, problem in table:
+            with self.subTest(name):
+                self.assertIn(problem, qw.keeping_problem(altered_module))
+
+    def test_a_books_files_are_read_under_its_prefix(self):
+        container = types.SimpleNamespace(mime_map={'index.html': 'application/xhtml+xml'}, root='/tmp/book',
+                                          open=lambda name, mode='rb': name)
+        files = qw.BookFiles(container, 'quorvane-3/')
+        for asked, read in (('quorvane-3/index.html', 'index.html'), ('quorvane-3/sub/a.css', 'sub/a.css'),
+                            ('index.html', 'index.html'), ('quorvane-30/x.css', 'quorvane-30/x.css')):
+            self.assertEqual(files.open(asked), read)
+        self.assertEqual(files.mime_map.get('quorvane-3/index.html'), 'application/xhtml+xml')
+        self.assertIsNone(files.mime_map.get('quorvane-3/missing.css'))
+        self.assertEqual(files.root, '/tmp/book')
+
+    def test_one_manager_for_every_book_until_one_fails_or_fonts_change(self):
+        from calibre.gui2 import ensure_app
+        from qt.core import QObject, sip
+        ensure_app()
+        made, pipes = [], []
+
+        class Page(QObject):
+            def __init__(self):
+                QObject.__init__(self)
+                self.log = None
+
+        class Manager(QObject):
+            def __init__(self, opts, log, container):
+                QObject.__init__(self)
+                made.append(self)
+                self.opts, self.log, self.max_workers = opts, log, 1
+                self.interceptor = types.SimpleNamespace(log=log)
+                self.url_handler = types.SimpleNamespace(container=container)
+                self.profile = QObject()
+                self.workers = [Page()]
+                self.original_signal_handlers = setup(self)
+
+            def convert_html_files(self, jobs, *args, **kwargs):
+                self.converted = jobs
+                return {}
+
+        class Renderer:
+            def __init__(self, opts):
+                self.size = opts.pdf_default_font_size
+
+        def setup(owner):
+            owner.signal_notifier = QObject(owner)
+            pipes.append(owner.signal_notifier)
+            return {}
+        hw = types.SimpleNamespace(__name__='fake', RenderManager=Manager, Renderer=Renderer, setup_unix_signals=setup)
+        keeper = qw.RendererKeeper(hw)
+        opts = types.SimpleNamespace(pdf_default_font_size=20)
+
+        def book(n):
+            return types.SimpleNamespace(mime_map={}, name=n)
+        first = keeper(opts, 'log 1', book(1))
+        first.convert_html_files([('/book/index.html', 'layout', 'index.html'), ('/mathjax/x.js', 'layout', 'x')])
+        self.assertEqual(first.converted, [('/book/quorvane-1/index.html', 'layout', 'index.html'),
+                                           ('/mathjax/x.js', 'layout', 'x')])
+        keeper.book_ended(True)
+        first.workers.append(Page())  # a renderer granted for the first book
+        second = keeper(opts, 'log 2', book(2))
+        self.assertIs(second, first)
+        self.assertEqual((len(second.workers), second.workers[0].log, second.log, second.interceptor.log),
+                         (1, 'log 2', 'log 2', 'log 2'))
+        self.assertEqual(second.url_handler.container.container.name, 2)
+        self.assertEqual(len(pipes), 2)  # TERM is heard in this book too
+        second.convert_html_files([('/book/index.html', 'layout', 'index.html')])
+        self.assertEqual(second.converted, [('/book/quorvane-2/index.html', 'layout', 'index.html')])
+        keeper.book_ended(False)
+        self.assertTrue(sip.isdeleted(first))  # a failed book's renderers are not trusted again
+        third = keeper(opts, 'log 3', book(3))
+        self.assertEqual(len(made), 2)
+        fourth = keeper(types.SimpleNamespace(pdf_default_font_size=12), 'log 4', book(4))
+        self.assertEqual(len(made), 3)  # other fonts: renderers made for them
+        self.assertTrue(sip.isdeleted(third))
+        self.assertIsNot(fourth, third)
+
+
 class Renderers(unittest.TestCase):
 
     def test_a_worker_starts_no_more_renderers_than_its_share(self):
@@ -459,5 +559,5 @@ if __name__ == '__main__':
     # calibre-debug runs this file in its own namespace, so the cases are named.
     suite = unittest.TestSuite(unittest.defaultTestLoader.loadTestsFromTestCase(case)
                                for case in (Protocol, Progress, RenderBeats, SignalPipes, FullDisk, ClearUp, Reasons,
-                                            Internals, Renderers))
+                                            Internals, KeptRenderers, Renderers))
     sys.exit(not unittest.TextTestRunner(verbosity=2).run(suite).wasSuccessful())
