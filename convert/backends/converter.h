@@ -68,9 +68,10 @@ public:
     // began() as each book's conversion begins; one that takes none begins
     // each book as it gets it.
     virtual int queuesAhead() const { return 0; }
-    // How many books the run converts at once (the converters to keep), and
-    // how many renderers each may start for a book's pages (0: calibre's own number).
-    virtual void setShare(int /*converters*/, int /*renderersEach*/) {}
+    // How many books the run converts at once (the converters to keep), how
+    // many renderers each may start for a book's pages (0: calibre's own
+    // number), and the cores that share was made of (0: unknown).
+    virtual void setShare(int /*converters*/, int /*renderersEach*/, int /*cores*/) {}
 
 signals:
     void began(quint64 id);  // only from a converter that queues ahead

@@ -79,9 +79,10 @@ void WorkerConverter::start(const ConversionJob& job) {
     m_pending.push_back(job);  // the first worker to finish a book takes it at once
 }
 
-void WorkerConverter::setShare(int workers, int renderersEach) {
+void WorkerConverter::setShare(int workers, int renderersEach, int cores) {
     m_poolSize = workers > 0 ? workers : INT_MAX;
     m_renderersEach = std::max(0, renderersEach);
+    m_cores = std::max(0, cores);
     // Read by the worker as it starts; the per-book converters keep calibre's own number.
     if (renderersEach > 0) m_setup.environment.insert(QStringLiteral("QUORVANE_RENDERERS"), QString::number(renderersEach));
     else m_setup.environment.remove(QStringLiteral("QUORVANE_RENDERERS"));
@@ -238,7 +239,7 @@ void WorkerConverter::finishBook(Worker* w, int32_t status, const QString& reaso
     postGrants();
 }
 
-// Once the run has handed out what it hands out on hearing an end.
+// Weighed once the events now waiting have run.
 void WorkerConverter::postGrants() {
     if (m_grantPosted) return;
     m_grantPosted = true;
@@ -246,15 +247,20 @@ void WorkerConverter::postGrants() {
 }
 
 // The run's last books get the cores of the workers that have nothing left
-// to convert: each busy worker may start more renderers for its book.
+// to convert: those go, with their renderers and memory, and each busy
+// worker may start more renderers for its book. Only while no book is queued:
+// the run hands out its next book as it hears an end, before this runs.
 void WorkerConverter::grantIdleCores() {
     m_grantPosted = false;
     if (m_stopping || m_fallback || !m_pending.empty()) return;
     const int busy = int(std::count_if(m_workers.begin(), m_workers.end(),
                                        [](const auto& w) { return !w->retiring && w->job; }));
-    const int each = RenderersGranted(m_poolSize, m_renderersEach, busy);
+    const int each = RenderersGranted(m_poolSize, m_renderersEach, busy, m_cores);
+    if (each <= m_renderersEach) return;
+    for (const auto& w : m_workers)
+        if (!w->retiring && !w->job) retire(w.get());
     for (const auto& w : m_workers) {
-        if (w->retiring || !w->sent || each <= std::max(w->granted, m_renderersEach)) continue;
+        if (w->retiring || !w->sent || each <= w->granted) continue;
         w->granted = each;
         w->process->write(WorkerGrantLine(w->job->id, each));
     }

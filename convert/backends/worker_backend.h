@@ -27,11 +27,14 @@ inline constexpr qint64 kDefaultWorkerMemoryBound = 1536LL * 1024 * 1024;
 inline bool WorkerNeedsReplacing(qint64 treeBytes, qint64 boundBytes) { return boundBytes > 0 && treeBytes > boundBytes; }
 
 // The renderers each of busy workers may use once the others are idle: the
-// pool's share of the cores (workers × renderersEach) split among them, never
-// less than its own share; 0 when calibre decides (no share) or none is busy.
-inline int RenderersGranted(int workers, int renderersEach, int busy) {
+// pool's share of the cores (workers × renderersEach) split among them, at
+// most the cores (0: unknown), never less than its own share; 0 when calibre
+// decides (no share) or none is busy.
+inline int RenderersGranted(int workers, int renderersEach, int busy, int cores) {
     if (workers <= 0 || workers == INT_MAX || renderersEach <= 0 || busy <= 0) return 0;
-    return int(std::max<long long>(renderersEach, 1LL * workers * renderersEach / busy));
+    long long each = 1LL * workers * renderersEach / busy;
+    if (cores > 0) each = std::min<long long>(each, cores);
+    return int(std::max<long long>(renderersEach, each));
 }
 
 // calibre's worker is ready within seconds; one still silent after this will not be.
@@ -65,7 +68,7 @@ public:
     // and a new one.
     void abandon(quint64 id) override;
     int queuesAhead() const override { return kQueuedAhead; }
-    void setShare(int workers, int renderersEach) override;
+    void setShare(int workers, int renderersEach, int cores) override;
     static constexpr int kQueuedAhead = 1;
 
     // A worker whose process tree holds more than this after a book is
@@ -125,6 +128,7 @@ private:
     std::deque<ConversionJob> m_pending;  // handed out ahead of need, waiting for a worker
     int m_poolSize = INT_MAX;
     int m_renderersEach = 0;  // 0: calibre's own number
+    int m_cores = 0;          // 0: unknown
     bool m_grantPosted = false;
     bool m_stopping = false;
     int m_spawned = 0;

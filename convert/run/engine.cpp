@@ -241,7 +241,7 @@ void ConversionEngine::converterReady(std::unique_ptr<Converter> converter, bool
     if (m_converter) {
         // Queued: the run never acts inside a converter's own signal, so a message
         // shown meanwhile cannot pull the process object out from under that signal.
-        m_converter->setShare(m_simultaneous, m_renderers);
+        m_converter->setShare(m_simultaneous, m_renderers, cores);
         connect(m_converter.get(), &Converter::began, this, &ConversionEngine::onBegan, Qt::QueuedConnection);
         connect(m_converter.get(), &Converter::ended, this, &ConversionEngine::onEnded, Qt::QueuedConnection);
         connect(m_converter.get(), &Converter::progress, this, &ConversionEngine::onProgress, Qt::QueuedConnection);

@@ -206,7 +206,7 @@ struct Events {
 
 TEST_F(WorkerConverterTest, ABookQueuedBehindAnotherBeginsAsThatOneEnds) {
     WorkerConverter converter(setup());
-    converter.setShare(1, 1);
+    converter.setShare(1, 1, 2);
     Events e(converter);
     const ConversionJob a = book(1, "fail:slow to fail"), b = book(2, "good"), c = book(3, "good");
     converter.start(a);
@@ -226,7 +226,7 @@ TEST_F(WorkerConverterTest, WhatHappensToABookQueuedBehindAnother) {
     for (const Then then : {Then::Stop, Then::Abandon, Then::Dies}) {
         SCOPED_TRACE(int(then));
         WorkerConverter converter(setup());
-        converter.setShare(1, 1);
+        converter.setShare(1, 1, 2);
         Events e(converter);
         const quint64 base = 10 * (int(then) + 1);
         const ConversionJob current = book(base + 1, then == Then::Dies ? "die" : "hang"), queued = book(base + 2, "good");
@@ -259,15 +259,18 @@ TEST_F(WorkerConverterTest, WhatHappensToABookQueuedBehindAnother) {
 
 TEST(RenderersGranted, TheIdleCoresAreSplitAmongTheBusyWorkers) {
     struct Case {
-        int workers, each, busy, granted;
+        int workers, each, busy, cores, granted;
     } cases[] = {
-        {2, 1, 1, 2}, {2, 1, 2, 1}, {4, 1, 1, 4}, {4, 1, 2, 2}, {4, 1, 3, 1}, {3, 2, 2, 3},
-        {1, 2, 1, 2},                 // one worker already has every core
-        {2, 0, 1, 0},                 // calibre's own number: nothing to grant
-        {0, 1, 1, 0}, {INT_MAX, 1, 1, 0}, {2, 1, 0, 0},
+        {2, 1, 1, 2, 2}, {2, 1, 2, 2, 1}, {4, 1, 1, 4, 4}, {4, 1, 2, 4, 2}, {4, 1, 3, 4, 1}, {3, 2, 2, 6, 3},
+        {1, 2, 1, 2, 2},                   // one worker already has every core
+        {4, 1, 1, 2, 2}, {4, 1, 3, 2, 1},  // a fixed number above the cores: never more than the cores
+        {3, 2, 1, 0, 6},                   // cores unknown
+        {2, 0, 1, 2, 0},                   // calibre's own number: nothing to grant
+        {0, 1, 1, 2, 0}, {INT_MAX, 1, 1, 2, 0}, {2, 1, 0, 2, 0},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(RenderersGranted(c.workers, c.each, c.busy), c.granted) << c.workers << " " << c.each << " " << c.busy;
+        EXPECT_EQ(RenderersGranted(c.workers, c.each, c.busy, c.cores), c.granted)
+            << c.workers << " " << c.each << " " << c.busy << " " << c.cores;
 }
 
 // The run's last book gets the idle worker's renderers, and only once no
@@ -283,7 +286,7 @@ TEST_F(WorkerConverterTest, TheLastBookGetsTheIdleWorkersRenderers) {
         const QString events = m_dir.filePath(QFileInfo(program).fileName() + ".events");
         s.environment.insert("QV_EVENTS", events);
         WorkerConverter converter(s);
-        converter.setShare(2, 1);
+        converter.setShare(2, 1, 2);
         Events e(converter);
         const quint64 base = program == m_standIn ? 0 : 10;
         const ConversionJob last = book(base + 1, "await-grant"), b = book(base + 2, "good"), c = book(base + 3, "good");
@@ -298,13 +301,16 @@ TEST_F(WorkerConverterTest, TheLastBookGetsTheIdleWorkersRenderers) {
         for (const QByteArray& line : Contents(events).split('\n'))
             if (line.startsWith("grant")) grants += line + '\n';
         EXPECT_EQ(grants, QByteArray("grant ") + QByteArray::number(last.id) + " 2\n");  // once, to the one busy worker
+        // The idle worker went with its renderers; the busy one converts on.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return Gone(pidOf(c)); }, kWaitMs));
+        EXPECT_FALSE(Gone(pidOf(last)));
     }
 }
 
 // A worker replaced for its memory leaves the next book to its replacement.
 TEST_F(WorkerConverterTest, AWorkerPastTheMemoryBoundLeavesTheQueueToANewOne) {
     WorkerConverter converter(setup());
-    converter.setShare(1, 1);
+    converter.setShare(1, 1, 2);
     converter.setMemoryBound(1);
     Events e(converter);
     const ConversionJob first = book(1, "good"), queued = book(2, "fail:slow to fail"), third = book(3, "good");
@@ -329,7 +335,7 @@ TEST_F(WorkerConverterTest, EachWorkerIsToldItsShareOfRenderers) {
         ConverterSetup s = setup(env);
         s.environment.insert("QUORVANE_RENDERERS", "9");  // an old value is never passed on
         WorkerConverter converter(s);
-        converter.setShare(2, share);
+        converter.setShare(2, share, 2);
         Events e(converter);
         converter.start(book(share + 1, "good"));
         ASSERT_TRUE(e.waitEnds(1));
