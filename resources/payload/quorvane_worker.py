@@ -383,6 +383,11 @@ def limit_renderers(count, hw=None, granted=lambda: 0):
         return f'{type(exc).__name__}: {exc}'
 
 
+def growing_calibre():
+    from calibre.ebooks.pdf import html_writer as hw
+    return can_grow(hw.RenderManager)
+
+
 def can_grow(manager):
     """Whether this calibre's render manager hands out its waiting files
     (pending) to idle renderers (working) where more can be added."""
@@ -404,20 +409,23 @@ def renderers_wanted(environ):
 
 # Renderers kept from book to book {{{
 
+LEAVE_WAIT = 5  # seconds a kept page may take to leave its book's document
+
 class BookFiles:
     """A book's container as calibre's URL handler reads it, its names under
     a prefix of the book's own: a renderer kept from book to book never
-    serves an earlier book's file, cached under the same address."""
+    serves an earlier book's file, cached under the same address. A name
+    outside the prefix is no file of this book (plain calibre would not
+    serve it either: it lies outside /book/)."""
 
     def __init__(self, container, prefix):
         self.container, self.prefix = container, prefix
         self.mime_map = PrefixedMap(container.mime_map, prefix)
 
-    def name(self, name):
-        return name[len(self.prefix):] if name.startswith(self.prefix) else name
-
     def open(self, name, *args, **kwargs):
-        return self.container.open(self.name(name), *args, **kwargs)
+        if not name.startswith(self.prefix):
+            raise FileNotFoundError(name)
+        return self.container.open(name[len(self.prefix):], *args, **kwargs)
 
     def __getattr__(self, attr):
         return getattr(self.container, attr)
@@ -429,7 +437,7 @@ class PrefixedMap:
         self.mapping, self.prefix = mapping, prefix
 
     def get(self, name, default=None):
-        return self.mapping.get(name[len(self.prefix):] if name.startswith(self.prefix) else name, default)
+        return self.mapping.get(name[len(self.prefix):], default) if name.startswith(self.prefix) else default
 
 
 def keeping_problem(hw):
@@ -468,7 +476,7 @@ class RendererKeeper:
 
     def __init__(self, hw):
         self.hw, self.base = hw, hw.RenderManager
-        self.manager, self.key, self.books = None, None, 0
+        self.manager, self.key, self.used = None, None, False
         keeper = self
 
         class KeptRenderManager(self.base):
@@ -489,8 +497,10 @@ class RendererKeeper:
                      if n.startswith('pdf_'))
 
     def __call__(self, opts, log, container):
-        self.books += 1
-        self.prefix = f'quorvane-{self.books}/'
+        import secrets
+        # Not to be guessed: a book cannot name another book's addresses.
+        self.prefix = f'{secrets.token_hex(8)}/'
+        self.used = True
         m, key = self.manager, self.settings_of(opts)
         if m is None or key != self.key:
             self.drop()
@@ -512,13 +522,37 @@ class RendererKeeper:
         return None if self.manager is None else self.manager.profile
 
     def book_ended(self, converted):
-        """Lets go of the book; a failed one takes its manager with it."""
-        m = self.manager
-        if m is None:
+        """Lets go of the book. A book that failed after it rendered takes its
+        manager with it, as does a page that cannot leave its document."""
+        m, used, self.used = self.manager, self.used, False
+        if m is None or not used:
             return
-        if not converted:
+        if not converted or not self.leave_documents(m):
             return self.drop()
         m.url_handler.container, m.results, m.pending = None, {}, []
+
+    @staticmethod
+    def leave_documents(m):
+        """Each kept page leaves its book's document, and any script still
+        running in it, before the worker waits for its next book; False when
+        one could not within LEAVE_WAIT seconds (its renderer is busy)."""
+        from qt.core import QEventLoop, QTimer, QUrl
+        from calibre.utils.monotonic import monotonic
+        pages, blank = list(m.workers), QUrl('about:blank')
+        for w in pages:
+            w.blockSignals(True)  # calibre's slots are for its book's pages only
+            w.setUrl(blank)
+        deadline, loop = monotonic() + LEAVE_WAIT, QEventLoop()
+        try:
+            while any(w.isLoading() or w.url() != blank for w in pages):
+                if monotonic() > deadline:
+                    return False
+                QTimer.singleShot(READY_POLL_MS, loop.quit)
+                loop.exec()
+            return True
+        finally:
+            for w in pages:
+                w.blockSignals(False)
 
     def drop(self):
         m, self.manager, self.key = self.manager, None, None
@@ -960,6 +994,8 @@ def main():
     renderers = limit_renderers(renderers_wanted(os.environ), granted=inbox.granted)
     if renderers:
         say(f'renderers are started as calibre decides ({renderers})')
+    elif renderers_wanted(os.environ) and not quietly(growing_calibre):
+        say("the last books start no more renderers (calibre's render manager hands out work otherwise)")
     beats = report_rendered_files()
     if beats:
         say(f'no progress is reported per rendered file ({beats})')

@@ -376,8 +376,13 @@ class KeptRenderers(unittest.TestCase):
                                           open=lambda name, mode='rb': name)
         files = qw.BookFiles(container, 'quorvane-3/')
         for asked, read in (('quorvane-3/index.html', 'index.html'), ('quorvane-3/sub/a.css', 'sub/a.css'),
-                            ('index.html', 'index.html'), ('quorvane-30/x.css', 'quorvane-30/x.css')):
+                            ('quorvane-3/quorvane-2/a.css', 'quorvane-2/a.css')):
             self.assertEqual(files.open(asked), read)
+        # Outside the book's prefix: an earlier book's address, or above the book.
+        for asked in ('index.html', 'quorvane-30/x.css', 'quorvane-2/a.css', 'quorvane-3'):
+            with self.assertRaises(FileNotFoundError):
+                files.open(asked)
+            self.assertIsNone(files.mime_map.get(asked))
         self.assertEqual(files.mime_map.get('quorvane-3/index.html'), 'application/xhtml+xml')
         self.assertIsNone(files.mime_map.get('quorvane-3/missing.css'))
         self.assertEqual(files.root, '/tmp/book')
@@ -388,10 +393,19 @@ class KeptRenderers(unittest.TestCase):
         ensure_app()
         made, pipes = [], []
 
-        class Page(QObject):
+        class Page(QObject):  # leaves its document at once, unless its renderer is stuck
             def __init__(self):
                 QObject.__init__(self)
-                self.log = None
+                self.log, self.address, self.stuck = None, None, False
+
+            def setUrl(self, url):
+                self.address = url
+
+            def url(self):
+                return self.address
+
+            def isLoading(self):
+                return self.stuck
 
         class Manager(QObject):
             def __init__(self, opts, log, container):
@@ -424,9 +438,13 @@ class KeptRenderers(unittest.TestCase):
             return types.SimpleNamespace(mime_map={}, name=n)
         first = keeper(opts, 'log 1', book(1))
         first.convert_html_files([('/book/index.html', 'layout', 'index.html'), ('/mathjax/x.js', 'layout', 'x')])
-        self.assertEqual(first.converted, [('/book/quorvane-1/index.html', 'layout', 'index.html'),
+        prefix = keeper.prefix
+        self.assertRegex(prefix, '^[0-9a-f]{16}/$')
+        self.assertEqual(first.converted, [('/book/' + prefix + 'index.html', 'layout', 'index.html'),
                                            ('/mathjax/x.js', 'layout', 'x')])
         keeper.book_ended(True)
+        self.assertEqual(first.workers[0].url().toString(), 'about:blank')  # its document left with the book
+        self.assertIsNone(first.url_handler.container)
         first.workers.append(Page())  # a renderer granted for the first book
         second = keeper(opts, 'log 2', book(2))
         self.assertIs(second, first)
@@ -435,13 +453,25 @@ class KeptRenderers(unittest.TestCase):
         self.assertEqual(second.url_handler.container.container.name, 2)
         self.assertEqual(len(pipes), 2)  # TERM is heard in this book too
         second.convert_html_files([('/book/index.html', 'layout', 'index.html')])
-        self.assertEqual(second.converted, [('/book/quorvane-2/index.html', 'layout', 'index.html')])
+        self.assertNotEqual(keeper.prefix, prefix)
+        self.assertEqual(second.converted, [('/book/' + keeper.prefix + 'index.html', 'layout', 'index.html')])
         keeper.book_ended(False)
         self.assertTrue(sip.isdeleted(first))  # a failed book's renderers are not trusted again
         third = keeper(opts, 'log 3', book(3))
         self.assertEqual(len(made), 2)
+        keeper.book_ended(True)
+        keeper.book_ended(False)  # a book that failed before it rendered: the manager stays
+        self.assertFalse(sip.isdeleted(third))
+        self.assertIs(keeper(opts, 'log 3', book(3)), third)
+        third.workers[0].stuck = True  # a script that keeps its renderer busy
+        self.addCleanup(setattr, qw, 'LEAVE_WAIT', qw.LEAVE_WAIT)
+        qw.LEAVE_WAIT = 0.05
+        keeper.book_ended(True)
+        self.assertTrue(sip.isdeleted(third))
+        third = keeper(opts, 'log 3', book(3))
+        self.assertEqual(len(made), 3)
         fourth = keeper(types.SimpleNamespace(pdf_default_font_size=12), 'log 4', book(4))
-        self.assertEqual(len(made), 3)  # other fonts: renderers made for them
+        self.assertEqual(len(made), 4)  # other fonts: renderers made for them
         self.assertTrue(sip.isdeleted(third))
         self.assertIsNot(fourth, third)
 
@@ -523,9 +553,13 @@ class Renderers(unittest.TestCase):
         self.assertEqual(len(m.pending), 1)  # calibre's hand-out still ran
 
     def test_a_manager_that_hands_out_work_otherwise_never_grows(self):
-        class Manager:
+        class Manager:  # hands out work from elsewhere than pending
             def __init__(self, opts):
                 self.max_workers = 8
+                self.workers, self.pending = [], ['f1', 'f2']
+
+            def create_worker(self):
+                self.workers.append(types.SimpleNamespace(working=False))
 
             def assign_work(self):
                 self.assigned = True
@@ -537,9 +571,11 @@ class Renderers(unittest.TestCase):
         self.assertFalse(qw.can_grow(Manager))
         self.assertEqual(qw.limit_renderers(2, module, granted=lambda: 8), '')
         m = module.RenderManager(None)
-        m.assign_work()
+        said = io.StringIO()
+        with contextlib.redirect_stderr(said):
+            m.assign_work()
         self.assertTrue(m.assigned)
-        self.assertEqual(m.max_workers, 2)
+        self.assertEqual((m.max_workers, m.workers, said.getvalue()), (2, [], ''))
 
     def test_a_calibre_that_decides_otherwise_is_left_alone(self):
         class Manager:
