@@ -186,9 +186,12 @@ def library(build, books, work, env):
     copy_books(books, os.path.join(work, 'x'))
     x = plain(os.path.join(work, 'x'), env, 4)
     show('ebook-convert, xargs -P4', x)
+    differ = sorted(set(differing(os.path.join(work, 'h'), os.path.join(work, 'x'), os.path.join(work, 'hp')))
+                    | set(differing(os.path.join(work, 'w-out'), os.path.join(work, 'x'), os.path.join(work, 'wp'))))
     print(f'  {n} books: headless / xargs -P4 {h["s"] / x["s"]:.3f}, window / xargs -P4 {w["s"] / x["s"]:.3f} '
           f'(goal <= 0.28); window / headless {w["s"] / h["s"]:.3f} (goal within 5 %); '
-          f'PSS peak {max(h["peak"], w["peak"]) / 1e9:.2f} GB (goal <= 1)', flush=True)
+          f'PSS peak {max(h["peak"], w["peak"]) / 1e9:.2f} GB (goal <= 1); '
+          f'pages that differ from plain ebook-convert: {differ or "none"}', flush=True)
     return h['s'] / n
 
 
@@ -197,11 +200,13 @@ def many(build, books, work, env, per_book):
     n = copy_books(books, os.path.join(work, 'm'), 500)
     r = headless(build, os.path.join(work, 'm'), env)
     show(f'{n} books, engine, headless', r)
-    early = max((p for done, p in r['samples'] if 50 <= done < 100), default=0)
-    late = max((p for done, p in r['samples'] if done >= n - 50), default=0)
+    # The largest books go first: both windows hold short books only, once
+    # the long ones are done, and the later one ends before the run's tail.
+    early = max((p for done, p in r['samples'] if 100 <= done < 150), default=0)
+    late = max((p for done, p in r['samples'] if n - 100 <= done < n - 50), default=0)
     ratio = f', {r["s"] / n / per_book:.3f} x the library\'s (goal within 10 %)' if per_book else ''
-    print(f'  {r["s"] / n:.3f} s a book{ratio}; PSS peak over books 50-100 {early / 1e6:.0f} MB, '
-          f'over the last 50 {late / 1e6:.0f} MB (goal: no growth)', flush=True)
+    print(f'  {r["s"] / n:.3f} s a book{ratio}; PSS peak over books 100-150 {early / 1e6:.0f} MB, '
+          f'over books {n - 100}-{n - 50} {late / 1e6:.0f} MB (goal: no growth)', flush=True)
 
 
 def main(argv):
