@@ -385,7 +385,7 @@ def limit_renderers(count, hw=None, granted=lambda: 0):
 
 def growing_calibre():
     from calibre.ebooks.pdf import html_writer as hw
-    return can_grow(hw.RenderManager)
+    return can_grow(calibres_own(hw, 'RenderManager'))
 
 
 def can_grow(manager):

@@ -268,6 +268,7 @@ class QualityGate(WorkerCase):
             status, rest, said = worker.close()
             self.assertEqual((status, rest), (0, b''))
             self.assertNotIn('renderers are started as calibre decides', said)  # the share was taken
+            self.assertNotIn('start no more renderers', said)
         with open(jobs[0]['log'], encoding='utf-8') as f:
             self.assertIn('quorvane-worker: 2 renderers from here on', f.read())
         for job in jobs:
