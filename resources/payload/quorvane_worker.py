@@ -472,7 +472,8 @@ class RendererKeeper:
     """One render manager, its web profile and its renderers (each a page
     with a renderer process) for every book of the worker: a book then pays
     no renderer start-up. Each book's files get addresses of their own. A
-    book that fails leaves its manager behind, as do other settings."""
+    book that failed after it rendered, or other font settings, get a new
+    manager."""
 
     def __init__(self, hw):
         self.hw, self.base = hw, hw.RenderManager
