@@ -951,7 +951,22 @@ def convert_book(job, channel, notice):
                 quietly(lambda: KEEPER.book_ended(reason is None))
             if state is not None:
                 quietly(state.forget)
+                quietly(settle_heap)
     channel.send({'id': job['id'], 'done': True} if reason is None else {'id': job['id'], 'failed': reason})
+
+
+HEAP_SETTLED = False
+
+
+def settle_heap():
+    """Once, after the first book's clear-up: what calibre loaded for a book
+    stays for the worker's life, so it leaves the collector's sight and
+    each later book's collection walks only what books since made (a full
+    collection per book cost about 50 ms, a sixth of a short book)."""
+    global HEAP_SETTLED
+    if not HEAP_SETTLED:
+        HEAP_SETTLED = True
+        gc.freeze()
 
 
 def quietly(step):

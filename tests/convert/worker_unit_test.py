@@ -257,6 +257,20 @@ class FullDisk(unittest.TestCase):
 
 class ClearUp(unittest.TestCase):
 
+    def test_the_heap_is_settled_once_after_the_first_book(self):
+        import gc
+        self.addCleanup(gc.unfreeze)
+        self.addCleanup(setattr, qw, 'HEAP_SETTLED', qw.HEAP_SETTLED)
+        gc.unfreeze()
+        qw.HEAP_SETTLED = False
+        qw.settle_heap()
+        settled = gc.get_freeze_count()
+        self.assertGreater(settled, 1000)  # calibre's modules and what the book loaded
+        later_book = [[n] for n in range(1000)]
+        qw.settle_heap()
+        self.assertEqual(gc.get_freeze_count(), settled)  # a later book's objects stay collectable
+        self.assertTrue(later_book)
+
     def test_a_book_left_in_calibres_plugins_is_forgotten(self):
         from calibre.customize.ui import plugin_for_output_format
         pdf = plugin_for_output_format('pdf')
