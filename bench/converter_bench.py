@@ -162,6 +162,10 @@ def show(label, r):
 
 def ten(build, books, work, env):
     print('ten books:', flush=True)
+    # A warm-up, untimed: the first run after a quiet while ran slower here,
+    # and that would fall on whichever way went first.
+    copy_books(books, os.path.join(work, 'warm-up'))
+    headless(build, os.path.join(work, 'warm-up'), env)
     ours = os.path.join(work, 'ours')
     copy_books(books, ours)
     r = headless(build, ours, env)
