@@ -100,7 +100,6 @@ int WorkerConverter::working() const {
 
 void WorkerConverter::hold(Worker* w, const ConversionJob& job) {
     w->job = job;
-    w->granted = 0;
     if (w->ready) sendJob(w);
     emit began(job.id);
 }
@@ -211,6 +210,7 @@ void WorkerConverter::sendJob(Worker* w) {
     const ConversionJob& j = *w->job;
     w->process->write(WorkerJobLine(j.id, j.input, j.temporary, j.log, m_setup.options));
     w->sent = true;
+    w->granted = 0;  // grants go only to books whose line is out
     postGrants();  // a worker slow to start may get the last book after the others finished theirs
 }
 
@@ -228,7 +228,6 @@ void WorkerConverter::finishBook(Worker* w, int32_t status, const QString& reaso
     std::optional<quint64> next;
     if (!w->retiring && !m_pending.empty()) {
         w->job = m_pending.front();
-        w->granted = 0;
         m_pending.pop_front();
         sendJob(w);
         next = w->job->id;

@@ -423,9 +423,10 @@ class BookFiles:
         self.mime_map = PrefixedMap(container.mime_map, prefix)
 
     def open(self, name, *args, **kwargs):
-        if not name.startswith(self.prefix):
+        own = in_book(name, self.prefix)
+        if own is None:
             raise FileNotFoundError(name)
-        return self.container.open(name[len(self.prefix):], *args, **kwargs)
+        return self.container.open(own, *args, **kwargs)
 
     def __getattr__(self, attr):
         return getattr(self.container, attr)
@@ -437,7 +438,13 @@ class PrefixedMap:
         self.mapping, self.prefix = mapping, prefix
 
     def get(self, name, default=None):
-        return self.mapping.get(name[len(self.prefix):], default) if name.startswith(self.prefix) else default
+        own = in_book(name, self.prefix)
+        return default if own is None else self.mapping.get(own, default)
+
+
+def in_book(name, prefix):
+    """The book's own name for an address under its prefix, else None."""
+    return name[len(prefix):] if name.startswith(prefix) else None
 
 
 def keeping_problem(hw):
