@@ -73,36 +73,40 @@ def converters_pss(root):
 
 
 class Watch:
-    """Samples the converters' PSS, with how many PDFs were done then."""
+    """Samples the converters' PSS every `every` seconds, with how many PDFs
+    were done then. A sample reads smaps_rollup of every converter process:
+    about 30 ms of CPU here, taken from the run it watches."""
 
-    def __init__(self, root, pdfs):
-        self.root, self.pdfs, self.samples, self.running = root, pdfs, [], True
+    def __init__(self, root, pdfs, every):
+        self.root, self.pdfs, self.every, self.samples, self.running = root, pdfs, every, [], True
         self.thread = threading.Thread(target=self.watch, daemon=True)
-        self.thread.start()
+        if every:
+            self.thread.start()
 
     def watch(self):
         while self.running:
             done = len(glob.glob(os.path.join(self.pdfs, '*.pdf')))
             self.samples.append((done, converters_pss(self.root)))
-            time.sleep(0.25)
+            time.sleep(self.every)
 
     def stop(self):
         self.running = False
-        self.thread.join()
+        if self.every:
+            self.thread.join()
         return self
 
 
-def timed(cmd, env, pdfs):
+def timed(cmd, env, pdfs, every):
     busy0, total0 = cpu_times()
     started = time.monotonic()
     proc = subprocess.Popen(cmd, env=env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
-    watch = Watch(proc.pid, pdfs)
+    watch = Watch(proc.pid, pdfs, every)
     out, _ = proc.communicate()
     seconds = time.monotonic() - started
     watch.stop()
     busy1, total1 = cpu_times()
     return {'s': seconds, 'busy': 100.0 * (busy1 - busy0) / max(1, total1 - total0),
-            'peak': max((p for _, p in watch.samples), default=0), 'samples': watch.samples, 'said': out.strip()}
+            'peak': max((p for _, p in watch.samples), default=None), 'samples': watch.samples, 'said': out.strip()}
 
 
 def copy_books(src, dst, count=None):
@@ -120,22 +124,22 @@ def copy_books(src, dst, count=None):
     return count
 
 
-def headless(build, folder, env):
-    return timed([os.path.join(build, 'bench', 'bench_batch_run'), folder], env, folder)
+def headless(build, folder, env, every=1.0):
+    return timed([os.path.join(build, 'bench', 'bench_batch_run'), folder], env, folder, every)
 
 
 def window(build, folder, out, env):
     os.makedirs(out)
-    return timed([os.path.join(build, 'bench', 'bench_window_run'), folder, out], env, out)
+    return timed([os.path.join(build, 'bench', 'bench_window_run'), folder, out], env, out, 1.0)
 
 
-def plain(folder, env, at_once):
+def plain(folder, env, at_once, every=1.0):
     if at_once == 1:
         script = f'for f in "$1"/*.lit; do ebook-convert "$f" "${{f%.lit}}.pdf" {OPTIONS} >/dev/null 2>&1; done'
     else:
         script = (f'ls "$1"/*.lit | xargs -d "\\n" -P{at_once} -I{{}} sh -c \'ebook-convert "$1" "${{1%.lit}}.pdf" '
                   f'{OPTIONS} >/dev/null 2>&1\' sh {{}}')
-    return timed(['sh', '-c', script, 'sh', folder], env, folder)
+    return timed(['sh', '-c', script, 'sh', folder], env, folder, every)
 
 
 def pages(pdf, folder):
@@ -156,23 +160,25 @@ def differing(ours, theirs, scratch):
 
 
 def show(label, r):
-    print(f'  {label}: {r["s"]:.1f} s, CPU busy {r["busy"]:.0f} %, converters\' PSS peak {r["peak"] / 1e6:.0f} MB'
+    peak = 'not sampled' if r['peak'] is None else f'{r["peak"] / 1e6:.0f} MB'
+    print(f'  {label}: {r["s"]:.1f} s, CPU busy {r["busy"]:.0f} %, converters\' PSS peak {peak}'
           f'{"; " + r["said"].splitlines()[0] if r["said"] else ""} (load {load()})', flush=True)
 
 
 def ten(build, books, work, env):
     print('ten books:', flush=True)
-    # A warm-up, untimed: the first run after a quiet while ran slower here,
-    # and that would fall on whichever way went first.
+    # A warm-up: the first run after a quiet while ran slower here, and that
+    # would fall on whichever way went first. Memory is sampled in it, not in
+    # the timed runs: on a run of six seconds the samples cost a tenth of a core.
     copy_books(books, os.path.join(work, 'warm-up'))
-    headless(build, os.path.join(work, 'warm-up'), env)
+    show('engine, headless, warm-up (memory)', headless(build, os.path.join(work, 'warm-up'), env, 0.25))
     ours = os.path.join(work, 'ours')
     copy_books(books, ours)
-    r = headless(build, ours, env)
+    r = headless(build, ours, env, None)
     show('engine, headless', r)
     loop_folder = os.path.join(work, 'loop')
     copy_books(books, loop_folder)
-    loop = plain(loop_folder, env, 1)
+    loop = plain(loop_folder, env, 1, None)
     show('ebook-convert one at a time', loop)
     differ = differing(ours, loop_folder, os.path.join(work, 'pages'))
     print(f'  ours / loop {r["s"] / loop["s"]:.3f} (goal <= 0.15); pages that differ from plain ebook-convert: '
