@@ -6,9 +6,11 @@ times, the CPU's busy share, the number of workers and renderers the run
 chose, the converters' memory as the sum of their PSS (shared pages counted
 once), and whether every page equals plain ebook-convert's, pixel for pixel.
 
-Usage: bench/converter_bench.py BUILD_DIR BOOKS_DIR [ten|library|many|all]
-(make BOOKS_DIR with bench/make_books.py). QUORVANE_SIMULTANEOUS fixes the
-number of workers of the headless runs. Goals on 2 cores:
+Usage: bench/converter_bench.py BUILD_DIR BOOKS_DIR [ten|library|many|all] [ROUNDS]
+(make BOOKS_DIR with bench/make_books.py). The ten books (ours and the loop)
+and the library (headless and window) run in ROUNDS alternating rounds (3
+unless given), and their medians are compared. QUORVANE_SIMULTANEOUS fixes
+the number of workers of the headless runs. Goals on 2 cores:
   ten      <= 0.15 x the one-at-a-time loop, identical pages
   library  <= 0.28 x xargs -P4, headless and window within 5 % of each other
   many     500 books (the library over and over): time per book within 10 %
@@ -129,7 +131,7 @@ def headless(build, folder, env, every=1.0):
 
 
 def window(build, folder, out, env):
-    os.makedirs(out)
+    os.makedirs(out, exist_ok=True)
     return timed([os.path.join(build, 'bench', 'bench_window_run'), folder, out], env, out, 1.0)
 
 
@@ -165,42 +167,54 @@ def show(label, r):
           f'{"; " + r["said"].splitlines()[0] if r["said"] else ""} (load {load()})', flush=True)
 
 
-def ten(build, books, work, env):
+def rounds_of(runs, work, books, rounds):
+    """Each way of running, in turn, `rounds` times: this machine's speed
+    drifts by a fifth within minutes, and alternation spreads that over all
+    ways alike. Returns each way's runs and its run of median time."""
+    done = {label: [] for label, _ in runs}
+    for k in range(rounds):
+        for way, (label, run) in enumerate(runs):
+            folder = os.path.join(work, f'{way}-{k}')
+            copy_books(books, folder)
+            r = dict(run(folder), folder=folder)
+            show(f'{label}, round {k + 1}', r)
+            done[label].append(r)
+    return {label: sorted(rs, key=lambda r: r['s'])[(len(rs) - 1) // 2] for label, rs in done.items()}, done
+
+
+def ten(build, books, work, env, rounds):
     print('ten books:', flush=True)
-    # A warm-up: the first run after a quiet while ran slower here, and that
-    # would fall on whichever way went first. Memory is sampled in it, not in
-    # the timed runs: on a run of six seconds the samples cost a tenth of a core.
+    # A warm-up: the first run after a quiet while ran slower here. Memory is
+    # sampled in it, not in the timed runs: on a run of six seconds the
+    # samples would cost a tenth of a core.
     copy_books(books, os.path.join(work, 'warm-up'))
     show('engine, headless, warm-up (memory)', headless(build, os.path.join(work, 'warm-up'), env, 0.25))
-    ours = os.path.join(work, 'ours')
-    copy_books(books, ours)
-    r = headless(build, ours, env, None)
-    show('engine, headless', r)
-    loop_folder = os.path.join(work, 'loop')
-    copy_books(books, loop_folder)
-    loop = plain(loop_folder, env, 1, None)
-    show('ebook-convert one at a time', loop)
-    differ = differing(ours, loop_folder, os.path.join(work, 'pages'))
-    print(f'  ours / loop {r["s"] / loop["s"]:.3f} (goal <= 0.15); pages that differ from plain ebook-convert: '
+    median, _ = rounds_of([('engine, headless', lambda f: headless(build, f, env, None)),
+                           ('ebook-convert one at a time', lambda f: plain(f, env, 1, None))], work, books, rounds)
+    ours, loop = median['engine, headless'], median['ebook-convert one at a time']
+    differ = differing(ours['folder'], loop['folder'], os.path.join(work, 'pages'))
+    print(f'  medians of {rounds}: ours {ours["s"]:.1f} s, loop {loop["s"]:.1f} s; ours / loop '
+          f'{ours["s"] / loop["s"]:.3f} (goal <= 0.15); pages that differ from plain ebook-convert: '
           f'{differ or "none"}', flush=True)
 
 
-def library(build, books, work, env):
+def library(build, books, work, env, rounds):
     print('library:', flush=True)
-    n = copy_books(books, os.path.join(work, 'h'))
-    h = headless(build, os.path.join(work, 'h'), env)
-    show('engine, headless', h)
-    copy_books(books, os.path.join(work, 'w'))
-    w = window(build, os.path.join(work, 'w'), os.path.join(work, 'w-out'), env)
-    show('through the window', w)
+    n = len(glob.glob(os.path.join(books, '*.lit')))
+    median, done = rounds_of([('engine, headless', lambda f: headless(build, f, env)),
+                              ('through the window', lambda f: window(build, f, f + '-out', env))],
+                             work, books, rounds)
+    h, w = median['engine, headless'], median['through the window']
     copy_books(books, os.path.join(work, 'x'))
     x = plain(os.path.join(work, 'x'), env, 4)
     show('ebook-convert, xargs -P4', x)
-    differ = sorted(set(differing(os.path.join(work, 'h'), os.path.join(work, 'x'), os.path.join(work, 'hp')))
-                    | set(differing(os.path.join(work, 'w-out'), os.path.join(work, 'x'), os.path.join(work, 'wp'))))
-    print(f'  {n} books: headless / xargs -P4 {h["s"] / x["s"]:.3f}, window / xargs -P4 {w["s"] / x["s"]:.3f} '
+    differ = sorted(set(differing(h['folder'], os.path.join(work, 'x'), os.path.join(work, 'hp')))
+                    | set(differing(w['folder'] + '-out', os.path.join(work, 'x'), os.path.join(work, 'wp'))))
+    peak = max(r['peak'] for rs in done.values() for r in rs)
+    print(f'  {n} books, medians of {rounds}: headless {h["s"]:.1f} s, window {w["s"]:.1f} s; '
+          f'headless / xargs -P4 {h["s"] / x["s"]:.3f}, window / xargs -P4 {w["s"] / x["s"]:.3f} '
           f'(goal <= 0.28); window / headless {w["s"] / h["s"]:.3f} (goal within 5 %); '
-          f'PSS peak {max(h["peak"], w["peak"]) / 1e9:.2f} GB (goal <= 1); '
+          f'PSS peak {peak / 1e9:.2f} GB (goal <= 1); '
           f'pages that differ from plain ebook-convert: {differ or "none"}', flush=True)
     return h['s'] / n
 
@@ -224,6 +238,7 @@ def main(argv):
         sys.exit(__doc__)
     build, books = os.path.abspath(argv[1]), os.path.abspath(argv[2])
     which = argv[3] if len(argv) > 3 else 'all'
+    rounds = int(argv[4]) if len(argv) > 4 else 3
     work = tempfile.mkdtemp(prefix='qv-converter-bench-')
     env = dict(os.environ, HOME=work, XDG_CONFIG_HOME=os.path.join(work, 'config'),
                XDG_DATA_HOME=os.path.join(work, 'data'), XDG_STATE_HOME=os.path.join(work, 'state'),
@@ -234,10 +249,10 @@ def main(argv):
     print(f'{os.cpu_count()} cores, load {load()} at the start', flush=True)
     try:
         if which in ('ten', 'all'):
-            ten(build, os.path.join(books, 'ten'), os.path.join(work, 'ten'), env)
+            ten(build, os.path.join(books, 'ten'), os.path.join(work, 'ten'), env, rounds)
         per_book = None
         if which in ('library', 'all'):
-            per_book = library(build, os.path.join(books, 'library'), os.path.join(work, 'library'), env)
+            per_book = library(build, os.path.join(books, 'library'), os.path.join(work, 'library'), env, rounds)
         if which in ('many', 'all'):
             many(build, os.path.join(books, 'library'), os.path.join(work, 'many'), env, per_book)
     finally:
