@@ -8,8 +8,9 @@ once), and whether every page equals plain ebook-convert's, pixel for pixel.
 
 Usage: bench/converter_bench.py BUILD_DIR BOOKS_DIR [ten|library|many|all] [ROUNDS]
 (make BOOKS_DIR with bench/make_books.py). The ten books (ours and the loop)
-and the library (headless and window) run in ROUNDS alternating rounds (3
-unless given), and their medians are compared. QUORVANE_SIMULTANEOUS fixes
+and the library (headless and window) run in ROUNDS alternating rounds (4
+unless given; every other round in reverse order), and their medians are
+compared. QUORVANE_SIMULTANEOUS fixes
 the number of workers of the headless runs. Goals on 2 cores:
   ten      <= 0.15 x the one-at-a-time loop, identical pages
   library  <= 0.28 x xargs -P4, headless and window within 5 % of each other
@@ -22,6 +23,7 @@ Measure on a quiet machine: the load average is printed with the figures.
 import glob
 import os
 import shutil
+import statistics
 import subprocess
 import sys
 import tempfile
@@ -168,18 +170,23 @@ def show(label, r):
 
 
 def rounds_of(runs, work, books, rounds):
-    """Each way of running, in turn, `rounds` times: this machine's speed
-    drifts by a fifth within minutes, and alternation spreads that over all
-    ways alike. Returns each way's runs and its run of median time."""
+    """Each way of running, in turn, `rounds` times, the order reversed every
+    other round: this machine's speed drifts by a fifth within minutes, and
+    runs right after a busy one were faster than the first; alternation and
+    the reversed order spread both over all ways alike. Returns each way's
+    runs, and its last run with the median time of all."""
     done = {label: [] for label, _ in runs}
     for k in range(rounds):
-        for way, (label, run) in enumerate(runs):
+        order = list(enumerate(runs))
+        if k % 2:
+            order.reverse()
+        for way, (label, run) in order:
             folder = os.path.join(work, f'{way}-{k}')
             copy_books(books, folder)
             r = dict(run(folder), folder=folder)
             show(f'{label}, round {k + 1}', r)
             done[label].append(r)
-    return {label: sorted(rs, key=lambda r: r['s'])[(len(rs) - 1) // 2] for label, rs in done.items()}, done
+    return {label: dict(rs[-1], s=statistics.median(r['s'] for r in rs)) for label, rs in done.items()}, done
 
 
 def ten(build, books, work, env, rounds):
@@ -238,7 +245,7 @@ def main(argv):
         sys.exit(__doc__)
     build, books = os.path.abspath(argv[1]), os.path.abspath(argv[2])
     which = argv[3] if len(argv) > 3 else 'all'
-    rounds = int(argv[4]) if len(argv) > 4 else 3
+    rounds = int(argv[4]) if len(argv) > 4 else 4
     work = tempfile.mkdtemp(prefix='qv-converter-bench-')
     env = dict(os.environ, HOME=work, XDG_CONFIG_HOME=os.path.join(work, 'config'),
                XDG_DATA_HOME=os.path.join(work, 'data'), XDG_STATE_HOME=os.path.join(work, 'state'),
