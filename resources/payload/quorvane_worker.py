@@ -128,7 +128,9 @@ class Inbox:
         self.jobs = queue.SimpleQueue()
         self.grant = (None, 0)  # (book id, renderers): replaced whole, read without a lock
         self.current = None     # the book being converted
-        threading.Thread(target=self.read, args=(stream,), name='host-lines', daemon=True).start()
+        # calibre's Thread.start gives the new thread's name to the thread
+        # that started it: here the worker's main thread, which ps and top show.
+        threading.Thread(target=self.read, args=(stream,), name='quorvane-worker', daemon=True).start()
 
     def read(self, stream):
         try:

@@ -402,6 +402,10 @@ class Protocol(WorkerCase):
         self.assertEqual(worker.read(), {'id': 4, 'failed': 'the worker received an unusable job (no input path)'})
         _, end = worker.convert(self.job(5, os.path.join(SAMPLES, 'The Lamp Keeper.lit')))
         self.assertEqual(end, {'id': 5, 'done': True})
+        # What ps and top show for the worker: once "host-lines", the name of
+        # its reader thread, which calibre gave to the thread that started it.
+        with open(f'/proc/{worker.proc.pid}/comm') as f:
+            self.assertIn(f.read().strip(), ('calibre-debug', 'quorvane-worker'))
         status, rest, stderr = worker.close()
         self.assertEqual((status, rest), (0, b''))
         self.assertEqual(stderr.count('skipped an input line'), 4, stderr)
