@@ -100,7 +100,13 @@ class Watch:
         return self
 
 
-def timed(cmd, env, pdfs, every):
+def pdf_names(books):
+    return sorted(os.path.basename(b)[:-4] + '.pdf' for b in glob.glob(os.path.join(books, '*.lit')))
+
+
+def timed(cmd, env, books, pdfs, every):
+    """One run, with the books of folder `books` to be written to `pdfs`. A
+    run that failed or left a book without its PDF says so: it is shorter."""
     busy0, total0 = cpu_times()
     started = time.monotonic()
     proc = subprocess.Popen(cmd, env=env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
@@ -109,8 +115,11 @@ def timed(cmd, env, pdfs, every):
     seconds = time.monotonic() - started
     watch.stop()
     busy1, total1 = cpu_times()
+    missing = [n for n in pdf_names(books) if not os.path.exists(os.path.join(pdfs, n))]
     return {'s': seconds, 'busy': 100.0 * (busy1 - busy0) / max(1, total1 - total0),
-            'peak': max((p for _, p in watch.samples), default=None), 'samples': watch.samples, 'said': out.strip()}
+            'peak': max((p for _, p in watch.samples), default=None), 'samples': watch.samples, 'said': out.strip(),
+            'fault': (f'status {proc.returncode}; ' if proc.returncode else '') +
+                     (f'{len(missing)} of {len(pdf_names(books))} books without a PDF' if missing else '')}
 
 
 def copy_books(src, dst, count=None):
@@ -129,12 +138,12 @@ def copy_books(src, dst, count=None):
 
 
 def headless(build, folder, env, every=1.0):
-    return timed([os.path.join(build, 'bench', 'bench_batch_run'), folder], env, folder, every)
+    return timed([os.path.join(build, 'bench', 'bench_batch_run'), folder], env, folder, folder, every)
 
 
 def window(build, folder, out, env):
-    os.makedirs(out, exist_ok=True)
-    return timed([os.path.join(build, 'bench', 'bench_window_run'), folder, out], env, out, 1.0)
+    os.makedirs(out)
+    return timed([os.path.join(build, 'bench', 'bench_window_run'), folder, out], env, folder, out, 1.0)
 
 
 def plain(folder, env, at_once, every=1.0):
@@ -143,7 +152,7 @@ def plain(folder, env, at_once, every=1.0):
     else:
         script = (f'ls "$1"/*.lit | xargs -d "\\n" -P{at_once} -I{{}} sh -c \'ebook-convert "$1" "${{1%.lit}}.pdf" '
                   f'{OPTIONS} >/dev/null 2>&1\' sh {{}}')
-    return timed(['sh', '-c', script, 'sh', folder], env, folder, every)
+    return timed(['sh', '-c', script, 'sh', folder], env, folder, folder, every)
 
 
 def pages(pdf, folder):
@@ -152,13 +161,13 @@ def pages(pdf, folder):
     return [open(p, 'rb').read() for p in sorted(glob.glob(os.path.join(folder, 'p*')))]
 
 
-def differing(ours, theirs, scratch):
+def differing(books, ours, theirs, scratch):
+    """The books whose PDFs differ page by page, or that one side lacks."""
     differ = []
-    for pdf in sorted(glob.glob(os.path.join(ours, '*.pdf'))):
-        name = os.path.basename(pdf)
-        other = os.path.join(theirs, name)
-        if not os.path.exists(other) or pages(pdf, os.path.join(scratch, 'a', name)) != \
-                pages(other, os.path.join(scratch, 'b', name)):
+    for name in pdf_names(books):
+        mine, other = os.path.join(ours, name), os.path.join(theirs, name)
+        if not os.path.exists(mine) or not os.path.exists(other) or \
+                pages(mine, os.path.join(scratch, 'a', name)) != pages(other, os.path.join(scratch, 'b', name)):
             differ.append(name)
     return differ
 
@@ -166,7 +175,14 @@ def differing(ours, theirs, scratch):
 def show(label, r):
     peak = 'not sampled' if r['peak'] is None else f'{r["peak"] / 1e6:.0f} MB'
     print(f'  {label}: {r["s"]:.1f} s, CPU busy {r["busy"]:.0f} %, converters\' PSS peak {peak}'
-          f'{"; " + r["said"].splitlines()[0] if r["said"] else ""} (load {load()})', flush=True)
+          f'{"; " + r["said"].splitlines()[0] if r["said"] else ""} (load {load()})'
+          f'{"; FAULTY RUN: " + r["fault"] if r["fault"] else ""}', flush=True)
+
+
+def faults(runs):
+    bad = [f'{label} ({r["fault"]})' for label, r in runs if r['fault']]
+    return f'faulty runs: {", ".join(bad)}' if bad else 'every run converted every book'
+
 
 
 def rounds_of(runs, work, books, rounds):
@@ -174,8 +190,8 @@ def rounds_of(runs, work, books, rounds):
     other round: this machine's speed drifts by a fifth within minutes, and
     runs right after a busy one were faster than the first; alternation and
     the reversed order spread both over all ways alike. Returns each way's
-    runs, and its last run with the median time of all."""
-    done = {label: [] for label, _ in runs}
+    last run with the median time of all, and every run with its label."""
+    done, every = {label: [] for label, _ in runs}, []
     for k in range(rounds):
         order = list(enumerate(runs))
         if k % 2:
@@ -186,7 +202,8 @@ def rounds_of(runs, work, books, rounds):
             r = dict(run(folder), folder=folder)
             show(f'{label}, round {k + 1}', r)
             done[label].append(r)
-    return {label: dict(rs[-1], s=statistics.median(r['s'] for r in rs)) for label, rs in done.items()}, done
+            every.append((f'{label}, round {k + 1}', r))
+    return {label: dict(rs[-1], s=statistics.median(r['s'] for r in rs)) for label, rs in done.items()}, every
 
 
 def ten(build, books, work, env, rounds):
@@ -195,34 +212,44 @@ def ten(build, books, work, env, rounds):
     # sampled in it, not in the timed runs: on a run of six seconds the
     # samples would cost a tenth of a core.
     copy_books(books, os.path.join(work, 'warm-up'))
-    show('engine, headless, warm-up (memory)', headless(build, os.path.join(work, 'warm-up'), env, 0.25))
-    median, _ = rounds_of([('engine, headless', lambda f: headless(build, f, env, None)),
-                           ('ebook-convert one at a time', lambda f: plain(f, env, 1, None))], work, books, rounds)
+    warm = headless(build, os.path.join(work, 'warm-up'), env, 0.25)
+    show('engine, headless, warm-up (memory)', warm)
+    median, every = rounds_of([('engine, headless', lambda f: headless(build, f, env, None)),
+                               ('ebook-convert one at a time', lambda f: plain(f, env, 1, None))],
+                              work, books, rounds)
     ours, loop = median['engine, headless'], median['ebook-convert one at a time']
-    differ = differing(ours['folder'], loop['folder'], os.path.join(work, 'pages'))
+    differ = differing(books, ours['folder'], loop['folder'], os.path.join(work, 'pages'))
     print(f'  medians of {rounds}: ours {ours["s"]:.1f} s, loop {loop["s"]:.1f} s; ours / loop '
-          f'{ours["s"] / loop["s"]:.3f} (goal <= 0.15); pages that differ from plain ebook-convert: '
-          f'{differ or "none"}', flush=True)
+          f'{ours["s"] / loop["s"]:.3f} (goal <= 0.15); PSS peak {warm["peak"] / 1e9:.2f} GB (warm-up); '
+          f'pages that differ from plain ebook-convert: {differ or "none"}; '
+          f'{faults([("warm-up", warm)] + every)}', flush=True)
 
 
 def library(build, books, work, env, rounds):
     print('library:', flush=True)
     n = len(glob.glob(os.path.join(books, '*.lit')))
-    median, done = rounds_of([('engine, headless', lambda f: headless(build, f, env)),
-                              ('through the window', lambda f: window(build, f, f + '-out', env))],
-                             work, books, rounds)
-    h, w = median['engine, headless'], median['through the window']
-    copy_books(books, os.path.join(work, 'x'))
-    x = plain(os.path.join(work, 'x'), env, 4)
-    show('ebook-convert, xargs -P4', x)
-    differ = sorted(set(differing(h['folder'], os.path.join(work, 'x'), os.path.join(work, 'hp')))
-                    | set(differing(w['folder'] + '-out', os.path.join(work, 'x'), os.path.join(work, 'wp'))))
-    peak = max(r['peak'] for rs in done.values() for r in rs)
-    print(f'  {n} books, medians of {rounds}: headless {h["s"]:.1f} s, window {w["s"]:.1f} s; '
-          f'headless / xargs -P4 {h["s"] / x["s"]:.3f}, window / xargs -P4 {w["s"] / x["s"]:.3f} '
+    # xargs before and after the rounds: a single run of it would carry the
+    # drift the rounds spread out.
+    xs = []
+    for k in (1, 2):
+        if k == 2:
+            median, every = rounds_of([('engine, headless', lambda f: headless(build, f, env)),
+                                       ('through the window', lambda f: window(build, f, f + '-out', env))],
+                                      work, books, rounds)
+        copy_books(books, os.path.join(work, f'x{k}'))
+        xs.append(plain(os.path.join(work, f'x{k}'), env, 4))
+        show(f'ebook-convert, xargs -P4, run {k}', xs[-1])
+    h, w, x = median['engine, headless'], median['through the window'], statistics.mean(r['s'] for r in xs)
+    theirs = os.path.join(work, 'x2')
+    differ = sorted(set(differing(books, h['folder'], theirs, os.path.join(work, 'hp')))
+                    | set(differing(books, w['folder'] + '-out', theirs, os.path.join(work, 'wp'))))
+    peak = max(r['peak'] for _, r in every)
+    print(f'  {n} books, medians of {rounds}: headless {h["s"]:.1f} s, window {w["s"]:.1f} s, xargs -P4 {x:.1f} s '
+          f'(mean of 2); headless / xargs -P4 {h["s"] / x:.3f}, window / xargs -P4 {w["s"] / x:.3f} '
           f'(goal <= 0.28); window / headless {w["s"] / h["s"]:.3f} (goal within 5 %); '
           f'PSS peak {peak / 1e9:.2f} GB (goal <= 1); '
-          f'pages that differ from plain ebook-convert: {differ or "none"}', flush=True)
+          f'pages that differ from plain ebook-convert: {differ or "none"}; '
+          f'{faults(every + [("xargs run 1", xs[0]), ("xargs run 2", xs[1])])}', flush=True)
     return h['s'] / n
 
 
@@ -237,7 +264,8 @@ def many(build, books, work, env, per_book):
     late = max((p for done, p in r['samples'] if n - 100 <= done < n - 50), default=0)
     ratio = f', {r["s"] / n / per_book:.3f} x the library\'s (goal within 10 %)' if per_book else ''
     print(f'  {r["s"] / n:.3f} s a book{ratio}; PSS peak over books 100-150 {early / 1e6:.0f} MB, '
-          f'over books {n - 100}-{n - 50} {late / 1e6:.0f} MB (goal: no growth)', flush=True)
+          f'over books {n - 100}-{n - 50} {late / 1e6:.0f} MB (goal: no growth); {faults([("the run", r)])}',
+          flush=True)
 
 
 def main(argv):
@@ -246,6 +274,10 @@ def main(argv):
     build, books = os.path.abspath(argv[1]), os.path.abspath(argv[2])
     which = argv[3] if len(argv) > 3 else 'all'
     rounds = int(argv[4]) if len(argv) > 4 else 4
+    if rounds < 1:
+        sys.exit('ROUNDS must be 1 or more')
+    if rounds % 2:
+        print(f'{rounds} rounds: the first way leads one round more than the other', flush=True)
     work = tempfile.mkdtemp(prefix='qv-converter-bench-')
     env = dict(os.environ, HOME=work, XDG_CONFIG_HOME=os.path.join(work, 'config'),
                XDG_DATA_HOME=os.path.join(work, 'data'), XDG_STATE_HOME=os.path.join(work, 'state'),
