@@ -15,7 +15,8 @@ the number of workers of the headless runs. Goals on 2 cores:
   ten      <= 0.15 x the one-at-a-time loop, identical pages
   library  <= 0.28 x xargs -P4, headless and window within 5 % of each other
   many     500 books (the library over and over): time per book within 10 %
-           of the library's, memory flat after the first 50 books
+           of the library's (run right before and after), memory flat after
+           the first 50 books
   memory   <= 1 GB PSS at the automatic number
 Measure on a quiet machine: the load average is printed with the figures.
 """
@@ -250,22 +251,30 @@ def library(build, books, work, env, rounds):
           f'PSS peak {peak / 1e9:.2f} GB (goal <= 1); '
           f'pages that differ from plain ebook-convert: {differ or "none"}; '
           f'{faults(every + [("xargs run 1", xs[0]), ("xargs run 2", xs[1])])}', flush=True)
-    return h['s'] / n
 
 
-def many(build, books, work, env, per_book):
+def many(build, books, work, env):
     print('many books:', flush=True)
+    # The library's time per book is taken right before and right after the
+    # 500 books: runs minutes apart differ by a fifth here.
+    copy_books(books, os.path.join(work, 'before'))
+    before = headless(build, os.path.join(work, 'before'), env)
+    show('the library, engine, headless, just before', before)
     n = copy_books(books, os.path.join(work, 'm'), 500)
     r = headless(build, os.path.join(work, 'm'), env)
     show(f'{n} books, engine, headless', r)
+    copy_books(books, os.path.join(work, 'after'))
+    after = headless(build, os.path.join(work, 'after'), env)
+    show('the library, engine, headless, just after', after)
+    per_book = statistics.mean([before['s'], after['s']]) / len(pdf_names(books))
     # The largest books go first: both windows hold short books only, once
     # the long ones are done, and the later one ends before the run's tail.
     early = max((p for done, p in r['samples'] if 100 <= done < 150), default=0)
     late = max((p for done, p in r['samples'] if n - 100 <= done < n - 50), default=0)
-    ratio = f', {r["s"] / n / per_book:.3f} x the library\'s (goal within 10 %)' if per_book else ''
-    print(f'  {r["s"] / n:.3f} s a book{ratio}; PSS peak over books 100-150 {early / 1e6:.0f} MB, '
-          f'over books {n - 100}-{n - 50} {late / 1e6:.0f} MB (goal: no growth); {faults([("the run", r)])}',
-          flush=True)
+    print(f'  {r["s"] / n:.3f} s a book, the library\'s {per_book:.3f} s (mean of the runs before and after): '
+          f'{r["s"] / n / per_book:.3f} x (goal within 10 %); PSS peak over books 100-150 {early / 1e6:.0f} MB, '
+          f'over books {n - 100}-{n - 50} {late / 1e6:.0f} MB (goal: no growth); '
+          f'{faults([("before", before), ("the 500", r), ("after", after)])}', flush=True)
 
 
 def main(argv):
@@ -289,11 +298,10 @@ def main(argv):
     try:
         if which in ('ten', 'all'):
             ten(build, os.path.join(books, 'ten'), os.path.join(work, 'ten'), env, rounds)
-        per_book = None
         if which in ('library', 'all'):
-            per_book = library(build, os.path.join(books, 'library'), os.path.join(work, 'library'), env, rounds)
+            library(build, os.path.join(books, 'library'), os.path.join(work, 'library'), env, rounds)
         if which in ('many', 'all'):
-            many(build, os.path.join(books, 'library'), os.path.join(work, 'many'), env, per_book)
+            many(build, os.path.join(books, 'library'), os.path.join(work, 'many'), env)
     finally:
         shutil.rmtree(work, ignore_errors=True)
 
