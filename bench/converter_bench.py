@@ -185,6 +185,13 @@ def faults(runs):
     return f'faulty runs: {", ".join(bad)}' if bad else 'every run converted every book'
 
 
+def once(label, books, folder, run):
+    """A fresh copy of the books in folder, run and shown."""
+    copy_books(books, folder)
+    r = dict(run(folder), folder=folder)
+    show(label, r)
+    return r
+
 
 def rounds_of(runs, work, books, rounds):
     """Each way of running, in turn, `rounds` times, the order reversed every
@@ -198,10 +205,7 @@ def rounds_of(runs, work, books, rounds):
         if k % 2:
             order.reverse()
         for way, (label, run) in order:
-            folder = os.path.join(work, f'{way}-{k}')
-            copy_books(books, folder)
-            r = dict(run(folder), folder=folder)
-            show(f'{label}, round {k + 1}', r)
+            r = once(f'{label}, round {k + 1}', books, os.path.join(work, f'{way}-{k}'), run)
             done[label].append(r)
             every.append((f'{label}, round {k + 1}', r))
     return {label: dict(rs[-1], s=statistics.median(r['s'] for r in rs)) for label, rs in done.items()}, every
@@ -231,17 +235,15 @@ def library(build, books, work, env, rounds):
     n = len(glob.glob(os.path.join(books, '*.lit')))
     # xargs before and after the rounds: a single run of it would carry the
     # drift the rounds spread out.
-    xs = []
-    for k in (1, 2):
-        if k == 2:
-            median, every = rounds_of([('engine, headless', lambda f: headless(build, f, env)),
-                                       ('through the window', lambda f: window(build, f, f + '-out', env))],
-                                      work, books, rounds)
-        copy_books(books, os.path.join(work, f'x{k}'))
-        xs.append(plain(os.path.join(work, f'x{k}'), env, 4))
-        show(f'ebook-convert, xargs -P4, run {k}', xs[-1])
+    def xargs(k):
+        return once(f'ebook-convert, xargs -P4, run {k}', books, os.path.join(work, f'x{k}'), lambda f: plain(f, env, 4))
+    xs = [xargs(1)]
+    median, every = rounds_of([('engine, headless', lambda f: headless(build, f, env)),
+                               ('through the window', lambda f: window(build, f, f + '-out', env))],
+                              work, books, rounds)
+    xs.append(xargs(2))
     h, w, x = median['engine, headless'], median['through the window'], statistics.mean(r['s'] for r in xs)
-    theirs = os.path.join(work, 'x2')
+    theirs = xs[1]['folder']
     differ = sorted(set(differing(books, h['folder'], theirs, os.path.join(work, 'hp')))
                     | set(differing(books, w['folder'] + '-out', theirs, os.path.join(work, 'wp'))))
     peak = max(r['peak'] for _, r in every)
@@ -257,15 +259,14 @@ def many(build, books, work, env):
     print('many books:', flush=True)
     # The library's time per book is taken right before and right after the
     # 500 books: runs minutes apart differ by a fifth here.
-    copy_books(books, os.path.join(work, 'before'))
-    before = headless(build, os.path.join(work, 'before'), env)
-    show('the library, engine, headless, just before', before)
+    def library_run(when):
+        return once(f'the library, engine, headless, just {when}', books, os.path.join(work, when),
+                    lambda f: headless(build, f, env))
+    before = library_run('before')
     n = copy_books(books, os.path.join(work, 'm'), 500)
     r = headless(build, os.path.join(work, 'm'), env)
     show(f'{n} books, engine, headless', r)
-    copy_books(books, os.path.join(work, 'after'))
-    after = headless(build, os.path.join(work, 'after'), env)
-    show('the library, engine, headless, just after', after)
+    after = library_run('after')
     per_book = statistics.mean([before['s'], after['s']]) / len(pdf_names(books))
     # The largest books go first: both windows hold short books only, once
     # the long ones are done, and the later one ends before the run's tail.
