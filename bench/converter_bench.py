@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
 """The books through the conversion engine headless (bench_batch_run) and
-through the window's presenter (bench_window_run, offscreen), against plain
+through the real program's window on an X server of its own (Xvfb, driven
+from the keyboard by real_window.py, timed from the Start key to the closing
+message), against plain
 ebook-convert one at a time and with xargs -P4, in one sitting. Reports
 times, the CPU's busy share, the number of workers and renderers the run
 chose, the converters' memory as the sum of their PSS (shared pages counted
@@ -23,6 +25,7 @@ Measure on a quiet machine: the load average is printed with the figures.
 
 import glob
 import os
+import re
 import shutil
 import statistics
 import subprocess
@@ -31,6 +34,7 @@ import tempfile
 import threading
 import time
 
+REAL_WINDOW = os.path.join(os.path.dirname(os.path.abspath(__file__)), 'real_window.py')
 OPTIONS = '--paper-size a4 --preserve-cover-aspect-ratio'  # what the window passes under C with no PaperSize
 
 
@@ -143,8 +147,15 @@ def headless(build, folder, env, every=1.0):
 
 
 def window(build, folder, out, env):
+    """The real window, as a user drives it; its time is the driver's, from
+    the Start key to the closing message (the X server's and the program's
+    start-up and the adding of the folder are left out)."""
     os.makedirs(out)
-    return timed([os.path.join(build, 'bench', 'bench_window_run'), folder, out], env, folder, out, 1.0)
+    r = timed([sys.executable, REAL_WINDOW, build, folder, out], env, folder, out, 1.0)
+    said = re.search(r' in ([0-9.]+) s through the window', r['said'])
+    if said:
+        r['s'] = float(said.group(1))
+    return r
 
 
 def plain(folder, env, at_once, every=1.0):
