@@ -38,6 +38,7 @@ Form1::Form1(FormServices services, QWidget* parent)
         .setBusy = [this](bool busy) { setRunBusy(busy); },
         .shortTitle = [this] { return m_shortTitle; },
         .programFolder = m_s.programFolder,
+        .startFolder = m_s.startFolder,
         .tickMs = m_s.tickMs,
         .setButtonCaption = [this](const QString& caption) { PushButton2->setText(ButtonCaption(caption)); },
         .shell = &m_s.shell,

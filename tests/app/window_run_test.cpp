@@ -28,6 +28,13 @@ using namespace qv::test;
 namespace {
 using WindowRunTest = ConverterFixture;
 
+// Puts the working folder back however the test ends.
+struct WorkingFolder {
+    explicit WorkingFolder(const QString& folder) { QDir::setCurrent(folder); }
+    ~WorkingFolder() { QDir::setCurrent(saved); }
+    QString saved = QDir::currentPath();
+};
+
 // Answers every message box the real dialogs open, keeping what it showed.
 struct MessageBoxReader {
     MessageBoxReader() {
@@ -282,6 +289,26 @@ TEST(LogText, ALongLogKeepsItsEndAndAMissingOneSaysSo) {
     const QString copied = QApplication::clipboard()->text();
     EXPECT_TRUE(copied.startsWith("Quorvane conversion log\n"));
     EXPECT_EQ(copied.size(), QFileInfo(huge).size());
+}
+
+// A relative output folder is read against the folder the program started in,
+// at every press, though each run moves the working folder to the program's.
+TEST_F(WindowRunTest, ARelativeOutputFolderHoldsForEveryRun) {
+    ASSERT_TRUE(QDir().mkpath(books.filePath("rel")));
+    WorkingFolder start(books.path());
+    FormHarness h;
+    Form1& f = h.make();
+    f.Text1->setText("rel");
+    for (const QString stem : {"first", "second"}) {
+        f.PushButton6_Click();
+        f.ListView1->appendRows({book(stem + ".lit")});
+        f.PushButton2->click();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !f.batchRun().IsConverting(); }, 60000)) << stem.toStdString();
+        ASSERT_FALSE(h.dialogs.messages.empty());
+        EXPECT_EQ(h.dialogs.messages.back().text, "Done.") << stem.toStdString();
+        EXPECT_TRUE(QFileInfo::exists(books.filePath("rel/" + stem + ".pdf"))) << stem.toStdString();
+        EXPECT_EQ(QDir::currentPath(), QFileInfo(h.programDir.path()).canonicalFilePath());  // the run moved it
+    }
 }
 
 // Names and converters' words that look like markup are shown as typed: in the
