@@ -14,12 +14,28 @@ missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
+sudo=""
+if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
+# Another install or update holding the package manager's locks is waited for (10 min at most)
+# rather than failing: apt waits for dpkg's locks when told to, but not for another update's.
+apt_get() {
+  local err
+  for _ in {1..60}; do
+    if err=$($sudo env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 "$@" 2>&1 >&3); then
+      [ -z "$err" ] || printf '%s\n' "$err" >&2
+      return 0
+    fi
+    printf '%s\n' "$err" >&2
+    case "$err" in *"/lock"*) ;; *) return 1 ;; esac
+    echo "Waiting for the other package manager to finish..." >&2
+    sleep 10
+  done
+  return 1
+} 3>&1
 if ((${#missing[@]})); then
-  sudo=""
-  if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
   echo "Installing: ${missing[*]}"
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  apt_get update -qq
+  apt_get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
 build_dir="${QUORVANE_BUILD_DIR:-build}"

@@ -49,8 +49,8 @@ std::optional<OutputPlace> BatchRun::checkPreconditions() {
         Say(m_c, kNoOptionMessage);
         return std::nullopt;
     }
-    // Once, before the check: the run changes the working folder later.
-    if (!choice->besideSource && !choice->folder.isEmpty()) choice->folder = QFileInfo(choice->folder).absoluteFilePath();
+    if (!choice->besideSource && !choice->folder.isEmpty())
+        choice->folder = QDir(m_c.startFolder).absoluteFilePath(choice->folder);
     if (!g.when(106, [&] { return choice->besideSource || IsFolder(choice->folder); })) {
         g.run(174, [&] { Say(m_c, QStringLiteral(QT_TRANSLATE_NOOP("qv::BatchRun", "Folder does not exist. Please select another folder."))); });
         return std::nullopt;

@@ -12,6 +12,7 @@
 #include "convert/run/engine.h"
 #include "history/conversion_history.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
@@ -40,6 +41,9 @@ struct BatchContext {
     std::function<void(bool)> setBusy;
     std::function<QString()> shortTitle;
     QString programFolder;
+    // A relative output folder is read against this folder, the one the
+    // program started in: each run moves the working folder to the program's.
+    QString startFolder = QDir::currentPath();
     int tickMs = 100;  // the waiting counter's tick (tests shorten it)
     int redrawMs = kRedrawMs;  // marks, bar and caption are drawn at most this often (0: at every change)
     std::function<void(const QString&)> setButtonCaption = [](const QString&) {};

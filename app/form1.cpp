@@ -38,6 +38,7 @@ Form1::Form1(FormServices services, QWidget* parent)
         .setBusy = [this](bool busy) { setRunBusy(busy); },
         .shortTitle = [this] { return m_shortTitle; },
         .programFolder = m_s.programFolder,
+        .startFolder = m_s.startFolder,
         .tickMs = m_s.tickMs,
         .setButtonCaption = [this](const QString& caption) { PushButton2->setText(ButtonCaption(caption)); },
         .shell = &m_s.shell,
@@ -128,8 +129,8 @@ void Form1::buildJobList() {
     ListView1->setGeometry(tw(120, 120, 7800, 2535));
     ListView1->setFont(font());
     ListView1->setToolTip(
-        tr("Drag and drop files here. Double-click item to remove it. Move | line to right and out of window to reveal "
-           "full names."));
+        tr("Drag and drop files here. Double-click an item to show its log, or to remove it when it has none. Move | "
+           "line to right and out of window to reveal full names."));
     ListView1->setBusyTest([this] { return isBusy(); });
     ListView1->setPointerMoveHandler([this] { pointerOverBackground(); });
     ListView1->setDragImageFile(m_s.programFolder + QStringLiteral("/drag.ico"));

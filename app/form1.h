@@ -12,6 +12,7 @@
 #include "intake/add_commands.h"
 
 #include <QCursor>
+#include <QDir>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -36,6 +37,8 @@ struct FormServices {
     FolderSystem* folderSystem = nullptr;  // the real file system unless a test says otherwise
     LogViewer* logViewer = nullptr;        // "Show Log"; none: rows offer no log
     Desktop* desktop = nullptr;            // notices and the file manager; none: the shell alone
+    // The working folder the program started in: a relative output folder is read against it.
+    QString startFolder = QDir::currentPath();
 };
 
 inline const QString kProductName = QStringLiteral("Quorvane");

@@ -118,6 +118,14 @@ QString StatusText(RowStatus status, const QString& reason) {
     }
     return {};
 }
+
+// Qt takes a tooltip that looks like markup for markup (and loads the images
+// it names): a book's name and a converter's words go in escaped, in rich
+// text that keeps their spaces and line breaks.
+QString TipShowing(const QString& text) {
+    if (text.isEmpty()) return {};
+    return QStringLiteral("<qt style=\"white-space:pre-wrap\">") + text.toHtmlEscaped() + QStringLiteral("</qt>");
+}
 }  // namespace
 
 QTreeWidgetItem* JobList::itemOf(quint64 id) const { return m_live.value(id, nullptr); }
@@ -140,9 +148,9 @@ void JobList::setRowStatus(quint64 id, RowStatus status, const QString& reason) 
     if (!item) return;
     item->setData(0, kStatusRole, int(status));
     item->setIcon(0, StatusIcon(status, palette().color(QPalette::Base).lightness() < 128));
-    item->setToolTip(0, StatusText(status, reason));
-    // A screen reader hears the mark, not only sees it.
     const QString said = StatusText(status, reason);
+    item->setToolTip(0, TipShowing(said));
+    // A screen reader hears the mark, not only sees it (as plain text: nothing renders it).
     item->setData(0, Qt::AccessibleDescriptionRole,
                   said.isEmpty() ? QVariant() : QVariant(tr("%1: %2").arg(said.left(1).toLower() + said.mid(1), item->text(0))));
 }

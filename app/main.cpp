@@ -11,6 +11,7 @@
 #include "translations/translations.h"
 
 #include <QApplication>
+#include <QDir>
 #include <cstdio>
 #include <cstdlib>
 
@@ -18,6 +19,7 @@ int main(int argc, char** argv) {
     qv::OpenClosedStandardStreams();
     // Before anything can change the working folder: a relative TEMP means the folder we were started in.
     qv::AnchorTemporaryFolders();
+    const QString startFolder = QDir::currentPath();  // runs move the working folder to the program's
     if (qv::WantsHeadless(argc, argv)) return qv::RunHeadless(argc, argv);
     if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
         qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
@@ -44,7 +46,7 @@ int main(int argc, char** argv) {
             std::fflush(nullptr);
             std::_Exit(0);
         },
-        100, nullptr, &logViewer, &desktop});
+        100, nullptr, &logViewer, &desktop, startFolder});
     dialogs.setOwner(&form);
     logViewer.setOwner(&form);
     qv::QuitSignals quitSignals([&form](int) { form.quitOnSignal(); });

@@ -22,6 +22,7 @@ MsgAnswer QtDialogs::messageBox(const QString& text, const QString& caption, Msg
     const bool ok = buttons == MsgButtons::Ok || buttons == MsgButtons::OkOpenFolder;
     QMessageBox box(icon == MsgIcon::Warning ? QMessageBox::Warning : QMessageBox::NoIcon, caption,
                     ForDisplay(text), ok ? QMessageBox::Ok : (QMessageBox::Yes | QMessageBox::No), m_owner);
+    box.setTextFormat(Qt::PlainText);  // names and converters' words in it are never markup
     if (buttons == MsgButtons::YesNoDefaultNo) box.setDefaultButton(QMessageBox::No);
     QPushButton* open = buttons == MsgButtons::OkOpenFolder
                             ? box.addButton(QCoreApplication::translate("qv::Dialogs", "Open Folder"), QMessageBox::ActionRole)

@@ -130,8 +130,8 @@
         <translation>Fortschritt</translation>
     </message>
     <message>
-        <source>Drag and drop files here. Double-click item to remove it. Move | line to right and out of window to reveal full names.</source>
-        <translation>Dateien hierher ziehen und ablegen. Ein Doppelklick auf einen Eintrag entfernt ihn. Ziehen Sie die Linie | nach rechts aus dem Fenster, um die vollständigen Namen zu sehen.</translation>
+        <source>Drag and drop files here. Double-click an item to show its log, or to remove it when it has none. Move | line to right and out of window to reveal full names.</source>
+        <translation>Dateien hierher ziehen und ablegen. Ein Doppelklick auf einen Eintrag zeigt sein Protokoll oder entfernt ihn, wenn er keines hat. Ziehen Sie die Linie | nach rechts aus dem Fenster, um die vollständigen Namen zu sehen.</translation>
     </message>
     <message>
         <source>Save Option</source>

@@ -130,8 +130,8 @@
         <translation>Progreso</translation>
     </message>
     <message>
-        <source>Drag and drop files here. Double-click item to remove it. Move | line to right and out of window to reveal full names.</source>
-        <translation>Arrastre y suelte archivos aquí. Un doble clic en un elemento lo quita. Arrastre la línea | hacia la derecha, fuera de la ventana, para ver los nombres completos.</translation>
+        <source>Drag and drop files here. Double-click an item to show its log, or to remove it when it has none. Move | line to right and out of window to reveal full names.</source>
+        <translation>Arrastre y suelte archivos aquí. Un doble clic en un elemento muestra su registro o, si no tiene, lo quita. Arrastre la línea | hacia la derecha, fuera de la ventana, para ver los nombres completos.</translation>
     </message>
     <message>
         <source>Save Option</source>

@@ -130,8 +130,8 @@
         <translation>Progression</translation>
     </message>
     <message>
-        <source>Drag and drop files here. Double-click item to remove it. Move | line to right and out of window to reveal full names.</source>
-        <translation>Glissez-déposez des fichiers ici. Un double-clic sur un élément le retire. Tirez la ligne | vers la droite, hors de la fenêtre, pour voir les noms complets.</translation>
+        <source>Drag and drop files here. Double-click an item to show its log, or to remove it when it has none. Move | line to right and out of window to reveal full names.</source>
+        <translation>Glissez-déposez des fichiers ici. Un double-clic sur un élément affiche son journal ou, s&apos;il n&apos;en a pas, le retire. Tirez la ligne | vers la droite, hors de la fenêtre, pour voir les noms complets.</translation>
     </message>
     <message>
         <source>Save Option</source>

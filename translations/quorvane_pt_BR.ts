@@ -130,8 +130,8 @@
         <translation>Progresso</translation>
     </message>
     <message>
-        <source>Drag and drop files here. Double-click item to remove it. Move | line to right and out of window to reveal full names.</source>
-        <translation>Arraste e solte arquivos aqui. Um clique duplo em um item o remove. Arraste a linha | para a direita, para fora da janela, para ver os nomes completos.</translation>
+        <source>Drag and drop files here. Double-click an item to show its log, or to remove it when it has none. Move | line to right and out of window to reveal full names.</source>
+        <translation>Arraste e solte arquivos aqui. Um clique duplo em um item mostra seu log ou, se ele não tiver, o remove. Arraste a linha | para a direita, para fora da janela, para ver os nomes completos.</translation>
     </message>
     <message>
         <source>Save Option</source>

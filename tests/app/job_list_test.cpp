@@ -158,7 +158,7 @@ TEST_F(JobListTest, MarksStayOutOfTheTextAndMoveWithTheRow) {
     list->setRowStatus(list->rowId(2), RowStatus::Converted);
     EXPECT_EQ(list->rowText(1), "/b/1.lit");
     EXPECT_FALSE(list->topLevelItem(0)->icon(0).isNull());
-    EXPECT_EQ(list->topLevelItem(0)->toolTip(0), "Failed: not a LIT book");
+    EXPECT_EQ(AsShown(list->topLevelItem(0)->toolTip(0)), "Failed: not a LIT book");
     press(1);
     moveTo(2);
     moveTo(3);
@@ -170,7 +170,7 @@ TEST_F(JobListTest, MarksStayOutOfTheTextAndMoveWithTheRow) {
                                                       {RowStatus::None, ""}};
     for (int row = 1; row <= 4; ++row) {
         EXPECT_EQ(list->rowStatus(row), expected[row - 1].first) << row;
-        EXPECT_EQ(list->topLevelItem(row - 1)->toolTip(0), expected[row - 1].second) << row;
+        EXPECT_EQ(AsShown(list->topLevelItem(row - 1)->toolTip(0)), expected[row - 1].second) << row;
         EXPECT_EQ(list->topLevelItem(row - 1)->icon(0).isNull(), expected[row - 1].first == RowStatus::None) << row;
     }
     list->clearRowStatuses();
@@ -255,7 +255,7 @@ TEST_F(JobListTest, EachMarkIsToldToAssistiveTechnology) {
     EXPECT_EQ(f.ListView1->topLevelItem(0)->data(0, Qt::AccessibleDescriptionRole).toString(), "converted: /books/a.lit");
     EXPECT_EQ(f.ListView1->topLevelItem(1)->data(0, Qt::AccessibleDescriptionRole).toString(),
               "failed: Not a LIT file: /books/b.lit");
-    EXPECT_EQ(f.ListView1->topLevelItem(1)->toolTip(0), "Failed: Not a LIT file");
+    EXPECT_EQ(AsShown(f.ListView1->topLevelItem(1)->toolTip(0)), "Failed: Not a LIT file");
     f.ListView1->clearRowStatuses();
     EXPECT_FALSE(f.ListView1->topLevelItem(0)->data(0, Qt::AccessibleDescriptionRole).isValid());
 }

@@ -240,6 +240,8 @@ TEST(Startup, LayoutInPixels) {
     }
     EXPECT_EQ(f.Frame2->title(), "Save Option");
     EXPECT_TRUE(f.ListView1->toolTip().startsWith("Drag and drop files here."));
+    // A double-click opens a row's kept log before it removes a row.
+    EXPECT_TRUE(f.ListView1->toolTip().contains("Double-click an item to show its log, or to remove it when it has none."));
     EXPECT_TRUE(f.font().bold());
     EXPECT_DOUBLE_EQ(f.PushButton1->font().pointSizeF(), 11.25);
 }

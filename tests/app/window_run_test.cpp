@@ -2,6 +2,7 @@
 // quitting mid-run, and the caption cut to the bar's width.
 #include "app/caption_progress.h"
 #include "app/log_window.h"
+#include "app/qt_seams.h"
 #include "common/paths.h"
 #include "tests/support/converter_fixture.h"
 #include "tests/support/form_harness.h"
@@ -12,16 +13,53 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QFontMetrics>
+#include <QHelpEvent>
 #include <QImage>
+#include <QLabel>
 #include <QMenu>
+#include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QToolTip>
 
 using namespace qv;
 using namespace qv::test;
 
 namespace {
 using WindowRunTest = ConverterFixture;
+
+// Puts the working folder back however the test ends.
+struct WorkingFolder {
+    explicit WorkingFolder(const QString& folder) { QDir::setCurrent(folder); }
+    ~WorkingFolder() { QDir::setCurrent(saved); }
+    QString saved = QDir::currentPath();
+};
+
+// Answers every message box the real dialogs open, keeping what it showed.
+struct MessageBoxReader {
+    MessageBoxReader() {
+        QObject::connect(&poll, &QTimer::timeout, [this] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box) return;
+            const auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+            shown << (label ? AsShown(label->text(), label->textFormat()) : QStringLiteral("(no label)"));
+            box->button(box->button(QMessageBox::Ok) ? QMessageBox::Ok : QMessageBox::No)->click();
+        });
+        poll.start(20);
+    }
+    QTimer poll;
+    QStringList shown;
+};
+
+// The tooltip Qt shows over a row, as the user reads it.
+QString RowTipAsShown(JobList& list, int row) {
+    const QPoint at = list.visualItemRect(list.topLevelItem(row - 1)).center();
+    QHelpEvent help(QEvent::ToolTip, at, list.viewport()->mapToGlobal(at));
+    QCoreApplication::sendEvent(list.viewport(), &help);
+    const QString tip = QToolTip::text();
+    QToolTip::hideText();
+    return AsShown(tip);
+}
 }  // namespace
 
 TEST(CaptionFit, LongNamesAreCutAndTheCounterKept) {
@@ -251,4 +289,68 @@ TEST(LogText, ALongLogKeepsItsEndAndAMissingOneSaysSo) {
     const QString copied = QApplication::clipboard()->text();
     EXPECT_TRUE(copied.startsWith("Quorvane conversion log\n"));
     EXPECT_EQ(copied.size(), QFileInfo(huge).size());
+}
+
+// A relative output folder is read against the folder the program started in,
+// at every press, though each run moves the working folder to the program's.
+TEST_F(WindowRunTest, ARelativeOutputFolderHoldsForEveryRun) {
+    ASSERT_TRUE(QDir().mkpath(books.filePath("rel")));
+    WorkingFolder start(books.path());
+    FormHarness h;
+    Form1& f = h.make();
+    f.Text1->setText("rel");
+    for (const QString stem : {"first", "second"}) {
+        f.PushButton6_Click();
+        f.ListView1->appendRows({book(stem + ".lit")});
+        f.PushButton2->click();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !f.batchRun().IsConverting(); }, 60000)) << stem.toStdString();
+        ASSERT_FALSE(h.dialogs.messages.empty());
+        EXPECT_EQ(h.dialogs.messages.back().text, "Done.") << stem.toStdString();
+        EXPECT_TRUE(QFileInfo::exists(books.filePath("rel/" + stem + ".pdf"))) << stem.toStdString();
+        EXPECT_EQ(QDir::currentPath(), QFileInfo(h.programDir.path()).canonicalFilePath());  // the run moved it
+    }
+}
+
+// Names and converters' words that look like markup are shown as typed: in the
+// rows' tooltips, the closing message and every other message box, the log
+// window, and what a screen reader is told.
+TEST_F(WindowRunTest, MarkupInNamesIsShownAsTyped) {
+    const QStringList names = {"<b>bold fail.lit", "<img src=probe.png width=20 height=20> fail.lit",
+                               "<font size=7>big fail.lit", "a &amp; b fail.lit"};
+    FormHarness h;
+    QtDialogs dialogs;
+    Form1 f(FormServices{dialogs, h.shell, h.settings, h.random, h.clock, h.programDir.path(), h.supportAddress,
+                         QUrl(), [] {}, h.tickMs, nullptr, &h.logViewer, &h.desktop});
+    dialogs.setOwner(&f);
+    f.Form_Load();
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    f.Text1->setText(folderText);
+    QStringList paths;
+    for (const QString& name : names) paths << book(name);
+    f.ListView1->appendRows(paths);
+    MessageBoxReader boxes;
+    f.PushButton2->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !f.batchRun().IsConverting() && !boxes.shown.isEmpty(); }, 60000));
+    ASSERT_EQ(boxes.shown.size(), 1);  // the closing message
+    JobList& list = *f.ListView1;
+    for (int row = 1; row <= names.size(); ++row) {
+        const QString& name = names[row - 1];
+        SCOPED_TRACE(name.toStdString());
+        ASSERT_EQ(list.rowStatus(row), RowStatus::Failed);
+        EXPECT_TRUE(boxes.shown[0].contains(name)) << boxes.shown[0].toStdString();
+        const QString tip = RowTipAsShown(list, row);
+        EXPECT_TRUE(tip.startsWith("Failed: ") && tip.contains(name)) << tip.toStdString();
+        EXPECT_TRUE(list.topLevelItem(row - 1)->data(0, Qt::AccessibleDescriptionRole).toString().endsWith(paths[row - 1]));
+        list.setCurrentItem(list.topLevelItem(row - 1));
+        ASSERT_TRUE(list.showSelectedLog());
+        LogWindow window(h.logViewer.shown.back(), nullptr);
+        const auto* where = window.findChild<QLabel*>();
+        ASSERT_TRUE(where);
+        EXPECT_TRUE(AsShown(where->text(), where->textFormat()).endsWith(name + ".log")) << where->text().toStdString();
+    }
+    // An error report says what it was told, as told.
+    MessageBoxErrorReporter(dialogs, h.supportAddress).ShowErrorReport("Tag", 100, "Cannot open " + names[1]);
+    ASSERT_EQ(boxes.shown.size(), 2);
+    EXPECT_TRUE(boxes.shown[1].startsWith("Cannot open " + names[1] + "\n")) << boxes.shown[1].toStdString();
 }

@@ -5,9 +5,20 @@
 #include "tests/support/fakes.h"
 
 #include <QTemporaryDir>
+#include <QTextDocument>
 #include <memory>
 
 namespace qv::test {
+
+// What a reader sees of a text a widget shows: Qt renders it as markup when
+// the format says so, or (AutoText) when Qt takes it for rich text.
+inline QString AsShown(const QString& text, Qt::TextFormat format = Qt::AutoText) {
+    const bool rich = format == Qt::RichText || (format == Qt::AutoText && Qt::mightBeRichText(text));
+    if (!rich) return text;
+    QTextDocument document;
+    document.setHtml(text);
+    return document.toPlainText();
+}
 
 // A main window with fakes for every seam and an empty program folder.
 struct FormHarness {
