@@ -481,7 +481,7 @@ void ConversionEngine::finishRun() {
         if (m_folder) m_folder->remove();
     });
     m_folder.reset();
-    m_logs->close(m_logsToRemove);
+    m_logs->close(m_logsToRemove, m_plan.keepConvertedLogs);
     const RunResult r = result();
     m_phase = Phase::Idle;
     emit finished(r);
