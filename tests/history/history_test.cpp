@@ -31,6 +31,12 @@ const QStringList kA4{QStringLiteral("--paper-size"), QStringLiteral("a4")};
 const QStringList kLetter{QStringLiteral("--paper-size"), QStringLiteral("letter")};
 using Answers = std::vector<bool>;
 
+// Whether the holder has said it lets the lock go (it says so just before).
+bool Released(QProcess& holder) {
+    holder.waitForReadyRead(0);
+    return holder.canReadLine();
+}
+
 bool WriteFile(const QString& path, const QByteArray& bytes) {
     QFile f(path);
     return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
@@ -571,12 +577,12 @@ TEST(History, TheCallerNeverWaitsForALock) {
     ASSERT_EQ(holder.readLine().trimmed(), "held");
 
     ConversionHistory history(data.path());
-    EXPECT_EQ(holder.state(), QProcess::Running) << "opening waited for the lock";
+    EXPECT_FALSE(Released(holder)) << "opening waited for the lock";
     ASSERT_TRUE(history.usable());
     const BookRecord a = ConvertedBook(books.path(), "A");
     EXPECT_EQ(history.convertedBefore({a.source}, kA4), Answers{false});
     history.recordLater(a);
-    EXPECT_EQ(holder.state(), QProcess::Running) << "handing a book over waited for the lock";
+    EXPECT_FALSE(Released(holder)) << "handing a book over waited for the lock";
     holder.write("release\n");
     ASSERT_TRUE(holder.waitForFinished(60000));
     EXPECT_EQ(holder.exitCode(), 0);
@@ -599,7 +605,7 @@ TEST(History, ALockHeldTooLongIsWaitedForOnce) {
     ConversionHistory history(data.path());
     ASSERT_TRUE(history.usable());
     EXPECT_FALSE(history.record(ConvertedBook(books.path(), "First")));
-    EXPECT_EQ(holder.state(), QProcess::Running) << "the lock was waited for more than once";
+    EXPECT_FALSE(Released(holder)) << "the lock was waited for more than once";
     ASSERT_TRUE(holder.waitForFinished(60000));
     EXPECT_FALSE(history.record(ConvertedBook(books.path(), "Second")));  // free now, but given up on
     EXPECT_EQ(RawDatabase(data.filePath("history.sqlite")).rows("SELECT run FROM books").size(), 2u);

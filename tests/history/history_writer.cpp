@@ -45,6 +45,8 @@ int Hold(const QString& folder, int ms) {
             std::fflush(stdout);
             pollfd in{0, POLLIN, 0};
             ::poll(&in, 1, ms);
+            std::puts("releasing");  // before it is: a reader sees it once the lock is free
+            std::fflush(stdout);
             code = q.exec(QStringLiteral("COMMIT")) ? 0 : 2;
         }
     }
