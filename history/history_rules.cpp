@@ -9,7 +9,6 @@ namespace qv {
 
 namespace {
 // SQLite's primary result codes; an extended code carries one in its low byte.
-constexpr int kReadOnly = 8;
 constexpr int kCorrupt = 11;
 constexpr int kCantOpen = 14;
 constexpr int kNotADatabase = 26;
@@ -19,12 +18,31 @@ bool InFolder(const QString& file, const QString& folder) {
     return QDir::cleanPath(QFileInfo(file).path()) == QDir::cleanPath(folder);
 }
 
+namespace {
+
+bool SameFile(const FileStamp& then, const FileStamp& now) {
+    return then.size == now.size && then.mtimeNs == now.mtimeNs && then.device == now.device &&
+           then.inode == now.inode;
+}
+
+// The record's end is kept to the millisecond; the file's clock is coarser, never ahead.
+bool UnchangedSince(const FileStamp& now, const QDateTime& end) {
+    return end.isValid() && now.ctimeNs != 0 && now.ctimeNs <= end.toMSecsSinceEpoch() * 1000000 + 999999;
+}
+
+}  // namespace
+
 bool ConvertedBefore(const BookRecord& last, const std::optional<FileStamp>& sourceNow,
                      const std::optional<FileStamp>& outputNow, const QStringList& options,
                      const QString& outputFolder) {
     if (!outputFolder.isEmpty() && !InFolder(last.output, outputFolder)) return false;
-    return last.outcome == BookOutcome::Converted && last.options == options && sourceNow &&
-           *sourceNow == last.sourceStamp && last.outputStamp && outputNow && *outputNow == *last.outputStamp;
+    if (last.outcome != BookOutcome::Converted || last.options != options || !sourceNow || !last.outputStamp ||
+        !outputNow)
+        return false;
+    const bool sourceSame = SameFile(last.sourceStamp, *sourceNow) &&
+                            (last.sourceStamp.ctimeNs != 0 ? sourceNow->ctimeNs == last.sourceStamp.ctimeNs
+                                                           : UnchangedSince(*sourceNow, last.ended));
+    return sourceSame && SameFile(*last.outputStamp, *outputNow) && UnchangedSince(*outputNow, last.ended);
 }
 
 OpenFault JudgeOpenError(int sqliteCode, const FileFacts& facts) {
@@ -32,11 +50,9 @@ OpenFault JudgeOpenError(int sqliteCode, const FileFacts& facts) {
     case kCorrupt:
     case kNotADatabase:
         return OpenFault::Broken;
-    case kReadOnly:
-        return facts.present ? OpenFault::Broken : OpenFault::Unavailable;
     case kCantOpen:
-        // A good file we could not open (too many open files) is kept.
-        return facts.present && (!facts.regular || !facts.readWrite) ? OpenFault::Broken : OpenFault::Unavailable;
+        // A good file we could not open (too many open files, no room for its journal) is kept.
+        return facts.present && (!facts.regular || !facts.readable) ? OpenFault::Broken : OpenFault::Unavailable;
     default:
         return OpenFault::Unavailable;
     }

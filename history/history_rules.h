@@ -14,6 +14,9 @@ struct FileStamp {
     qint64 mtimeNs = 0;
     quint64 device = 0;
     quint64 inode = 0;
+    // The status change time, which no program but the kernel sets (touch
+    // cannot); 0 when not known (a record from before it was kept).
+    qint64 ctimeNs = 0;
     bool operator==(const FileStamp&) const = default;
 };
 
@@ -41,19 +44,25 @@ bool InFolder(const QString& file, const QString& folder);
 // of its source with these options, the stamps are the files as they are now.
 // A PDF recorded outside outputFolder (when one is given: the folder this run
 // writes the book into) does not count: the user wants one there too.
+// Size, modification time, device and inode must match; so must the source's
+// change time, or, when the record has none, neither file's status may have
+// changed after the record's end. The PDF is always judged by its end: its
+// change time moves when it is renamed into place.
 bool ConvertedBefore(const BookRecord& last, const std::optional<FileStamp>& sourceNow,
                      const std::optional<FileStamp>& outputNow, const QStringList& options,
                      const QString& outputFolder = {});
 
 // What is at the database's path before it is opened.
 struct FileFacts {
-    bool present = false;    // anything, even a dangling link
-    bool regular = false;    // a regular file (links followed)
-    bool readWrite = false;  // this user may read and write it
+    bool present = false;   // anything, even a dangling link
+    bool regular = false;   // a regular file (links followed)
+    bool readable = false;  // this user may read it
+    bool writable = false;  // and write it
 };
 
 // An SQLite error met while opening: Broken sets the file aside for a new one;
-// Unavailable (locked, disk full, no driver) leaves it alone.
+// Unavailable (locked, disk full, read-only, no driver) leaves it alone, to be
+// read when it can be.
 enum class OpenFault { Broken, Unavailable };
 OpenFault JudgeOpenError(int sqliteCode, const FileFacts& facts);
 

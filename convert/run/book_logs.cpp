@@ -29,6 +29,23 @@ qint64 FolderBytes(const QString& folder) {
     return total;
 }
 
+constexpr qint64 kLogEnds = 16 * 1024;  // the heading and the last line fit, with any PDF path
+
+bool ReadsConverted(const QString& log) {
+    QFile f(log);
+    if (!f.open(QIODevice::ReadOnly)) return false;
+    const QByteArray head = f.read(kLogEnds);
+    if (f.size() > kLogEnds && !f.seek(f.size() - kLogEnds)) return false;
+    return LogSaysConverted(head, f.size() > kLogEnds ? f.read(kLogEnds) : head);
+}
+
+// The converted books' logs of a run that ended without closing, and its folder once empty.
+void RemoveConvertedLogs(const QDir& base, const QString& run) {
+    QDirIterator it(base.filePath(run), {QStringLiteral("*.log")}, QDir::Files | QDir::NoSymLinks);
+    while (it.hasNext())
+        if (const QString log = it.next(); ReadsConverted(log)) QFile::remove(log);
+}
+
 // ebook-convert as the launcher finds it: first on PATH, links resolved.
 // As the payload's launcher finds calibre: on PATH, else in /opt/calibre.
 QString CalibreConstantsFile() {
@@ -82,6 +99,17 @@ QString LogHeader(const LogHeading& h) {
     return lines.join(QLatin1Char('\n')) + QStringLiteral("\n\n");
 }
 
+bool LogSaysConverted(const QByteArray& head, const QByteArray& tail) {
+    static const QByteArray first = "Quorvane conversion log\n", pdfLine = "\nPDF: ";
+    if (!head.startsWith(first)) return false;
+    // A name's line ends are escaped in the heading, so the first such line is the PDF's.
+    const qsizetype at = head.indexOf(pdfLine);
+    const qsizetype end = at < 0 ? -1 : head.indexOf('\n', at + pdfLine.size());
+    if (end < 0) return false;
+    const QByteArray pdf = head.mid(at + pdfLine.size(), end - at - pdfLine.size());
+    return !pdf.isEmpty() && tail.endsWith("\nConverted: " + pdf + '\n');
+}
+
 QString CalibreVersionFrom(const QByteArray& constants) {
     static const QRegularExpression version(QStringLiteral("^numeric_version\\s*=\\s*\\((\\d+),\\s*(\\d+),\\s*(\\d+)\\)"),
                                             QRegularExpression::MultilineOption);
@@ -111,7 +139,8 @@ bool RunLogs::open(const QDateTime& now) {
     // Book names are private; a folder the user set up stays as they set it.
     if (made) QFile::setPermissions(base, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     const QString name = now.toString(QStringLiteral("yyyyMMdd-HHmmss-zzz")) + QStringLiteral("-%1").arg(::getpid());
-    if (!QDir(base).mkdir(name)) return false;
+    // Its own mode, whatever the folder above lets others see.
+    if (!QDir(base).mkdir(name, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner)) return false;
     m_folder = base + QLatin1Char('/') + name;
     m_lock = std::make_unique<QLockFile>(m_folder + QLatin1Char('/') + kLockName);
     m_lock->setStaleLockTime(0);  // a run may take days
@@ -144,7 +173,7 @@ QString RunLogs::runLog() const {
     return m_folder.isEmpty() ? QString() : m_folder + QStringLiteral("/run.log");
 }
 
-void RunLogs::close(const QStringList& remove) {
+void RunLogs::close(const QStringList& remove, bool keepConverted) {
     if (m_folder.isEmpty()) return;
     for (const QString& log : remove) QFile::remove(log);
     m_lock.reset();  // unlocks and removes the lock file
@@ -152,19 +181,28 @@ void RunLogs::close(const QStringList& remove) {
     QDir(QFileInfo(m_folder).path()).rmdir(ours);  // only when empty
     m_folder.clear();
     const QDir base(LogsFolder());
+    QStringList others = base.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks, QDir::Name | QDir::Reversed);
+    others.removeOne(ours);
+    // A run another program is still writing holds its lock.
+    const auto idle = [&](const QString& name) {
+        QLockFile running(base.filePath(name) + QLatin1Char('/') + kLockName);
+        running.setStaleLockTime(0);  // stale only when its program is gone
+        if (!running.tryLock(0)) return false;
+        running.unlock();
+        return true;
+    };
+    for (const QString& name : others)
+        if (!keepConverted && idle(name)) {
+            RemoveConvertedLogs(base, name);
+            base.rmdir(name);  // only when empty
+        }
     // This run is the newest whatever its name says (a clock set back names it older).
     std::vector<LoggedRun> runs;
     if (base.exists(ours)) runs.push_back({ours, FolderBytes(base.filePath(ours))});
-    for (const QString& name : base.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks, QDir::Name | QDir::Reversed))
-        if (name != ours) runs.push_back({name, FolderBytes(base.filePath(name))});
-    for (const QString& name : RunsToPrune(runs)) {
-        // A run another program is still writing holds its lock.
-        QLockFile running(base.filePath(name) + QLatin1Char('/') + kLockName);
-        running.setStaleLockTime(0);  // stale only when its program is gone
-        if (!running.tryLock(0)) continue;
-        running.unlock();
-        QDir(base.filePath(name)).removeRecursively();
-    }
+    for (const QString& name : others)
+        if (base.exists(name)) runs.push_back({name, FolderBytes(base.filePath(name))});
+    for (const QString& name : RunsToPrune(runs))
+        if (idle(name)) QDir(base.filePath(name)).removeRecursively();
 }
 
 }  // namespace qv

@@ -40,6 +40,10 @@ struct LogHeading {
     QDateTime started;
 };
 QString LogHeader(const LogHeading& heading);
+// Whether a finished log says its book converted: its heading names the PDF
+// and its last line is "Converted: " with that PDF. head and tail are the
+// log's first and last bytes (the whole log when short).
+bool LogSaysConverted(const QByteArray& head, const QByteArray& tail);
 
 // calibre's version from its calibre/constants.py text ("numeric_version =
 // (6, 13, 0)"), or empty.
@@ -67,8 +71,11 @@ public:
     // would be taken for it) and how the book ended below.
     static void finish(const QString& log, const LogHeading& heading, const QString& end);
     // Ends the run: removes the given logs (converted books'), this run's
-    // folder when it is left empty (a run log keeps it), and runs beyond the bounds.
-    void close(const QStringList& remove);
+    // folder when it is left empty (a run log keeps it), and runs beyond the
+    // bounds. Unless keepConverted, runs that ended without closing (killed)
+    // lose their converted books' logs too; a run still being written is
+    // never touched.
+    void close(const QStringList& remove, bool keepConverted = false);
 
 private:
     QString m_folder;

@@ -309,7 +309,7 @@ void ConversionEngine::record(const Job& job) {
     b.log = keptLog(job);
     b.started = job.started.isValid() ? job.started : QDateTime::currentDateTime();
     b.ended = QDateTime::currentDateTime();
-    m_plan.history->record(b);  // a history that cannot take it never fails the book
+    m_plan.history->recordLater(b);  // written on its own thread; a history that cannot take it never fails the book
 }
 
 bool ConversionEngine::handOut(Job& job) {
@@ -481,7 +481,7 @@ void ConversionEngine::finishRun() {
         if (m_folder) m_folder->remove();
     });
     m_folder.reset();
-    m_logs->close(m_logsToRemove);
+    m_logs->close(m_logsToRemove, m_plan.keepConvertedLogs);
     const RunResult r = result();
     m_phase = Phase::Idle;
     emit finished(r);

@@ -2,12 +2,17 @@
 // a real prune of a state folder that another run is still writing.
 #include "convert/run/book_logs.h"
 #include "tests/support/fakes.h"
+#include "tests/support/system_faults.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <csignal>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace qv;
 using namespace qv::test;
@@ -55,6 +60,102 @@ TEST(BookLogs, NamesAndHeadings) {
     EXPECT_EQ(CalibreVersionFrom("numeric_version = (7,0,12)"), "7.0.12");
     EXPECT_EQ(CalibreVersionFrom("# numeric_version = (6, 13, 0)\n"), "");
     EXPECT_EQ(CalibreVersionFrom(""), "");
+}
+
+TEST(BookLogs, OnlyALogThatEndsConvertedSaysSo) {
+    const QByteArray head = LogHeader({"/b/x.lit", "/o/x.pdf", {}, "calibre 6.13.0", {}}).toUtf8();
+    const QByteArray twoLines = LogHeader({"/b/Converted: /o/x.pdf\nPDF: /o/y.pdf", "/o/x.pdf", {}, "c", {}}).toUtf8();
+    struct Case {
+        const char* what;
+        QByteArray log;
+        bool converted;
+    } const cases[] = {
+        {"converted", head + "converting...\n\nConverted: /o/x.pdf\n", true},
+        {"a name that looks like a heading stays in its line", twoLines + "\nConverted: /o/x.pdf\n", true},
+        {"failed", head + "Converted: /o/x.pdf\n\nFailed: not a LIT file\n", false},
+        {"converted into another PDF", head + "\nConverted: /o/y.pdf\n", false},
+        {"the converter still writing (no heading yet)", "converting...\n\nConverted: /o/x.pdf\n", false},
+        {"no last line end", head + "\nConverted: /o/x.pdf", false},
+        {"empty", "", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(LogSaysConverted(c.log, c.log), c.converted) << c.what;
+    // A long log: the heading at its head, the end at its tail.
+    EXPECT_TRUE(LogSaysConverted(head + "...", "...\nConverted: /o/x.pdf\n"));
+}
+
+// A run killed before its end leaves its converted books' logs: a later run
+// removes them, keeps the others, and leaves a run that is still going alone.
+TEST(BookLogs, ALaterRunRemovesTheConvertedLogsOfARunThatWasKilled) {
+    QTemporaryDir state;
+    ScopedEnvironment env;
+    env.set("XDG_STATE_HOME", QFile::encodeName(state.path()));
+    const QDateTime old(QDate(2020, 1, 1), QTime(0, 0));
+    const auto book = [&](RunLogs& logs, int row, const QString& end) {
+        const QString log = logs.begin(row, QStringLiteral("/b/%1.lit").arg(row));
+        WriteFile(log, "converting...\n");
+        if (!end.isEmpty()) RunLogs::finish(log, {QStringLiteral("/b/%1.lit").arg(row), "/o/x.pdf", {}, "calibre", old}, end);
+        return log;
+    };
+    RunLogs going;  // another run, still under way
+    ASSERT_TRUE(going.open(old));
+    const QString goingConverted = book(going, 1, "Converted: /o/x.pdf");
+    const pid_t killed = ::fork();
+    ASSERT_GE(killed, 0);
+    if (killed == 0) {
+        RunLogs logs;
+        if (!logs.open(old.addDays(1))) ::_exit(1);
+        book(logs, 1, "Converted: /o/x.pdf");
+        book(logs, 2, "Failed: not a LIT file");
+        book(logs, 3, {});  // its converter was still at work
+        book(logs, 4, "Converted: /o/x.pdf");
+        ::raise(SIGKILL);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(killed, &status, 0), killed);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    const QDir logs(LogsFolder());
+    const QString killedRun = logs.entryList({"20200102-*"}, QDir::Dirs).value(0);
+    ASSERT_FALSE(killedRun.isEmpty());
+    const auto left = [&] { return QDir(logs.filePath(killedRun)).entryList({"*.log"}, QDir::Files, QDir::Name); };
+    ASSERT_EQ(left().size(), 4);
+
+    RunLogs keeping;  // a run that keeps converted books' logs keeps others' too
+    ASSERT_TRUE(keeping.open(QDateTime::currentDateTime()));
+    keeping.close({}, true);
+    EXPECT_EQ(left().size(), 4);
+    RunLogs later;
+    ASSERT_TRUE(later.open(QDateTime::currentDateTime().addSecs(1)));
+    later.close({});
+    EXPECT_EQ(left(), (QStringList{"0002 2.lit.log", "0003 3.lit.log"}));
+    EXPECT_TRUE(QFile::exists(goingConverted));
+}
+
+// Each run's folder is the user's alone, whatever the folder above lets others see.
+TEST(BookLogs, ARunsLogsAreTheUsersAlone) {
+    if (!CanDropToNobody()) GTEST_SKIP() << "running as uid 65534 needs root";
+    QTemporaryDir state;
+    ScopedEnvironment env;
+    env.set("XDG_STATE_HOME", QFile::encodeName(state.path()));
+    ASSERT_TRUE(QDir().mkpath(LogsFolder()));
+    const auto open = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup |
+                      QFile::ReadOther | QFile::ExeOther;
+    for (QString folder = LogsFolder(); folder.startsWith(state.path()); folder = QFileInfo(folder).path())
+        ASSERT_TRUE(QFile::setPermissions(folder, open));
+    RunLogs run;
+    ASSERT_TRUE(run.open(QDateTime::currentDateTime()));
+    const QString log = run.begin(1, "/b/Private Title.lit");
+    WriteFile(log, "converting Private Title...\n");
+    ::chmod(QFile::encodeName(log).constData(), 0644);  // even a log others could read
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(run.folder()).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    const int seen = RunAsNobody([&] {
+        QFile f(log);
+        const bool listed = !QDir(run.folder()).entryList(QDir::Files).isEmpty();
+        return int(QDir(LogsFolder()).exists()) | int(listed) << 1 | int(f.open(QIODevice::ReadOnly)) << 2;
+    });
+    EXPECT_EQ(seen, 1) << "1 the logs folder, 2 the run's logs listed, 4 a log read";
+    run.close({log});
 }
 
 // The installed converter's version, as dpkg knows it.

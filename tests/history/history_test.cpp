@@ -12,9 +12,11 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
+#include <QThread>
 #include <gtest/gtest.h>
 #include <functional>
 #include <memory>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -28,6 +30,12 @@ namespace {
 const QStringList kA4{QStringLiteral("--paper-size"), QStringLiteral("a4")};
 const QStringList kLetter{QStringLiteral("--paper-size"), QStringLiteral("letter")};
 using Answers = std::vector<bool>;
+
+// Whether the holder has said it lets the lock go (it says so just before).
+bool Released(QProcess& holder) {
+    holder.waitForReadyRead(0);
+    return holder.canReadLine();
+}
 
 bool WriteFile(const QString& path, const QByteArray& bytes) {
     QFile f(path);
@@ -59,9 +67,26 @@ BookRecord ConvertedBook(const QString& folder, const QString& name, const QStri
     b.options = options;
     b.outcome = BookOutcome::Converted;
     b.log = folder + QLatin1Char('/') + name + QStringLiteral(".log");
-    b.started = QDateTime::currentDateTime();
-    b.ended = b.started.addMSecs(1234);
+    b.ended = QDateTime::currentDateTime();
+    b.started = b.ended.addMSecs(-1234);
     return b;
+}
+
+// Rewritten in place to the same size, its modification time put back (touch -r):
+// only the change time, which the kernel sets, tells.
+void RewriteInPlace(const QString& path) {
+    struct stat before {};
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &before), 0);
+    QByteArray bytes = ReadFile(path);
+    ASSERT_FALSE(bytes.isEmpty());
+    bytes.back() = bytes.back() == 'x' ? 'y' : 'x';
+    // The file system's clock moves in ticks of a few milliseconds.
+    QThread::msleep(30);
+    ASSERT_TRUE(WriteFile(path, bytes));
+    const timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
+    const auto now = StampOf(path);
+    ASSERT_TRUE(now && now->size == bytes.size());
 }
 
 QStringList SourcesOf(const std::vector<BookRecord>& books) {
@@ -112,7 +137,8 @@ private:
 }  // namespace
 
 TEST(ConvertedBeforeRule, OnlyTheSameSourceOptionsAndPdfCountAsConvertedBefore) {
-    const FileStamp src{1000, 5'000'000'123, 64, 77}, pdf{2000, 6'000'000'000, 64, 78};
+    const FileStamp src{1000, 5'000'000'123, 64, 77, 5'000'000'123}, pdf{2000, 6'000'000'000, 64, 78, 6'000'000'000};
+    const QDateTime end = QDateTime::fromMSecsSinceEpoch(6'500);
     const auto changed = [](FileStamp s, const std::function<void(FileStamp&)>& change) {
         change(s);
         return s;
@@ -146,6 +172,7 @@ TEST(ConvertedBeforeRule, OnlyTheSameSourceOptionsAndPdfCountAsConvertedBefore) 
         last.outputStamp = c.recordedPdf;
         last.options = kA4;
         last.outcome = c.outcome;
+        last.ended = end;
         EXPECT_EQ(ConvertedBefore(last, c.sourceNow, c.pdfNow, c.options), c.expected) << c.label;
     }
     // The PDF must be in the folder this run writes to.
@@ -154,14 +181,53 @@ TEST(ConvertedBeforeRule, OnlyTheSameSourceOptionsAndPdfCountAsConvertedBefore) 
     last.outputStamp = pdf;
     last.options = kA4;
     last.outcome = O::Converted;
+    last.ended = end;
     last.output = "/out/Book.pdf";
     const std::pair<const char*, bool> folders[] = {{"", true}, {"/out", true}, {"/out/", true}, {"/elsewhere", false}};
     for (const auto& [folder, expected] : folders)
         EXPECT_EQ(ConvertedBefore(last, src, pdf, kA4, folder), expected) << folder;
 }
 
+// What touch cannot forge: the change time. A record from before it was kept
+// has none, and counts only when neither file's status changed after its end.
+TEST(ConvertedBeforeRule, TheChangeTimeTellsARewriteInPlace) {
+    const QDateTime end = QDateTime::fromMSecsSinceEpoch(1'700'000'000'500);
+    const qint64 endNs = end.toMSecsSinceEpoch() * 1'000'000, second = 1'000'000'000;
+    struct Case {
+        const char* label;
+        qint64 recordedSourceCtime, sourceCtimeNow, pdfCtimeNow;
+        QDateTime recordedEnd;
+        bool expected;
+    } const cases[] = {
+        {"nothing changed", endNs - 2 * second, endNs - 2 * second, endNs - 1, end, true},
+        {"source rewritten in place", endNs - 2 * second, endNs - 2 * second + 1, endNs - 1, end, false},
+        {"source rewritten before the end, during the conversion", endNs - 2 * second, endNs - second, endNs - 1, end,
+         false},
+        {"PDF rewritten in place after the end", endNs - 2 * second, endNs - 2 * second, endNs + second, end, false},
+        {"PDF renamed into place within the end's millisecond", endNs - 2 * second, endNs - 2 * second,
+         endNs + 999'999, end, true},
+        {"older record, both unchanged since its end", 0, endNs - 2 * second, endNs - 1, end, true},
+        {"older record, source rewritten after its end", 0, endNs + second, endNs - 1, end, false},
+        {"older record, PDF rewritten after its end", 0, endNs - 2 * second, endNs + second, end, false},
+        {"older record without an end", 0, endNs - 2 * second, endNs - 1, QDateTime(), false},
+        {"no change time now (cannot tell)", 0, 0, endNs - 1, end, false},
+    };
+    for (const Case& c : cases) {
+        const FileStamp src{1000, 5'000'000'123, 64, 77, c.sourceCtimeNow}, pdf{2000, 6'000'000'000, 64, 78, c.pdfCtimeNow};
+        BookRecord last;
+        last.sourceStamp = src;
+        last.sourceStamp.ctimeNs = c.recordedSourceCtime;
+        last.outputStamp = FileStamp{2000, 6'000'000'000, 64, 78, 0};
+        last.options = kA4;
+        last.outcome = BookOutcome::Converted;
+        last.ended = c.recordedEnd;
+        EXPECT_EQ(ConvertedBefore(last, src, pdf, kA4), c.expected) << c.label;
+    }
+}
+
 TEST(OpenFaults, OnlyAFileThatCannotBeUsedIsSetAside) {
-    const FileFacts goodFile{true, true, true}, readOnly{true, true, false}, folder{true, false, true}, absent{};
+    const FileFacts goodFile{true, true, true, true}, readOnly{true, true, true, false},
+        unreadable{true, true, false, false}, folder{true, false, true, true}, absent{};
     struct Case {
         const char* label;
         int code;
@@ -171,10 +237,12 @@ TEST(OpenFaults, OnlyAFileThatCannotBeUsedIsSetAside) {
         {"not a database (random bytes)", 26, goodFile, OpenFault::Broken},
         {"malformed (truncated)", 11, goodFile, OpenFault::Broken},
         {"malformed, extended code", 11 | (1 << 8), goodFile, OpenFault::Broken},
-        {"a file this user cannot write", 8, readOnly, OpenFault::Broken},
+        {"a file this user can read but not write (read as it is)", 8, readOnly, OpenFault::Unavailable},
         {"read-only, nothing there", 8, absent, OpenFault::Unavailable},
         {"a folder in its place", 14, folder, OpenFault::Broken},
-        {"a file this user cannot read", 14, readOnly, OpenFault::Broken},
+        {"a file this user cannot read", 14, unreadable, OpenFault::Broken},
+        {"a file this user may only read, not opened (no room for its journal)", 14, readOnly,
+         OpenFault::Unavailable},
         {"a good file that could not be opened (no descriptors)", 14, goodFile, OpenFault::Unavailable},
         {"nothing there, a folder it cannot write", 14, absent, OpenFault::Unavailable},
         {"locked by another program", 5, goodFile, OpenFault::Unavailable},
@@ -347,7 +415,7 @@ TEST(History, ALaterLayoutIsLeftAlone) {
 }
 
 // Root reads and writes anything, so these run as uid 65534 in a child.
-TEST(History, AFileTheUserCannotUseIsSetAsideAndAFolderTheyCannotWriteIsLeftUnused) {
+TEST(History, AFileTheUserMayOnlyReadIsReadAndOneTheyCannotReadIsSetAside) {
     if (!CanDropToNobody()) GTEST_SKIP() << "running as uid 65534 needs root";
     const auto chmod = [](const QString& path, mode_t mode) { ::chmod(QFile::encodeName(path).constData(), mode); };
     const auto chown = [](const QString& path) { return ::chown(QFile::encodeName(path).constData(), 65534, 65534); };
@@ -355,12 +423,12 @@ TEST(History, AFileTheUserCannotUseIsSetAsideAndAFolderTheyCannotWriteIsLeftUnus
         const char* label;
         mode_t fileMode;  // 0: no database there
         bool theirFolder;
-        bool setAside;
-        bool journalLeft;  // SQLite leaves the journal of a database it could only read
+        bool usable, recorded, answered, setAside;
     } const cases[] = {
-        {"a database they can read but not write", 0644, true, true, true},
-        {"a database they cannot read", 0600, true, true, false},
-        {"a data folder they cannot write", 0, false, false, false},
+        {"a database they can read but not write", 0644, true, true, false, true, false},
+        {"the same in a folder they cannot write", 0644, false, true, false, true, false},
+        {"a database they cannot read", 0600, true, true, true, true, true},
+        {"a data folder they cannot write", 0, false, false, false, false, false},
     };
     for (const Case& c : cases) {
         QTemporaryDir top;
@@ -377,22 +445,26 @@ TEST(History, AFileTheUserCannotUseIsSetAsideAndAFolderTheyCannotWriteIsLeftUnus
         }
         const QByteArray before = ReadFile(file);
         const BookRecord b = ConvertedBook(books, "Book");
+        if (c.fileMode == 0644) {
+            ConversionHistory(data).record(b);  // what the read-only file tells
+            chmod(file, c.fileMode);
+        }
+        const QByteArray kept = ReadFile(file);
         const int failures = RunAsNobody([&] {
             ConversionHistory history(data);
             const bool recorded = history.record(b);
             const bool answered = history.convertedBefore({b.source}, kA4) == Answers{true};
             const bool told = !history.setAsideNotice().isEmpty();
-            return (history.usable() != c.setAside) | (recorded != c.setAside) << 1 | (answered != c.setAside) << 2 |
+            return (history.usable() != c.usable) | (recorded != c.recorded) << 1 | (answered != c.answered) << 2 |
                    (told != c.setAside) << 3;
         });
         EXPECT_EQ(failures, 0) << c.label << ": 1 usable, 2 record, 4 converted before, 8 notice";
         const QStringList aside = SetAside(data);
         ASSERT_EQ(aside.size(), c.setAside ? 1 : 0) << c.label;
         if (c.setAside) {
-            const QString moved = data + QLatin1Char('/') + aside.front();
-            EXPECT_EQ(ReadFile(moved), before) << c.label;
-            // The journal goes with it: a new database must never take up an old one's.
-            EXPECT_EQ(QFileInfo::exists(moved + QStringLiteral("-wal")), c.journalLeft) << c.label;
+            EXPECT_EQ(ReadFile(data + QLatin1Char('/') + aside.front()), before) << c.label;
+        } else if (c.fileMode) {
+            EXPECT_EQ(ReadFile(file), kept) << c.label;
         }
     }
 }
@@ -403,13 +475,13 @@ TEST(History, AFullDiskFailsOnlyTheRecordAndKeepsWhatWasThere) {
     QTemporaryDir books;
     const QString data = disk.path() + QStringLiteral("/Quorvane");
     const BookRecord a = ConvertedBook(books.path(), "A"), b = ConvertedBook(books.path(), "B");
-    ConversionHistory history(data);
-    ASSERT_TRUE(history.usable());
-    ASSERT_TRUE(history.record(a));
+    auto history = std::make_unique<ConversionHistory>(data);
+    ASSERT_TRUE(history->usable());
+    ASSERT_TRUE(history->record(a));
     disk.fill();
 
-    EXPECT_FALSE(history.record(b));
-    EXPECT_EQ(history.convertedBefore({a.source, b.source}, kA4), (Answers{true, false}));
+    EXPECT_FALSE(history->record(b));
+    EXPECT_EQ(history->convertedBefore({a.source, b.source}, kA4), (Answers{true, false}));
     {
         // Another start on the full disk reads it and sets nothing aside.
         ConversionHistory second(data);
@@ -427,8 +499,19 @@ TEST(History, AFullDiskFailsOnlyTheRecordAndKeepsWhatWasThere) {
         EXPECT_TRUE(fresh.setAsideNotice().isEmpty());
     }
     ASSERT_TRUE(QFile::remove(disk.path() + QStringLiteral("/filler")));
-    EXPECT_TRUE(history.record(b));
-    EXPECT_EQ(history.convertedBefore({a.source, b.source}, kA4), (Answers{true, true}));
+    EXPECT_TRUE(history->record(b));
+    EXPECT_EQ(history->convertedBefore({a.source, b.source}, kA4), (Answers{true, true}));
+    history.reset();
+    // Closed, the journal and its index are gone; with no room for a new index
+    // the file is still read as it stands.
+    EXPECT_FALSE(QFileInfo::exists(data + QStringLiteral("/history.sqlite-shm")));
+    disk.fill();
+    {
+        ConversionHistory closedBefore(data);
+        EXPECT_TRUE(closedBefore.usable());
+        EXPECT_EQ(closedBefore.convertedBefore({a.source, b.source}, kA4), (Answers{true, true}));
+        EXPECT_FALSE(closedBefore.record(a));
+    }
     EXPECT_TRUE(SetAside(data).isEmpty());
 }
 
@@ -482,20 +565,104 @@ TEST(History, ABookWaitsForAnotherProgramsLock) {
     EXPECT_EQ(rows[1][0].toString(), b.run);
 }
 
-// A lock held past the busy timeout is no Quorvane's: the first book gives
-// up on the history and no later book of the run waits for it again.
-TEST(History, ALockHeldTooLongIsWaitedForOnce) {
+// The caller never waits for a lock: not to open the history, not to hand it
+// a book; the history's own thread waits, and writes once the lock is free.
+TEST(History, TheCallerNeverWaitsForALock) {
     QTemporaryDir data, books;
-    ConversionHistory history(data.path());
-    ASSERT_TRUE(history.usable());
+    { ConversionHistory(data.path()).record(ConvertedBook(books.path(), "Before")); }
     QProcess holder;
-    holder.start(QV_HISTORY_WRITER, {"hold", data.path(), QString::number(ConversionHistory::kBusyTimeoutMs + 2000)});
+    // At most a little less than the busy timeout: a caller that waited would outlast it.
+    holder.start(QV_HISTORY_WRITER, {"hold", data.path(), QString::number(ConversionHistory::kBusyTimeoutMs - 2000)});
     ASSERT_TRUE(holder.waitForReadyRead(60000)) << holder.readAllStandardError().data();
     ASSERT_EQ(holder.readLine().trimmed(), "held");
+
+    ConversionHistory history(data.path());
+    EXPECT_FALSE(Released(holder)) << "opening waited for the lock";
+    ASSERT_TRUE(history.usable());
+    const BookRecord a = ConvertedBook(books.path(), "A");
+    EXPECT_EQ(history.convertedBefore({a.source}, kA4), Answers{false});
+    history.recordLater(a);
+    EXPECT_FALSE(Released(holder)) << "handing a book over waited for the lock";
+    holder.write("release\n");
+    ASSERT_TRUE(holder.waitForFinished(60000));
+    EXPECT_EQ(holder.exitCode(), 0);
+    EXPECT_TRUE(history.record(ConvertedBook(books.path(), "B")));
+    const auto rows = RawDatabase(data.filePath("history.sqlite")).rows("SELECT run, source FROM books ORDER BY id");
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rows[1][0].toString(), "holder");
+    EXPECT_EQ(rows[2][1].toString(), a.source);
+}
+
+// A lock held past the busy timeout is no Quorvane's: it is waited for once
+// in the run, opening included, and no later book of the run waits for it again.
+TEST(History, ALockHeldTooLongIsWaitedForOnce) {
+    QTemporaryDir data, books;
+    { ConversionHistory(data.path()).record(ConvertedBook(books.path(), "Before")); }
+    QProcess holder;
+    holder.start(QV_HISTORY_WRITER, {"hold", data.path(), QString::number(ConversionHistory::kBusyTimeoutMs + 4000)});
+    ASSERT_TRUE(holder.waitForReadyRead(60000)) << holder.readAllStandardError().data();
+    ASSERT_EQ(holder.readLine().trimmed(), "held");
+    ConversionHistory history(data.path());
+    ASSERT_TRUE(history.usable());
     EXPECT_FALSE(history.record(ConvertedBook(books.path(), "First")));
+    EXPECT_FALSE(Released(holder)) << "the lock was waited for more than once";
     ASSERT_TRUE(holder.waitForFinished(60000));
     EXPECT_FALSE(history.record(ConvertedBook(books.path(), "Second")));  // free now, but given up on
-    EXPECT_EQ(RawDatabase(data.filePath("history.sqlite")).rows("SELECT run FROM books").size(), 1u);
+    EXPECT_EQ(RawDatabase(data.filePath("history.sqlite")).rows("SELECT run FROM books").size(), 2u);
     ConversionHistory next(data.path());  // the next run records again
     EXPECT_TRUE(next.record(ConvertedBook(books.path(), "Third")));
+}
+
+// A book or PDF rewritten in place, same size, its modification time put back.
+TEST(History, ABookOrPdfRewrittenInPlaceIsConvertedAgain) {
+    QTemporaryDir data, books;
+    ConversionHistory history(data.path());
+    const BookRecord book = ConvertedBook(books.path(), "Book"), pdf = ConvertedBook(books.path(), "Pdf"),
+                     same = ConvertedBook(books.path(), "Same");
+    for (const BookRecord& b : {book, pdf, same}) ASSERT_TRUE(history.record(b));
+    RewriteInPlace(book.source);
+    RewriteInPlace(pdf.output);
+    EXPECT_EQ(StampOf(book.source)->mtimeNs, book.sourceStamp.mtimeNs);
+    EXPECT_EQ(history.convertedBefore({book.source, pdf.source, same.source}, kA4), (Answers{false, false, true}));
+}
+
+// A history kept before change times were: the columns are added, the version
+// stays (an earlier Quorvane goes on using the file), and its rows count only
+// for files whose status did not change after their end.
+TEST(History, AnEarlierHistoryTakesChangeTimesAndJudgesItsRowsByTheirEnd) {
+    QTemporaryDir data, books;
+    const QString file = data.filePath("history.sqlite");
+    const BookRecord kept = ConvertedBook(books.path(), "Kept"), rewritten = ConvertedBook(books.path(), "Rewritten");
+    {
+        const RawDatabase db(file);
+        db.rows("PRAGMA journal_mode=WAL");
+        db.rows("CREATE TABLE books (id INTEGER PRIMARY KEY, run TEXT, source TEXT NOT NULL, source_size INTEGER,"
+                " source_mtime_ns INTEGER, source_device INTEGER, source_inode INTEGER, output TEXT,"
+                " output_size INTEGER, output_mtime_ns INTEGER, output_device INTEGER, output_inode INTEGER,"
+                " options TEXT NOT NULL, outcome TEXT NOT NULL, reason TEXT, log TEXT, started TEXT, ended TEXT)");
+        db.rows("PRAGMA user_version = 1");
+        for (const BookRecord& b : {kept, rewritten}) {
+            const FileStamp s = b.sourceStamp, o = *b.outputStamp;
+            db.rows(QStringLiteral("INSERT INTO books (run, source, source_size, source_mtime_ns, source_device,"
+                                   " source_inode, output, output_size, output_mtime_ns, output_device, output_inode,"
+                                   " options, outcome, ended) VALUES ('old', '%1', %2, %3, %4, %5, '%6', %7, %8, %9,"
+                                   " %10, '%11', 'converted', '%12')")
+                        .arg(b.source).arg(s.size).arg(s.mtimeNs).arg(s.device).arg(s.inode)
+                        .arg(b.output).arg(o.size).arg(o.mtimeNs).arg(o.device).arg(o.inode)
+                        .arg(OptionsText(kA4), b.ended.toUTC().toString(Qt::ISODateWithMs)));
+        }
+        ASSERT_EQ(db.value("SELECT count(*) FROM books").toInt(), 2);
+    }
+    RewriteInPlace(rewritten.source);
+    ConversionHistory history(data.path());
+    ASSERT_TRUE(history.usable());
+    EXPECT_EQ(history.convertedBefore({kept.source, rewritten.source}, kA4), (Answers{true, false}));
+    const BookRecord again = ConvertedBook(books.path(), "Again");
+    ASSERT_TRUE(history.record(again));
+    const RawDatabase db(file);
+    EXPECT_EQ(db.value("PRAGMA user_version").toInt(), 1);
+    EXPECT_EQ(db.value(QStringLiteral("SELECT source_ctime_ns FROM books WHERE source = '%1'").arg(again.source))
+                  .toLongLong(),
+              again.sourceStamp.ctimeNs);
+    EXPECT_NE(again.sourceStamp.ctimeNs, 0);
 }

@@ -1,13 +1,14 @@
 // Another Quorvane as far as the history can tell, for the tests: "write"
 // records books as a run does; "hold" keeps the database's write lock for a
-// while, as a program in the middle of a long write would.
+// while, as a program in the middle of a long write would, or until a line
+// comes on its stdin.
 #include "history/conversion_history.h"
 
 #include <QCoreApplication>
 #include <QSqlDatabase>
 #include <QSqlQuery>
-#include <QThread>
 #include <cstdio>
+#include <poll.h>
 
 namespace {
 
@@ -42,7 +43,10 @@ int Hold(const QString& folder, int ms) {
                                   "VALUES ('holder', '/held.lit', '[]', 'failed')"))) {
             std::puts("held");
             std::fflush(stdout);
-            QThread::msleep(ms);
+            pollfd in{0, POLLIN, 0};
+            ::poll(&in, 1, ms);
+            std::puts("releasing");  // before it is: a reader sees it once the lock is free
+            std::fflush(stdout);
             code = q.exec(QStringLiteral("COMMIT")) ? 0 : 2;
         }
     }
