@@ -19,6 +19,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 #include <csignal>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace qv;
@@ -319,6 +320,87 @@ TEST_F(HeadlessCommand, AnUndecodablePathIsNamedAndCountedAsFailed) {
     EXPECT_EQ(lines[0], "failed: " + shown + ": " + reason);
     EXPECT_EQ(lines[1], "converted: " + books.filePath("ok.lit") + " -> " + books.filePath("ok.pdf"));
     EXPECT_TRUE(QRegularExpression(SummaryPattern(1, 1, 0)).match(lines[2]).hasMatch());
+}
+
+// A file named twice, by any spelling, through a link, or as a book and
+// again inside its named folder, is one book: converted once, counted once.
+TEST_F(HeadlessCommand, TheSameBookNamedTwiceIsConvertedOnce) {
+    const QString a = book("shelf/a.lit"), b = book("shelf/b.lit");
+    ASSERT_TRUE(QFile::link(a, books.filePath("link.lit")));
+    const Outcome r = run({"--convert", "-o", out.path(), "--", "shelf/a.lit", "./shelf/a.lit", "shelf//a.lit", "link.lit",
+                           "shelf", a, "gone.lit", "./gone.lit"},
+                          books.path());
+    ASSERT_TRUE(r.ended);
+    EXPECT_EQ(r.status, 1);
+    QStringList lines = r.lines();
+    ASSERT_EQ(lines.size(), 4) << r.out.toStdString();
+    EXPECT_TRUE(QRegularExpression(SummaryPattern(2, 1, 0)).match(lines.takeLast()).hasMatch()) << r.out.toStdString();
+    lines.sort();
+    EXPECT_EQ(lines, QStringList({"converted: " + a + " -> " + out.filePath("a.pdf"),  // as first named
+                                  "converted: " + b + " -> " + out.filePath("b.pdf"),
+                                  "failed: " + books.filePath("gone.lit") + ": the file was not found"}));
+    QStringList started = logLines("events").filter(QRegularExpression("^start "));
+    started.sort();
+    EXPECT_EQ(started, QStringList({"start a.lit", "start b.lit", "start gone.lit"}));
+    EXPECT_EQ(pdfs(out.path()), QStringList({"a.pdf", "b.pdf"}));
+}
+
+// The working folder and -o are taken as their bytes, not as Qt decodes
+// them: a name that is not UTF-8 is refused as such, never "does not exist",
+// and a path that leads out of such a folder works.
+TEST_F(HeadlessCommand, AWorkingFolderNotUtf8IsTakenAsItsBytes) {
+    const QByteArray bad = QFile::encodeName(books.path()) + "/caf\xE9";
+    ASSERT_EQ(::mkdir(bad.constData(), 0700), 0);
+    ASSERT_EQ(::mkdir((bad + "/out").constData(), 0700), 0);
+    WriteRawFile(bad + "/a.lit", "not really a LIT book");
+    const QString good = book("good/b.lit");
+    QDir(books.path()).mkdir("pdf");
+    const QString shown = books.path() + "/caf\\xE9", tryHelp = "\nTry 'quorvane --help'.\n";
+    const struct {
+        QString args;
+        int status;
+        QString err, out;
+    } cases[] = {
+        {"-o out a.lit", 2,
+         "quorvane: the output folder's name is not valid UTF-8: " + shown + "/out; rename it, for example with convmv" + tryHelp, ""},
+        {"-o ../pdf ../good/b.lit", 0, "", "converted: " + good + " -> " + books.filePath("pdf/b.pdf") + "\n"},
+        {"--beside a.lit", 1, "quorvane: " + shown + "/a.lit: the name is not valid UTF-8; rename it, for example with convmv\n",
+         "failed: " + shown + "/a.lit: the name is not valid UTF-8; rename it, for example with convmv\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.toStdString());
+        QProcess p;
+        // Through a shell: QProcess takes a text working folder, and this one is none.
+        start(p, {"-c", R"SH(cd "$(printf '%s/caf\351' "$1")" && exec "$0" --convert $2)SH", QStringLiteral(QV_QUORVANE), books.path(), c.args},
+              {}, "sh");
+        const Outcome r = finish(p);
+        ASSERT_TRUE(r.ended);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_EQ(r.out.left(c.out.size()), c.out);  // then the summary
+    }
+    EXPECT_TRUE(Contents(books.filePath("pdf/b.pdf")).startsWith("%PDF"));
+    ::unlink((bad + "/a.lit").constData());  // QTemporaryDir cannot name them
+    ::rmdir((bad + "/out").constData());
+    EXPECT_EQ(::rmdir(bad.constData()), 0) << "nothing else was written there";
+}
+
+// Results that could not be written are no success: a full disk behind
+// stdout ends the run with 1 and says so, while the books still convert.
+TEST_F(HeadlessCommand, AnUnwritableStdoutFailsTheRunAndSaysSo) {
+    book("a.lit");
+    for (const QString& json : {QString(), QStringLiteral("--json")}) {
+        SCOPED_TRACE(json.toStdString());
+        QFile::remove(books.filePath("a.pdf"));
+        QProcess p;
+        start(p, {"-c", R"SH(exec "$0" --convert --beside $1 -- a.lit > /dev/full)SH", QStringLiteral(QV_QUORVANE), json},
+              books.path(), "sh");
+        const Outcome r = finish(p);
+        ASSERT_TRUE(r.ended);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, "quorvane: could not write to stdout: No space left on device\n");
+        EXPECT_TRUE(Contents(books.filePath("a.pdf")).startsWith("%PDF"));
+    }
 }
 
 // Without --output or --beside the window's saved choice decides; the
