@@ -5,6 +5,7 @@
 #include "convert/run/converter_options.h"
 
 #include <QCoreApplication>
+#include <algorithm>
 
 namespace qv {
 namespace {
@@ -58,6 +59,11 @@ QString ValueError(const CommandValues& v) {
 std::optional<OutputPlace> ChoosePlace(const CommandValues& v, const CommandFacts& f, QString& error) {
     if (v.beside) return OutputPlace{true, {}};
     if (v.output) {
+        if (v.outputNotUtf8) {
+            error = QCoreApplication::translate("qv::Headless", "the output folder's name is not valid UTF-8: %1; rename it, for example with convmv")
+                        .arg(OneLine(*v.output));
+            return std::nullopt;
+        }
         switch (f.folderState(*v.output)) {
             case FolderState::Folder: return OutputPlace{false, *v.output};
             case FolderState::Missing: error = QCoreApplication::translate("qv::Headless", "the output folder does not exist: %1"); break;
@@ -133,6 +139,25 @@ std::vector<QByteArray> RawPositionals(const QStringList& positionals, const std
         cursor = i + 1;
     }
     return raw;
+}
+
+std::optional<QByteArray> RawOutputValue(const std::vector<QByteArray>& arguments) {
+    // Options whose value comes as the next argument, and may itself look like "-o".
+    static const std::vector<QByteArray> takesNext = {"-e", "--extension", "-j", "--jobs", "--paper-size", "--stall-limit"};
+    std::optional<QByteArray> value;
+    for (size_t i = 0; i < arguments.size() && arguments[i] != "--"; ++i) {
+        const QByteArray& a = arguments[i];
+        if (a == "-o" || a == "--output") {
+            if (i + 1 < arguments.size()) value = arguments[++i];
+        } else if (a.startsWith("--output=")) {
+            value = a.mid(9);
+        } else if (a.startsWith("-o")) {
+            value = a.mid(2);
+        } else if (std::find(takesNext.begin(), takesNext.end(), a) != takesNext.end()) {
+            ++i;
+        }
+    }
+    return value;
 }
 
 QByteArray AbsoluteRawPath(const QByteArray& path, const QByteArray& startFolder) {

@@ -22,6 +22,7 @@ struct CommandValues {
     bool convert = false;
     int paths = 0;  // how many PATH arguments
     std::optional<QString> output;
+    bool outputNotUtf8 = false;  // output then shows its bad bytes as "\xE9"
     bool beside = false;
     QString extension = QStringLiteral("lit");
     std::optional<QString> jobs;
@@ -74,6 +75,9 @@ std::optional<OutputPlace> StoredPlace(const StoredChoice& stored);
 // decoded (bad bytes lost), in the order they came, so each is the next
 // argument from the cursor on that decodes to it.
 std::vector<QByteArray> RawPositionals(const QStringList& positionals, const std::vector<QByteArray>& arguments);
+
+// The bytes of the last -o/--output value before any "--", as given.
+std::optional<QByteArray> RawOutputValue(const std::vector<QByteArray>& arguments);
 
 // A raw path made absolute against the folder the command was started in.
 QByteArray AbsoluteRawPath(const QByteArray& path, const QByteArray& startFolder);

@@ -25,15 +25,19 @@ int TerminalColumns() {
     return 80;
 }
 
-// All of it, or as much as the reader takes before it goes away.
-void WriteAll(int fd, const QByteArray& bytes) {
+// All of it, or as much as the reader takes before it goes away; the error
+// that stopped it otherwise (a full disk), 0 when there was none.
+int WriteAll(int fd, const QByteArray& bytes) {
     qsizetype done = 0;
     while (done < bytes.size()) {
         const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return;  // a closed pipe or stream: nobody is reading
+        if (n < 0 && (errno == EPIPE || errno == EBADF)) return 0;  // a closed pipe or stream: nobody is reading
+        if (n < 0) return errno;
+        if (n == 0) return EIO;
         done += n;
     }
+    return 0;
 }
 
 }  // namespace
@@ -64,10 +68,17 @@ public:
         {
             std::lock_guard lock(m_state->mutex);
             m_state->queue.emplace_back(fd, std::move(bytes));
+            ++m_state->unwritten;
         }
         m_state->wake.notify_one();
     }
     void abandon() { m_abandoned = true; }
+    // Waits until everything pushed so far is written or given up.
+    WriteFailure flush() {
+        std::unique_lock lock(m_state->mutex);
+        m_state->drained.wait(lock, [&] { return m_state->unwritten == 0; });
+        return m_state->failure;
+    }
 
 private:
     struct State {
@@ -77,6 +88,8 @@ private:
         std::deque<std::pair<int, QByteArray>> queue;
         bool closing = false;
         bool done = false;  // closing, and everything written
+        int unwritten = 0;  // pushed, not yet written
+        WriteFailure failure;
     };
     static void Run(State& state) {
         std::unique_lock lock(state.mutex);
@@ -90,8 +103,11 @@ private:
             auto [fd, bytes] = std::move(state.queue.front());
             state.queue.pop_front();
             lock.unlock();
-            WriteAll(fd, bytes);
+            const int error = WriteAll(fd, bytes);
             lock.lock();
+            if (error != 0 && state.failure.error == 0) state.failure = {fd, error};
+            --state.unwritten;
+            state.drained.notify_all();
         }
     }
 
@@ -105,6 +121,8 @@ Console::Console(bool showProgress) : m_writer(std::make_unique<StreamWriter>())
 Console::~Console() = default;
 
 void Console::abandon() { m_writer->abandon(); }
+
+WriteFailure Console::flush() { return m_writer->flush(); }
 
 void Console::write(int fd, const QByteArray& bytes) { m_writer->push(fd, bytes); }
 

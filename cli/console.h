@@ -17,6 +17,12 @@ namespace qv {
 // quit signal is still heard and the converters still end.
 class StreamWriter;
 
+// The first write that failed for another reason than a reader gone away.
+struct WriteFailure {
+    int fd = -1;
+    int error = 0;  // errno; 0: every write went through
+};
+
 class Console {
 public:
     explicit Console(bool showProgress);
@@ -24,6 +30,8 @@ public:
     ~Console();
     // After a quit signal: what the reader has not taken yet is left behind.
     void abandon();
+    // Waits until everything written so far has been taken.
+    WriteFailure flush();
     // One line on stdout (the newline is added), flushed at once for readers of a pipe.
     void out(const QByteArray& line);
     // "quorvane: " and the text on stderr; "\r\n" and "\r" become "\n".

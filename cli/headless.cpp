@@ -12,6 +12,7 @@
 #include "convert/run/reasons.h"
 #include "convert/run/run_history.h"
 #include "intake/add_commands.h"
+#include "intake/left_out.h"
 #include "translations/translations.h"
 
 #include <QCommandLineParser>
@@ -22,7 +23,11 @@
 #include <QFileInfo>
 #include <QTimer>
 #include <csignal>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
+#include <set>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace qv {
@@ -88,6 +93,36 @@ std::optional<QString> ValueOf(const QCommandLineParser& p, const QString& name)
     return p.isSet(name) ? std::optional<QString>(p.value(name)) : std::nullopt;
 }
 
+bool IsUtf8(const QByteArray& bytes) { return QString::fromUtf8(bytes).toUtf8() == bytes; }
+
+// The working folder as its bytes: Qt's own decoding of a name that is not
+// UTF-8 would name another folder.
+QByteArray WorkingFolder() {
+    std::unique_ptr<char, decltype(&std::free)> cwd(::getcwd(nullptr, 0), &std::free);
+    return cwd ? QByteArray(cwd.get()) : QFile::encodeName(QDir::currentPath());
+}
+
+// A path through a folder whose name is not UTF-8 may still lead to one that
+// is ("../books" from such a folder): then it is named by where it leads.
+QByteArray Decodable(const QByteArray& path) {
+    if (IsUtf8(path)) return path;
+    std::unique_ptr<char, decltype(&std::free)> real(::realpath(path.constData(), nullptr), &std::free);
+    return real && IsUtf8(QByteArray(real.get())) ? QByteArray(real.get()) : path;
+}
+
+// -o as absolute text, or, when its bytes are not UTF-8, shown with them escaped.
+void SetOutput(CommandValues& v, const std::vector<QByteArray>& arguments, const QByteArray& start) {
+    QByteArray given = RawOutputValue(arguments).value_or(QByteArray());
+    if (QString::fromUtf8(given) != *v.output) given = v.output->toUtf8();  // not found as given: the parser's text
+    if (IsUtf8(given) && IsUtf8(start)) {
+        v.output = QDir::current().absoluteFilePath(*v.output);
+        return;
+    }
+    const QByteArray path = Decodable(AbsoluteRawPath(given, start));
+    v.outputNotUtf8 = !IsUtf8(path);
+    v.output = v.outputNotUtf8 ? ShowableName(path) : QString::fromUtf8(path);
+}
+
 // Relative paths are taken from the folder the command was started in, now,
 // before the run changes the working folder.
 ParsedCommand Parse(QCommandLineParser& parser, const std::vector<QByteArray>& raw) {
@@ -102,12 +137,12 @@ ParsedCommand Parse(QCommandLineParser& parser, const std::vector<QByteArray>& r
     v.convert = parser.isSet(QStringLiteral("convert"));
     const QStringList positional = parser.positionalArguments();
     v.paths = int(positional.size());
-    const QByteArray start = QFile::encodeName(QDir::currentPath());
-    for (const QByteArray& path : RawPositionals(positional, {raw.begin() + 1, raw.end()}))
-        r.paths.push_back(AbsoluteRawPath(path, start));
+    const QByteArray start = WorkingFolder();
+    const std::vector<QByteArray> arguments(raw.begin() + 1, raw.end());
+    for (const QByteArray& path : RawPositionals(positional, arguments)) r.paths.push_back(Decodable(AbsoluteRawPath(path, start)));
     v.output = ValueOf(parser, QStringLiteral("output"));
     // An empty DIR stays empty (a usage error), not the current folder.
-    if (v.output && !v.output->isEmpty()) v.output = QDir::current().absoluteFilePath(*v.output);
+    if (v.output && !v.output->isEmpty()) SetOutput(v, arguments, start);
     v.beside = parser.isSet(QStringLiteral("beside"));
     v.extension = parser.value(QStringLiteral("extension"));
     v.jobs = ValueOf(parser, QStringLiteral("jobs"));
@@ -137,6 +172,26 @@ int UsageError(Console& console, const QString& problem) {
     return kUsageStatus;
 }
 
+// One file however it is reached (another spelling, a link, a folder that
+// holds a book also named): the same device and inode; for a book that
+// cannot be found, the same path once "." and ".." are resolved.
+QByteArray FileIdentity(const QByteArray& path) {
+    struct stat st {};
+    if (::stat(path.constData(), &st) == 0)
+        return QByteArray::number(quint64(st.st_dev)) + ':' + QByteArray::number(quint64(st.st_ino));
+    return IsUtf8(path) ? QDir::cleanPath(QString::fromUtf8(path)).toUtf8() : path;
+}
+
+// Each file once, where it was first named or found.
+void DropRepeats(Books& books) {
+    std::set<QByteArray> seen;
+    QStringList paths;
+    for (const QString& path : books.paths)
+        if (seen.insert(FileIdentity(path.toUtf8())).second) paths << path;
+    books.paths = paths;
+    std::erase_if(books.undecodable, [&](const QByteArray& raw) { return !seen.insert(FileIdentity(raw)).second; });
+}
+
 // Folders are scanned as the add-folder command scans them; anything else is
 // one book as given (a missing one fails in the run, saying so).
 Books CollectBooks(const std::vector<QByteArray>& rawPaths, const QString& extension, Console& console) {
@@ -159,6 +214,7 @@ Books CollectBooks(const std::vector<QByteArray>& rawPaths, const QString& exten
     // failed book, with its own line, whether named or found in a folder.
     books.undecodable.insert(books.undecodable.end(), leftOut.undecodable.begin(), leftOut.undecodable.end());
     leftOut.undecodable.clear();
+    DropRepeats(books);
     if (const QString message = LeftOutMessage(leftOut); !message.isEmpty()) console.error(message);
     return books;
 }
@@ -243,6 +299,18 @@ int Convert(const ParsedCommand& parsed, const CommandPlan& command, Console& co
     return ExitStatus(tally, 0);
 }
 
+// Results that could not be written (a full disk behind "> file") make a
+// run that converted every book fail all the same: its caller has no record.
+int WithWriteFailure(Console& console, int status) {
+    const WriteFailure failure = console.flush();
+    if (failure.error == 0) return status;
+    const QString stream = failure.fd == STDOUT_FILENO ? QStringLiteral("stdout") : QStringLiteral("stderr");
+    console.error(QCoreApplication::translate("qv::Headless", "could not write to %1: %2")
+                      .arg(stream, QString::fromLocal8Bit(std::strerror(failure.error))));
+    console.flush();
+    return status == 0 ? 1 : status;
+}
+
 // A reader that went away (| head) must not kill the run halfway, leaving its
 // temporary outputs: writes then fail quietly and the books still convert. A
 // handler rather than SIG_IGN, which the converters would inherit.
@@ -285,7 +353,8 @@ int RunHeadless(int argc, char** argv) {
     Console console(::isatty(STDERR_FILENO) == 1);
     const CommandDecision decision = DecideCommand(parsed.values, CommandFacts{StateOf, ReadStoredChoice()});
     if (!decision.plan) return UsageError(console, decision.usageError);
-    return Convert(parsed, *decision.plan, console, clock);
+    const int status = Convert(parsed, *decision.plan, console, clock);
+    return status >= 128 ? status : WithWriteFailure(console, status);  // a signal's exit waits for no reader
 }
 
 }  // namespace qv

@@ -74,8 +74,9 @@ QByteArray SummaryJson(const Tally& tally) {
 }
 
 QString ProgressLine(const RunProgress& progress, int columns) {
-    // Whole percents, rounded down: 100% only once every book is done.
-    const int percent = std::clamp(int(progress.barValue()), 0, 100);
+    // Whole percents, rounded down: 100% only once every book is done (a
+    // converter may say 100% while it still writes its book).
+    const int percent = std::clamp(int(progress.barValue()), 0, progress.finished < progress.rows ? 99 : 100);
     // Read by a person at a terminal: in the user's language, as the window is.
     QString line = QStringLiteral("%1% ").arg(percent, 3) +
                    QCoreApplication::translate("qv::Headless", "%n of %1 done", nullptr, progress.finished).arg(progress.rows);

@@ -17,13 +17,19 @@ QString Escaped(char16_t c) {
 // C0 and C1 controls, DEL, and the two separators some tools take for line ends.
 bool IsBreaking(char16_t c) { return c < 0x20 || (c >= 0x7F && c < 0xA0) || c == 0x2028 || c == 0x2029; }
 
+// The marks, embeddings, overrides and isolates that reorder what follows
+// them: a name holding U+202E would show the rest of its line reversed.
+bool IsBidiControl(char16_t c) {
+    return c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+}
+
 }  // namespace
 
 QString OneLine(const QString& text) {
     QString out;
     out.reserve(text.size());
     for (const QChar c : text) {
-        if (IsBreaking(c.unicode())) out += Escaped(c.unicode());
+        if (IsBreaking(c.unicode()) || IsBidiControl(c.unicode())) out += Escaped(c.unicode());
         else out += c;
     }
     return out;

@@ -205,6 +205,14 @@
         <translation>der gespeicherte Ausgabeordner existiert nicht: %1 (geben Sie --output DIR oder --beside an)</translation>
     </message>
     <message>
+        <source>the output folder&apos;s name is not valid UTF-8: %1; rename it, for example with convmv</source>
+        <translation>der Name des Ausgabeordners ist kein gültiges UTF-8: %1; benennen Sie ihn um, etwa mit convmv</translation>
+    </message>
+    <message>
+        <source>could not write to %1: %2</source>
+        <translation>konnte nicht nach %1 schreiben: %2</translation>
+    </message>
+    <message>
         <source>step %1 failed: %2</source>
         <translation>Schritt %1 fehlgeschlagen: %2</translation>
     </message>

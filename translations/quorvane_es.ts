@@ -205,6 +205,14 @@
         <translation>la carpeta de salida guardada no existe: %1 (indique --output DIR o --beside)</translation>
     </message>
     <message>
+        <source>the output folder&apos;s name is not valid UTF-8: %1; rename it, for example with convmv</source>
+        <translation>el nombre de la carpeta de salida no es UTF-8 válido: %1; cámbielo, por ejemplo con convmv</translation>
+    </message>
+    <message>
+        <source>could not write to %1: %2</source>
+        <translation>no se pudo escribir en %1: %2</translation>
+    </message>
+    <message>
         <source>step %1 failed: %2</source>
         <translation>el paso %1 falló: %2</translation>
     </message>

@@ -205,6 +205,14 @@
         <translation>le dossier de sortie enregistré n’existe pas : %1 (indiquez --output DIR ou --beside)</translation>
     </message>
     <message>
+        <source>the output folder&apos;s name is not valid UTF-8: %1; rename it, for example with convmv</source>
+        <translation>le nom du dossier de sortie n’est pas en UTF-8 valide : %1 ; renommez-le, par exemple avec convmv</translation>
+    </message>
+    <message>
+        <source>could not write to %1: %2</source>
+        <translation>impossible d’écrire sur %1 : %2</translation>
+    </message>
+    <message>
         <source>step %1 failed: %2</source>
         <translation>l’étape %1 a échoué : %2</translation>
     </message>

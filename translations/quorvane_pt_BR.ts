@@ -205,6 +205,14 @@
         <translation>a pasta de saída salva não existe: %1 (informe --output DIR ou --beside)</translation>
     </message>
     <message>
+        <source>the output folder&apos;s name is not valid UTF-8: %1; rename it, for example with convmv</source>
+        <translation>o nome da pasta de saída não é UTF-8 válido: %1; renomeie-a, por exemplo com convmv</translation>
+    </message>
+    <message>
+        <source>could not write to %1: %2</source>
+        <translation>não foi possível gravar em %1: %2</translation>
+    </message>
+    <message>
         <source>step %1 failed: %2</source>
         <translation>a etapa %1 falhou: %2</translation>
     </message>

@@ -165,7 +165,7 @@ void RunLogs::finish(const QString& log, const LogHeading& heading, const QStrin
     out.write(LogHeader(heading).toUtf8());
     out.write(body);
     if (!body.isEmpty() && !body.endsWith('\n')) out.write("\n");
-    out.write((QStringLiteral("\n") + end + QLatin1Char('\n')).toUtf8());
+    out.write((QStringLiteral("\n") + OneLine(end) + QLatin1Char('\n')).toUtf8());
     out.commit();
 }
 

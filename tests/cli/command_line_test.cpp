@@ -81,6 +81,8 @@ TEST(CommandLine, UsageErrorsNameTheProblem) {
          "the output folder does not exist: /gone"},
         {"output with a newline", With(Convert(), [](auto& v) { v.output = "/new\nline"; }), beside,
          "the output folder does not exist: /new\\nline"},
+        {"output not UTF-8", With(Convert(), [](auto& v) { v.output = "/out"; v.outputNotUtf8 = true; }), beside,
+         "the output folder's name is not valid UTF-8: /out; rename it, for example with convmv"},
         {"output is a file", With(Convert(), [](auto& v) { v.output = "/file.txt"; }), beside,
          "the output folder is not a folder: /file.txt"},
         {"nothing saved", Convert(), {}, "no output folder: give --output DIR or --beside (the window saved no choice)"},
@@ -170,4 +172,26 @@ TEST(CommandLine, RelativePathsAreTakenFromTheStartFolder) {
         {"../up.lit", "/home/u", "/home/u/../up.lit"},
     };
     for (const auto& c : cases) EXPECT_EQ(AbsoluteRawPath(c.path, c.start), c.absolute) << c.path.constData();
+}
+
+TEST(CommandLine, TheOutputFolderIsFoundAsItsBytes) {
+    const struct {
+        std::vector<QByteArray> arguments;
+        std::optional<QByteArray> value;
+    } cases[] = {
+        {{"--convert", "-o", "caf\xE9", "a.lit"}, "caf\xE9"},
+        {{"--convert", "--output", "/x/caf\xE9"}, "/x/caf\xE9"},
+        {{"--output=caf\xE9", "a.lit"}, "caf\xE9"},
+        {{"-ocaf\xE9", "a.lit"}, "caf\xE9"},
+        {{"-o", "first", "-o", "last"}, "last"},  // the parser's value is the last one too
+        {{"-e", "-o", "a.lit"}, std::nullopt},     // "-o" as another option's value
+        {{"-j", "2", "--paper-size", "-oops", "--stall-limit", "-o"}, std::nullopt},
+        {{"--beside", "--", "-o", "x"}, std::nullopt},  // a book named "-o"
+        {{"-o"}, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        QByteArray shown;
+        for (const QByteArray& a : c.arguments) shown += a + ' ';
+        EXPECT_EQ(RawOutputValue(c.arguments), c.value) << shown.constData();
+    }
 }

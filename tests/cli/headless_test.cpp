@@ -19,6 +19,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 #include <csignal>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace qv;
@@ -319,6 +320,197 @@ TEST_F(HeadlessCommand, AnUndecodablePathIsNamedAndCountedAsFailed) {
     EXPECT_EQ(lines[0], "failed: " + shown + ": " + reason);
     EXPECT_EQ(lines[1], "converted: " + books.filePath("ok.lit") + " -> " + books.filePath("ok.pdf"));
     EXPECT_TRUE(QRegularExpression(SummaryPattern(1, 1, 0)).match(lines[2]).hasMatch());
+}
+
+// A file named twice, by any spelling, through a link, or as a book and
+// again inside its named folder, is one book: converted once, counted once.
+TEST_F(HeadlessCommand, TheSameBookNamedTwiceIsConvertedOnce) {
+    const QString a = book("shelf/a.lit"), b = book("shelf/b.lit");
+    ASSERT_TRUE(QFile::link(a, books.filePath("link.lit")));
+    const Outcome r = run({"--convert", "-o", out.path(), "--", "shelf/a.lit", "./shelf/a.lit", "shelf//a.lit", "link.lit",
+                           "shelf", a, "gone.lit", "./gone.lit"},
+                          books.path());
+    ASSERT_TRUE(r.ended);
+    EXPECT_EQ(r.status, 1);
+    QStringList lines = r.lines();
+    ASSERT_EQ(lines.size(), 4) << r.out.toStdString();
+    EXPECT_TRUE(QRegularExpression(SummaryPattern(2, 1, 0)).match(lines.takeLast()).hasMatch()) << r.out.toStdString();
+    lines.sort();
+    EXPECT_EQ(lines, QStringList({"converted: " + a + " -> " + out.filePath("a.pdf"),  // as first named
+                                  "converted: " + b + " -> " + out.filePath("b.pdf"),
+                                  "failed: " + books.filePath("gone.lit") + ": the file was not found"}));
+    QStringList started = logLines("events").filter(QRegularExpression("^start "));
+    started.sort();
+    EXPECT_EQ(started, QStringList({"start a.lit", "start b.lit", "start gone.lit"}));
+    EXPECT_EQ(pdfs(out.path()), QStringList({"a.pdf", "b.pdf"}));
+}
+
+// The working folder and -o are taken as their bytes, not as Qt decodes
+// them: a name that is not UTF-8 is refused as such, never "does not exist",
+// and a path that leads out of such a folder works.
+TEST_F(HeadlessCommand, AWorkingFolderNotUtf8IsTakenAsItsBytes) {
+    const QByteArray bad = QFile::encodeName(books.path()) + "/caf\xE9";
+    ASSERT_EQ(::mkdir(bad.constData(), 0700), 0);
+    ASSERT_EQ(::mkdir((bad + "/out").constData(), 0700), 0);
+    WriteRawFile(bad + "/a.lit", "not really a LIT book");
+    const QString good = book("good/b.lit");
+    QDir(books.path()).mkdir("pdf");
+    const QString shown = books.path() + "/caf\\xE9", tryHelp = "\nTry 'quorvane --help'.\n";
+    const struct {
+        QString args;
+        int status;
+        QString err, out;
+    } cases[] = {
+        {"-o out a.lit", 2,
+         "quorvane: the output folder's name is not valid UTF-8: " + shown + "/out; rename it, for example with convmv" + tryHelp, ""},
+        {"-o ../pdf ../good/b.lit", 0, "", "converted: " + good + " -> " + books.filePath("pdf/b.pdf") + "\n"},
+        {"--beside a.lit", 1, "quorvane: " + shown + "/a.lit: the name is not valid UTF-8; rename it, for example with convmv\n",
+         "failed: " + shown + "/a.lit: the name is not valid UTF-8; rename it, for example with convmv\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.toStdString());
+        QProcess p;
+        // Through a shell: QProcess takes a text working folder, and this one is none.
+        start(p, {"-c", R"SH(cd "$(printf '%s/caf\351' "$1")" && exec "$0" --convert $2)SH", QStringLiteral(QV_QUORVANE), books.path(), c.args},
+              {}, "sh");
+        const Outcome r = finish(p);
+        ASSERT_TRUE(r.ended);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_EQ(r.out.left(c.out.size()), c.out);  // then the summary
+    }
+    EXPECT_TRUE(Contents(books.filePath("pdf/b.pdf")).startsWith("%PDF"));
+    ::unlink((bad + "/a.lit").constData());  // QTemporaryDir cannot name them
+    ::rmdir((bad + "/out").constData());
+    EXPECT_EQ(::rmdir(bad.constData()), 0) << "nothing else was written there";
+}
+
+// Results that could not be written are no success: a full disk behind
+// stdout ends the run with 1 and says so, while the books still convert.
+TEST_F(HeadlessCommand, AnUnwritableStdoutFailsTheRunAndSaysSo) {
+    book("a.lit");
+    for (const QString& json : {QString(), QStringLiteral("--json")}) {
+        SCOPED_TRACE(json.toStdString());
+        QFile::remove(books.filePath("a.pdf"));
+        QProcess p;
+        start(p, {"-c", R"SH(exec "$0" --convert --beside $1 -- a.lit > /dev/full)SH", QStringLiteral(QV_QUORVANE), json},
+              books.path(), "sh");
+        const Outcome r = finish(p);
+        ASSERT_TRUE(r.ended);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, "quorvane: could not write to stdout: No space left on device\n");
+        EXPECT_TRUE(Contents(books.filePath("a.pdf")).startsWith("%PDF"));
+    }
+}
+
+namespace {
+
+// A README recipe: the lines from its comment up to the next blank line or the block's end.
+QString Recipe(const QString& readme, const QString& comment) {
+    QStringList lines;
+    bool in = false;
+    for (const QString& line : readme.split('\n')) {
+        if (line == comment) in = true;
+        else if (in && (line.isEmpty() || line.startsWith("```"))) break;
+        if (in) lines << line;
+    }
+    return lines.join('\n');
+}
+
+// Stand-ins for what one machine lacks: every ssh host is this machine, and
+// sbatch runs each index of its --array in turn, logging each task's status.
+constexpr char kStandInSsh[] = R"SH(#!/bin/sh
+while [ $# -gt 0 ]; do case "$1" in -l|-p|-o|-i) shift 2 ;; -*) shift ;; *) break ;; esac; done
+shift
+[ "$1" = "--" ] && shift
+exec sh -c "$*"
+)SH";
+constexpr char kStandInSbatch[] = R"SH(#!/bin/sh
+range=${1#--array=}; range=${range%%\%*}; i=${range%-*}; last=${range#*-}
+while [ "$i" -le "$last" ]; do SLURM_ARRAY_TASK_ID=$i "./$2"; echo "task $i $?" >> tasks.log; i=$((i + 1)); done
+)SH";
+
+}  // namespace
+
+// The recipes for many machines as the README writes them, on this machine:
+// the folder list sorted and kept, so that a resume reruns the failed folder
+// only, however the folders changed since; a Ctrl-C that leaves the command
+// the time to end its converters; NUL-separated lists that a folder name with
+// a newline cannot break.
+TEST_F(HeadlessCommand, TheReadmeRecipesForManyMachinesWorkAsWritten) {
+    if (QStandardPaths::findExecutable("parallel").isEmpty()) GTEST_SKIP() << "GNU parallel is not installed";
+    const QString readme = QString::fromUtf8(Contents(QStringLiteral(QV_SOURCE_DIR "/README.md")));
+    const QString library = temp.filePath("home/Books");
+    for (const char* b : {"a/a.lit", "b/b.lit", "c/c.lit", "c/fail.lit", "new\nline/n.lit"}) WriteFile(library + "/" + b, "x");
+    const QString work = temp.filePath("work");
+    QDir().mkpath(work);
+    for (const auto& [name, text] : {std::pair{"ssh", kStandInSsh}, std::pair{"sbatch", kStandInSbatch}}) {
+        WriteFile(tools.filePath(name), text);
+        QFile::setPermissions(tools.filePath(name), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    env.insert("HOME", temp.filePath("home"));
+    env.insert("PATH", QFileInfo(QV_QUORVANE).absolutePath() + ":" + tools.path() + ":" + env.value("PATH"));
+    const auto shell = [&](const QString& script, QProcess& p) {
+        start(p, {"-c", QString(script).replace("/srv/books", library)}, work, "bash");
+    };
+    const auto runRecipe = [&](const QString& comment) {
+        const QString script = Recipe(readme, comment);
+        EXPECT_FALSE(script.isEmpty()) << comment.toStdString();
+        QProcess p;
+        shell(script, p);
+        return finish(p);
+    };
+    const auto started = [&] {
+        QStringList names = logLines("events").filter(QRegularExpression("^start ")).replaceInStrings("start ", "");
+        names.sort();
+        return names;
+    };
+
+    Outcome r = runRecipe("# one command per top-level folder, two at a time, two books at once each");
+    EXPECT_EQ(r.status, 1) << "one folder failed: " << r.err.toStdString();
+    EXPECT_EQ(started(), QStringList({"a.lit", "b.lit", "c.lit", "fail.lit", "n.lit"}));
+    // The failed folder mended, and folders come and go meanwhile.
+    QFile::remove(library + "/c/fail.lit");
+    WriteFile(library + "/0 first/z.lit", "x");
+    QDir(library + "/b").removeRecursively();
+    WriteFile(library + "/b/b.lit", "x");
+    clearLogs();
+    r = runRecipe("# later: the parts that failed, again (the same list, so the same numbers)");
+    EXPECT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_EQ(started(), QStringList({"c.lit"}));
+
+    clearLogs();
+    r = runRecipe("# lists of 100 books across machines that see the files at the same path");
+    EXPECT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_EQ(started(), QStringList({"a.lit", "b.lit", "c.lit", "n.lit", "z.lit"}));
+
+    // The Slurm array, its script as written, each task its own folder.
+    const qsizetype at = readme.indexOf("#!/bin/bash\n#SBATCH");
+    ASSERT_GE(at, 0);
+    WriteFile(work + "/convert-folder.sh", readme.mid(at, readme.indexOf("```", at) - at).toUtf8());
+    QFile::setPermissions(work + "/convert-folder.sh", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    clearLogs();
+    r = runRecipe("# a Slurm array: each task takes one folder of the list");
+    EXPECT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_EQ(started(), QStringList({"a.lit", "b.lit", "c.lit", "n.lit", "z.lit"}));
+    EXPECT_EQ(QString::fromUtf8(Contents(work + "/tasks.log")), "task 1 0\ntask 2 0\ntask 3 0\ntask 4 0\ntask 5 0\n");
+    EXPECT_TRUE(Contents(library + "/new\nline/n.pdf").startsWith("%PDF"));
+
+    // Ctrl-C for parallel while a converter takes the whole grace to end.
+    QDir(library).removeRecursively();
+    WriteFile(library + "/stop/stubborn.lit", "x");
+    clearLogs();
+    QProcess p;
+    shell(Recipe(readme, "# one command per top-level folder, two at a time, two books at once each"), p);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return logLines("pids").size() >= 2; }, 60000));
+    const QStringList children = QString::fromUtf8(Contents(QStringLiteral("/proc/%1/task/%1/children").arg(p.processId())))
+                                     .split(' ', Qt::SkipEmptyParts);
+    ASSERT_EQ(children.size(), 1) << "parallel, started by the recipe's shell";
+    ASSERT_EQ(::kill(pid_t(children[0].toLongLong()), SIGINT), 0);
+    r = finish(p);
+    EXPECT_TRUE(convertersGone());
+    EXPECT_TRUE(runFolders().isEmpty()) << "the command was killed before it had ended its converters";
+    EXPECT_TRUE(hiddenOutputs(library + "/stop").isEmpty());
 }
 
 // Without --output or --beside the window's saved choice decides; the

@@ -20,6 +20,11 @@ TEST(RunReport, ControlCharactersAreShownEscaped) {
         {"del\x7F", "del\\x7F"},
         {QString::fromUtf8("next\u0085line"), "next\\x85line"},
         {QString::fromUtf8("sep\u2028par\u2029"), "sep\\u2028par\\u2029"},
+        {QString::fromUtf8("evil\u202Etxt.lit"), "evil\\u202Etxt.lit"},
+        {QString::fromUtf8("\u200E\u200F\u061C"), "\\u200E\\u200F\\u061C"},
+        {QString::fromUtf8("\u202A\u202B\u202C\u202D"), "\\u202A\\u202B\\u202C\\u202D"},
+        {QString::fromUtf8("\u2066\u2067\u2068\u2069"), "\\u2066\\u2067\\u2068\\u2069"},
+        {QString::fromUtf8("joiner\u200Dkept \u2065\u206A \u2029x"), QString::fromUtf8("joiner\u200Dkept \u2065\u206A \\u2029x")},
         {QString::fromUtf8("Étoiles de Žižkov \\ \"q\""), QString::fromUtf8("Étoiles de Žižkov \\ \"q\"")},
     };
     for (const auto& c : cases) EXPECT_EQ(OneLine(c.text), c.shown);
@@ -45,6 +50,8 @@ TEST(RunReport, EachBookIsOneLineAndOneObject) {
          "converted before"},
         {{8, "/b/f.lit", "/o/f.pdf", RowEnd::Failed, "no PDF was written", "/s/logs/r/0008 f.lit.log"},
          "failed: /b/f.lit: no PDF was written", "failed"},
+        {{9, "/b/gpj.\u202Eexe.lit", "/o/gpj.\u202Eexe.pdf", RowEnd::Converted, {}},
+         "converted: /b/gpj.\\u202Eexe.lit -> /o/gpj.\\u202Eexe.pdf", "converted"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(RowLine(c.row), c.line);
@@ -115,6 +122,12 @@ TEST(RunReport, TheProgressLineShowsTheShareAndTheRunningBooks) {
     RunProgress done;
     done.rows = 3;
     done.finished = 3;
+    RunProgress writing;  // its converter said 100% and still writes
+    writing.rows = 1;
+    writing.running = {{1, "a\u2067.lit", 1.0, true}};
+    RunProgress lastWriting = writing;
+    lastWriting.rows = 3;
+    lastWriting.finished = 2;
     RunProgress timed = two;
     timed.secondsLeft = 700;
     const struct {
@@ -127,6 +140,8 @@ TEST(RunReport, TheProgressLineShowsTheShareAndTheRunningBooks) {
         {two, 5, " 37% 3 of 10 done..."},  // never narrower than 20
         {none, 80, "  0% 0 of 2 done"},
         {done, 80, "100% 3 of 3 done"},
+        {writing, 80, " 99% 0 of 1 done; converting a\\u2067.lit"},
+        {lastWriting, 80, " 99% 2 of 3 done; converting a\\u2067.lit"},
         {timed, 80, " 37% 3 of 10 done, about 12 min left; converting a.lit, b\\nc.lit"},
     };
     for (const auto& c : cases) {

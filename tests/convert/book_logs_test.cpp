@@ -199,6 +199,13 @@ TEST(BookLogs, CloseRemovesConvertedLogsAndPrunesAllButRunsInUse) {
     // A name's line end or escape stays inside its line.
     EXPECT_TRUE(LogHeader({"/b/two\nlines\x1b[2J.lit", "/o/x.pdf", {}, "calibre", old})
                     .startsWith("Quorvane conversion log\nBook: /b/two\\nlines\\x1B[2J.lit\nPDF: /o/x.pdf\n"));
+    // So does the last line, which names the PDF or quotes a reason; and a
+    // reordering mark shows as itself rather than turning the line around.
+    WriteFile(converted, "done");
+    RunLogs::finish(converted, {"/b/ev\u202Eil.lit", "/o/ev\u202Eil.pdf", {}, "calibre", old}, "Converted: /o/ev\u202Eil\n.pdf");
+    const QString escaped = QString::fromUtf8(Contents(converted));
+    EXPECT_TRUE(escaped.contains("\nBook: /b/ev\\u202Eil.lit\nPDF: /o/ev\\u202Eil.pdf\n")) << escaped.toStdString();
+    EXPECT_TRUE(escaped.endsWith("done\n\nConverted: /o/ev\\u202Eil\\n.pdf\n")) << escaped.toStdString();
     const QString folder = now.folder();
     now.close({converted});
     EXPECT_TRUE(QFile::exists(failed));

@@ -16,13 +16,15 @@
 namespace qv::test {
 
 // Writes a PDF-looking file; fails with a message for names holding "fail";
-// exits 0 without output for "silent"; sleeps for "slow". Records its arguments.
+// exits 0 without output for "silent"; sleeps for "slow"; ignores SIGTERM for
+// "stubborn", so that only the stop's KILL ends it. Records its arguments.
 inline constexpr char kFakeConverter[] = R"SH(#!/bin/sh
 for a in "$@"; do printf '%s\n' "$a" >> "$QV_ARGS_LOG"; done
 echo "start $(basename "$1")" >> "$QV_EVENTS"
 trap 'echo "end $(basename "$1")" >> "$QV_EVENTS"' EXIT
 case "$1" in
   *hang*) echo $$ >> "$QV_PIDS"; sleep 30 & echo $! >> "$QV_PIDS"; wait; exit 1 ;;
+  *stubborn*) trap '' TERM; echo $$ >> "$QV_PIDS"; sleep 30 & echo $! >> "$QV_PIDS"; wait; exit 1 ;;
   *nap*) sleep "${QV_NAP:-0.3}" ;;
   *fail*) echo "Converting $1"; echo "ValueError: $(basename "$1") is not a LIT book" >&2; exit 1 ;;
   *silent*) exit 0 ;;
