@@ -1,6 +1,7 @@
 #include "intake/left_out.h"
 
 #include "common/listing.h"
+#include "common/one_line.h"
 
 #include <QCoreApplication>
 #include <QStringList>
@@ -31,7 +32,7 @@ QString ShowableName(const QByteArray& raw) {
         const QString text = QString::fromUtf8(piece);
         if (len > 0 && piece.size() == len && text.toUtf8() == piece && !text.contains(QChar(0xFFFD)) &&
             !(len == 1 && (c < 0x20 || c == 0x7F))) {
-            out += text;
+            out += OneLine(text);  // a valid character may still reorder or break the line
             i += len;
         } else {
             out += QStringLiteral("\\x") + QString::number(c, 16).toUpper().rightJustified(2, QLatin1Char('0'));

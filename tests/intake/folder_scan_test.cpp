@@ -308,6 +308,7 @@ TEST(UndecodableNames, ShownWithTheirBadBytes) {
         {"/b/cut\xC3", "/b/cut\\xC3"},
         {"/b/ctl\x01.lit", "/b/ctl\\x01.lit"},
         {"/b/\xE2\x82.x", "/b/\\xE2\\x82.x"},
+        {"/b/\xE2\x80\xAE" "fdp.lit\xE9", "/b/\\u202Efdp.lit\\xE9"},  // a right-to-left override beside a bad byte
     };
     for (const auto& [raw, shown] : names) EXPECT_EQ(ShowableName(raw), QString::fromUtf8(shown)) << shown;
 
