@@ -302,7 +302,8 @@ void ConversionEngine::record(const Job& job) {
     b.source = job.source;
     b.sourceStamp = job.sourceStamp.value_or(StampOf(job.source).value_or(FileStamp{}));
     b.output = job.output;
-    if (job.end == RowEnd::Converted) b.outputStamp = StampOf(job.output);
+    // What this run wrote: the output's path may hold another run's PDF by now.
+    if (job.end == RowEnd::Converted) b.outputStamp = job.outputStamp;
     b.options = m_plan.options;
     b.outcome = job.end == RowEnd::Converted ? BookOutcome::Converted
                 : job.end == RowEnd::Failed  ? BookOutcome::Failed
