@@ -101,7 +101,7 @@ bool OthersCanChange(const QString& folder) {
 }
 
 TemporaryOutput CreateTemporaryOutput(const QString& output, const QString& runFolder) {
-    // ".pdf" follows the unique part
+    // 4: ".pdf" follows the unique part.
     if (!OthersCanChange(FolderPart(output))) return {CreateUniqueFile(TemporaryOutputTemplate(output), 4), false};
     // Said as early as beside the output: a folder that takes no new file fails the book before it converts.
     DeleteFileQuietly(CreateUniqueFile(TemporaryOutputTemplate(output), 4));
