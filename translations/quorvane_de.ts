@@ -432,6 +432,10 @@ einer Dateiendung durchsucht wird, wie es „Alle LIT-Dateien eines Ordners“ t
         <translation>Der zugewiesene Plattenplatz ist überschritten</translation>
     </message>
     <message>
+        <source>The file was replaced while it was put in place</source>
+        <translation>Die Datei wurde ersetzt, während sie an ihren Platz kam</translation>
+    </message>
+    <message>
         <source>No such file or directory</source>
         <translation>Datei oder Verzeichnis nicht gefunden</translation>
     </message>

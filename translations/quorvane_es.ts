@@ -432,6 +432,10 @@ libros de una extensión, como hace «Añadir los LIT de una carpeta». «--» t
         <translation>Se ha excedido la cuota de disco</translation>
     </message>
     <message>
+        <source>The file was replaced while it was put in place</source>
+        <translation>El archivo fue sustituido mientras se colocaba en su sitio</translation>
+    </message>
+    <message>
         <source>No such file or directory</source>
         <translation>No existe el archivo o el directorio</translation>
     </message>

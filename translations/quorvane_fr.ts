@@ -432,6 +432,10 @@ recherche de livres d’une extension, comme le fait « Ajouter les LIT d’un d
         <translation>Quota de disque dépassé</translation>
     </message>
     <message>
+        <source>The file was replaced while it was put in place</source>
+        <translation>Le fichier a été remplacé pendant sa mise en place</translation>
+    </message>
+    <message>
         <source>No such file or directory</source>
         <translation>Aucun fichier ou dossier de ce nom</translation>
     </message>

@@ -432,6 +432,10 @@ livros de uma extensão, como faz “Adicionar os LIT de uma pasta”. “--” 
         <translation>Cota de disco excedida</translation>
     </message>
     <message>
+        <source>The file was replaced while it was put in place</source>
+        <translation>O arquivo foi substituído enquanto era colocado no lugar</translation>
+    </message>
+    <message>
         <source>No such file or directory</source>
         <translation>Arquivo ou diretório inexistente</translation>
     </message>

@@ -62,6 +62,8 @@ struct ConversionEngine::Job {
     QString output;  // absolute, claimed when the run started
     qint64 size = 0;
     QString temporary;
+    bool apart = false;  // the temporary is in the run folder: others can change the output's
+    std::optional<FileStamp> outputStamp;  // of the PDF this run placed, taken before it went in place
     QString log;
     bool logKept = false;  // log is under the state folder, not the run folder
     double fraction = 0;       // what the converter reported
@@ -300,7 +302,8 @@ void ConversionEngine::record(const Job& job) {
     b.source = job.source;
     b.sourceStamp = job.sourceStamp.value_or(StampOf(job.source).value_or(FileStamp{}));
     b.output = job.output;
-    if (job.end == RowEnd::Converted) b.outputStamp = StampOf(job.output);
+    // What this run wrote: the output's path may hold another run's PDF by now.
+    if (job.end == RowEnd::Converted) b.outputStamp = job.outputStamp;
     b.options = m_plan.options;
     b.outcome = job.end == RowEnd::Converted ? BookOutcome::Converted
                 : job.end == RowEnd::Failed  ? BookOutcome::Failed
@@ -320,12 +323,14 @@ bool ConversionEngine::handOut(Job& job) {
         return false;
     }
     try {
-        job.temporary = CreateTemporaryOutput(job.output);
+        const TemporaryOutput t = CreateTemporaryOutput(job.output, m_folder->path());
+        job.temporary = t.path;
+        job.apart = t.apart;
     } catch (const Failure& f) {
         settle(job, RowEnd::Failed, CannotWriteReason(job.output, f.description()));  // the folder takes no new file
         return false;
     }
-    m_folder->recordTemporary(job.temporary);
+    if (!job.apart) m_folder->recordTemporary(job.temporary);  // one apart goes with the run folder
     job.state = Job::State::Queued;
     job.ran = true;
     if (m_converter->queuesAhead() == 0) begin(job);  // it begins each book as it gets it
@@ -369,12 +374,19 @@ void ConversionEngine::judge(Job& job, const ConversionEnd& end) {
     // Asked of the disk only when the converter says a disk is full.
     const bool outputFull = SaysDiskFull(end.reason) &&
                             QStorageInfo(FolderPart(job.output)).bytesAvailable() < kNearlyFullBytes;
-    const RowOutcome o{end.started, end.status, QFileInfo(job.temporary).size() > 0, PathExists(job.source),
+    const std::optional<FileStamp> written = WrittenStamp(job.temporary);  // never through a link
+    const RowOutcome o{end.started, end.status, written && written->size > 0, PathExists(job.source),
                        InUsersWords(end.reason, job.temporary, job.output, outputFull)};
     QString reason = FailureReason(o);
     if (reason.isEmpty()) {
         try {
-            ReplaceFile(job.temporary, job.output);
+            if (job.apart) {
+                job.outputStamp = PlaceApart(job.temporary, job.output,
+                                             [this](const QString& path) { m_folder->recordTemporary(path); });
+            } else {
+                ReplaceFile(job.temporary, job.output);
+                job.outputStamp = written;
+            }
         } catch (const Failure& f) {
             reason = CannotWriteReason(job.output, f.description());
         }

@@ -17,6 +17,7 @@ const char* const kSystemWords[] = {
     QT_TRANSLATE_NOOP("qv::Reasons", "Read-only file system"),
     QT_TRANSLATE_NOOP("qv::Reasons", "Disk quota exceeded"),
     QT_TRANSLATE_NOOP("qv::Reasons", "No such file or directory"),
+    QT_TRANSLATE_NOOP("qv::Reasons", "The file was replaced while it was put in place"),  // ours, in their form
 };
 
 struct Pattern {

@@ -28,8 +28,11 @@ struct BaseFolderFacts {
     std::vector<FolderFacts> chain;  // "/" first, the base last; empty when the path leads nowhere
     bool writable = false;           // the real user may create entries in the base
 };
-// Every folder on the chain belongs to the user or root and is not writable by
-// group or others unless sticky; and the base is writable.
+// Every folder on the chain is a real folder of the user or root, not writable
+// by group or others unless sticky: nobody else can change what a name there
+// refers to. An empty chain is not safe.
+bool IsSafeFolderChain(const std::vector<FolderFacts>& chain, uint32_t user);
+// A safe chain, and the base is writable.
 bool IsSafeBaseFolder(const BaseFolderFacts& facts, uint32_t user);
 // The absolute path with every link resolved; empty when path is relative or
 // does not lead to an existing folder.

@@ -42,13 +42,15 @@ const QString& RunFolder::path() const {
     return m_path;
 }
 
-bool IsSafeBaseFolder(const BaseFolderFacts& f, uint32_t user) {
-    if (f.chain.empty() || !f.writable) return false;
-    return std::all_of(f.chain.begin(), f.chain.end(), [user](const FolderFacts& c) {
+bool IsSafeFolderChain(const std::vector<FolderFacts>& chain, uint32_t user) {
+    if (chain.empty()) return false;
+    return std::all_of(chain.begin(), chain.end(), [user](const FolderFacts& c) {
         if (!c.isFolder || (c.owner != user && c.owner != 0)) return false;
         return (c.mode & (S_IWGRP | S_IWOTH)) == 0 || (c.mode & S_ISVTX) != 0;
     });
 }
+
+bool IsSafeBaseFolder(const BaseFolderFacts& f, uint32_t user) { return f.writable && IsSafeFolderChain(f.chain, user); }
 
 QString ResolvedFolder(const QString& path) {
     // Only absolute paths: a relative one would mean another folder after the working folder changes.

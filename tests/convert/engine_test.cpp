@@ -3,6 +3,7 @@
 // every stage, and what is left on disk.
 #include "common/paths.h"
 #include "convert/run/engine.h"
+#include "history/conversion_history.h"
 #include "tests/support/fakes.h"
 #include "tests/support/system_faults.h"
 
@@ -14,8 +15,14 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <atomic>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 using namespace qv;
 using namespace qv::test;
@@ -483,4 +490,51 @@ TEST_F(EngineTest, AStalledBookIsStoppedAndTheRunGoesOn) {
     EXPECT_EQ(record.abandoned, QList<quint64>{1});
     EXPECT_FALSE(r.stopped);
     EXPECT_TRUE(hiddenOutputs().isEmpty());
+}
+
+// Another run writing the same names into the folder at the same moment: its
+// PDF replaces ours as soon as ours is in place (a thread answering each new
+// PDF at once). The history keeps what this run wrote, so none of those books
+// counts as converted before: the PDF there is the other run's.
+TEST_F(EngineTest, TheHistoryKeepsThePdfThisRunWroteNotAnotherRunsOfTheSameName) {
+    QTemporaryDir historyFolder, theirs;
+    ConversionHistory history(historyFolder.path());
+    QStringList sources{book("mine.lit")};  // the other run has no such book
+    for (int i = 0; i < 60; ++i) {
+        sources << book(QStringLiteral("b%1.lit").arg(i));
+        WriteFile(theirs.filePath(QStringLiteral("b%1.pdf").arg(i)), "X");
+    }
+    const int watch = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+    ASSERT_GE(::inotify_add_watch(watch, QFile::encodeName(out()).constData(), IN_MOVED_TO), 0);
+    const int from = ::open(QFile::encodeName(theirs.path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int to = ::open(QFile::encodeName(out()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    std::atomic<bool> over{false};
+    std::thread other([&] {
+        alignas(inotify_event) char buf[8192];
+        while (!over) {
+            pollfd p{watch, POLLIN, 0};
+            if (::poll(&p, 1, 20) <= 0) continue;
+            const ssize_t n = ::read(watch, buf, sizeof buf);
+            for (ssize_t at = 0; at < n;) {
+                const auto* e = reinterpret_cast<const inotify_event*>(buf + at);
+                at += ssize_t(sizeof(inotify_event) + e->len);
+                if (e->len > 0 && e->name[0] == 'b') ::renameat(from, e->name, to, e->name);  // once: then it is gone
+            }
+        }
+    });
+    RunPlan p = plan(sources, 2);
+    p.history = &history;
+    ASSERT_TRUE(engine().start(std::move(p)));
+    const bool finished = waitFinished();
+    const bool allTheirs = QTest::qWaitFor([&] { return QDir(theirs.path()).isEmpty(); }, 10000);
+    over = true;
+    other.join();
+    for (const int fd : {watch, from, to}) ::close(fd);
+    ASSERT_TRUE(finished);
+    ASSERT_TRUE(allTheirs) << "the other run left PDFs unwritten: " << QDir(theirs.path()).entryList().join(',').toStdString();
+    ASSERT_EQ(results[0].converted, sources.size());
+    const std::vector<bool> before = history.convertedBefore(sources, {"--paper-size", "a4"});
+    ASSERT_EQ(before.size(), size_t(sources.size()));
+    EXPECT_TRUE(before[0]) << "mine.pdf is still this run's";
+    for (qsizetype i = 1; i < sources.size(); ++i) EXPECT_FALSE(before[size_t(i)]) << sources[i].toStdString();
 }

@@ -6,9 +6,12 @@
 #include <csignal>
 #include <cerrno>
 #include <cstring>
+#include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
 #include <grp.h>
 #include <sys/mount.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -65,6 +68,65 @@ int RunAsNobody(const std::function<int()>& body) {
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+namespace {
+// Only system calls after the fork: the test process has threads.
+[[noreturn]] void PlantLinks(int dir, const char* target, int count) {
+    alignas(8) char buf[16384];
+    const timespec pause{0, 1000000};
+    for (;;) {
+        ::lseek(dir, 0, SEEK_SET);
+        ssize_t n;
+        while ((n = ::getdents64(dir, buf, sizeof buf)) > 0) {
+            for (ssize_t at = 0; at < n;) {
+                const auto* e = reinterpret_cast<const dirent64*>(buf + at);
+                at += e->d_reclen;
+                const char* name = e->d_name;
+                if (name[0] != '.' || e->d_type == DT_LNK || std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0)
+                    continue;
+                if (::unlinkat(dir, name, 0) == 0 && ::symlinkat(target, dir, name) == 0)
+                    [[maybe_unused]] const ssize_t w = ::write(count, "x", 1);
+            }
+        }
+        ::nanosleep(&pause, nullptr);
+    }
+}
+}  // namespace
+
+LinkPlanter::LinkPlanter(const QString& folder, const QString& target) {
+    const QByteArray where = QFile::encodeName(folder), to = QFile::encodeName(target);
+    int fds[2];
+    if (::geteuid() != 0 || ::pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) return;
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(fds[0]);
+        if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(125);
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);  // after setuid, which clears it
+        const int dir = ::open(where.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (dir < 0) ::_exit(126);
+        PlantLinks(dir, to.constData(), fds[1]);
+    }
+    ::close(fds[1]);
+    m_count = fds[0];
+    m_pid = pid;
+}
+
+int LinkPlanter::stop() {
+    if (m_pid > 0) {
+        ::kill(m_pid, SIGKILL);
+        while (::waitpid(m_pid, nullptr, 0) < 0 && errno == EINTR) {
+        }
+        m_pid = -1;
+    }
+    if (m_count >= 0) {
+        char buf[4096];
+        ssize_t n;
+        while ((n = ::read(m_count, buf, sizeof buf)) > 0) m_planted += int(n);
+        ::close(m_count);
+        m_count = -1;
+    }
+    return m_planted;
 }
 
 bool WaitGroupGone(qint64 group, qint64 helper, int timeoutMs) {

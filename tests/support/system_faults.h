@@ -42,4 +42,23 @@ bool WaitGroupGone(qint64 group, qint64 helper, int timeoutMs = 60000);
 bool CanDropToNobody();
 int RunAsNobody(const std::function<int()>& body);
 
+// Another user (uid 65534) in a folder they may write: a child process that,
+// every millisecond until stop(), replaces each hidden file it finds there
+// (the form of a temporary output) with a link to target. Needs root.
+class LinkPlanter {
+public:
+    LinkPlanter(const QString& folder, const QString& target);
+    ~LinkPlanter() { stop(); }
+    LinkPlanter(const LinkPlanter&) = delete;
+    LinkPlanter& operator=(const LinkPlanter&) = delete;
+    bool started() const { return m_pid > 0; }
+    // Ends the child; returns how many links it planted.
+    int stop();
+
+private:
+    int m_pid = -1;
+    int m_count = -1;  // the child's end of a pipe it writes one byte to per link
+    int m_planted = 0;
+};
+
 }  // namespace qv::test
