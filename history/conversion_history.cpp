@@ -181,6 +181,10 @@ BookRecord LastFromRow(const QSqlQuery& q) {
 std::optional<FileStamp> StampOf(const QString& path) {
     struct stat st {};
     if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &st) != 0) return std::nullopt;
+    return StampOfStat(st);
+}
+
+FileStamp StampOfStat(const struct stat& st) {
     return FileStamp{qint64(st.st_size), qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
                      quint64(st.st_dev), quint64(st.st_ino),
                      qint64(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec};

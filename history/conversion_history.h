@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <vector>
+#include <sys/stat.h>
 
 class QSqlError;
 
@@ -17,6 +18,8 @@ namespace qv {
 
 // stat() of the file, links followed; nullopt when it is not there.
 std::optional<FileStamp> StampOf(const QString& path);
+// The stamp of a stat() or fstat() already made.
+FileStamp StampOfStat(const struct stat& st);
 
 // $XDG_DATA_HOME/Quorvane (QStandardPaths' generic data location).
 QString HistoryFolder();

@@ -3,6 +3,7 @@
 #include "common/failure.h"
 #include "common/paths.h"
 #include "convert/run/run_folder.h"
+#include "history/conversion_history.h"
 
 #include <QFile>
 #include <QRandomGenerator>
@@ -24,11 +25,6 @@ constexpr int kUniquePart = 6;
 [[noreturn]] void ThrowErrno(const QString& what, int e) {
     throw Failure(QStringLiteral("%1: %2").arg(what, QString::fromLocal8Bit(std::strerror(e))),
                   ErrorNumberForErrno(e, err::FileNotFound));
-}
-
-FileStamp StampFrom(const struct stat& st) {
-    return {qint64(st.st_size), qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec, quint64(st.st_dev),
-            quint64(st.st_ino)};
 }
 
 bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
@@ -112,7 +108,7 @@ std::optional<FileStamp> WrittenStamp(const QString& temporary) {
     const Fd f(::open(QFile::encodeName(temporary).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     struct stat st {};
     if (f.fd < 0 || ::fstat(f.fd, &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
-    return StampFrom(st);
+    return StampOfStat(st);
 }
 
 FileStamp PlaceApart(const QString& temporary, const QString& output,
@@ -124,7 +120,7 @@ FileStamp PlaceApart(const QString& temporary, const QString& output,
     const Fd dir(::open(QFile::encodeName(FolderPart(output)).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (dir.fd < 0) ThrowErrno(QStringLiteral("Cannot open ") + FolderPart(output), errno);
     // One file system: the file we wrote moves in as it is.
-    if (::renameat(AT_FDCWD, from.constData(), dir.fd, name.constData()) == 0) return StampFrom(written);
+    if (::renameat(AT_FDCWD, from.constData(), dir.fd, name.constData()) == 0) return StampOfStat(written);
     if (errno != EXDEV) ThrowErrno(QStringLiteral("Cannot replace ") + output, errno);
     QString copyName;
     Fd copy(CreateInFolder(dir.fd, output, copyName, noteTemporary));
@@ -149,7 +145,7 @@ FileStamp PlaceApart(const QString& temporary, const QString& output,
     }
     // A swap between the check and the rename put something else in the output's place.
     if (!stillOurs(name)) ThrowReplaced(output);
-    return StampFrom(placed);
+    return StampOfStat(placed);
 }
 
 }  // namespace qv
