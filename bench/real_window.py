@@ -93,12 +93,15 @@ def main(argv):
         key(display, main_window, 'ctrl+Return')
         started = time.monotonic()
         first = None
-        while len(windows(display)) < 2:  # the closing message
-            if first is None and any(os.path.exists(os.path.join(out, n)) for n in names):
-                first = time.monotonic() - started
+        # Each look for the closing message starts an xdotool: five a second
+        # cost the run about 1 % of a core (fifty cost it a fifth).
+        while len(windows(display)) < 2:
+            for _ in range(10):
+                if first is None and any(os.path.exists(os.path.join(out, n)) for n in names):
+                    first = time.monotonic() - started
+                time.sleep(0.02)
             if app.poll() is not None:
                 raise SystemExit('real_window: the program ended during the run')
-            time.sleep(0.02)
         seconds = time.monotonic() - started
         message = [w for w in windows(display) if w != main_window]
         missing = [n for n in names if not os.path.exists(os.path.join(out, n))]
