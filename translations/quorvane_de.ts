@@ -472,6 +472,10 @@ einer Dateiendung durchsucht wird, wie es „Alle LIT-Dateien eines Ordners“ t
         <translation>der Konverter wurde unerwartet beendet</translation>
     </message>
     <message>
+        <source>the file is damaged or cut short</source>
+        <translation>die Datei ist beschädigt oder abgeschnitten</translation>
+    </message>
+    <message>
         <source>the converter stopped with status %1</source>
         <translation>der Konverter wurde mit Status %1 beendet</translation>
     </message>

@@ -472,6 +472,10 @@ libros de una extensión, como hace «Añadir los LIT de una carpeta». «--» t
         <translation>el conversor se detuvo de forma inesperada</translation>
     </message>
     <message>
+        <source>the file is damaged or cut short</source>
+        <translation>el archivo está dañado o cortado</translation>
+    </message>
+    <message>
         <source>the converter stopped with status %1</source>
         <translation>el conversor se detuvo con el estado %1</translation>
     </message>

@@ -472,6 +472,10 @@ recherche de livres d’une extension, comme le fait « Ajouter les LIT d’un d
         <translation>le convertisseur s’est arrêté de façon inattendue</translation>
     </message>
     <message>
+        <source>the file is damaged or cut short</source>
+        <translation>le fichier est endommagé ou tronqué</translation>
+    </message>
+    <message>
         <source>the converter stopped with status %1</source>
         <translation>le convertisseur s’est arrêté avec le code %1</translation>
     </message>

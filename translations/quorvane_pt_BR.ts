@@ -472,6 +472,10 @@ livros de uma extensão, como faz “Adicionar os LIT de uma pasta”. “--” 
         <translation>o conversor parou inesperadamente</translation>
     </message>
     <message>
+        <source>the file is damaged or cut short</source>
+        <translation>o arquivo está danificado ou cortado</translation>
+    </message>
+    <message>
         <source>the converter stopped with status %1</source>
         <translation>o conversor parou com o status %1</translation>
     </message>

@@ -72,11 +72,15 @@ public:
     // many renderers each may start for a book's pages (0: calibre's own
     // number), and the cores that share was made of (0: unknown).
     virtual void setShare(int /*converters*/, int /*renderersEach*/, int /*cores*/) {}
+    // How often each book's processes are looked at for processor time they
+    // used (alive); the run sets it from its stall limit.
+    virtual void setLivenessInterval(int /*ms*/) {}
 
 signals:
     void began(quint64 id);  // only from a converter that queues ahead
     void progress(quint64 id, double fraction);  // 0..1, as the converter reports it
-    // Still working though it said nothing (its processes used processor time).
+    // Still working though it said nothing: its converter's process tree used
+    // processor time (both backends, liveness.h).
     void alive(quint64 id);
     void ended(quint64 id, qv::ConversionEnd end);
 };

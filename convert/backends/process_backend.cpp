@@ -9,15 +9,27 @@
 namespace qv {
 
 namespace {
-constexpr int kLivenessIntervalMs = 10000;
 constexpr qsizetype kTailBytes = 64 * 1024;  // where a failure's reason is
+
+// What it said last explains a failure it reported, read from what it said,
+// not from its log (a full disk may have kept none). A converter killed or
+// crashed was cut off mid-book: its last line is whatever it was doing, so
+// its words stay in the log only.
+QString ReasonOfEnd(int32_t status, QByteArrayView tail) {
+    if (status == 0) return {};
+    return status == -1 ? kUnexpectedStop : ReasonFromLogTail(tail);
+}
 }
 
 ProcessConverter::ProcessConverter(ConverterSetup setup, QObject* parent)
-    : Converter(parent), m_setup(std::move(setup)) {
-    m_liveness.setInterval(kLivenessIntervalMs);
-    connect(&m_liveness, &QTimer::timeout, this, &ProcessConverter::checkLiveness);
-}
+    : Converter(parent),
+      m_setup(std::move(setup)),
+      m_liveness([this] {
+          std::vector<std::pair<quint64, qint64>> books;
+          for (const auto& [id, book] : m_books)
+              if (!book->stopping) books.emplace_back(id, book->group);
+          return books;
+      }, [this](quint64 id) { emit alive(id); }) {}
 
 ProcessConverter::~ProcessConverter() {
     // Nothing may outlive the run: what is still running is killed outright.
@@ -57,24 +69,11 @@ void ProcessConverter::start(const ConversionJob& job) {
         EndProcessGroup(book.group);  // helpers it left behind
         const int32_t status = ExitStatusOf(book.process);
         book.log.flush();
-        // What it said last explains a failure; a crash or a kill may have said nothing.
         // One that ended on its own before a Stop reached it keeps its end.
-        // From what it said, not from its log: a full disk may have kept none.
-        finish(id, {true, status, status == 0 ? QString() : ReasonFromLogTail(book.tail), book.stopping && !book.endedFirst});
+        finish(id, {true, status, ReasonOfEnd(status, book.tail), book.stopping && !book.endedFirst});
     });
     p.start();
-    if (!m_liveness.isActive()) m_liveness.start();
-}
-
-void ProcessConverter::checkLiveness() {
-    if (m_books.empty()) return m_liveness.stop();
-    for (auto& [id, book] : m_books) {
-        if (book->group <= 0 || book->stopping) continue;
-        const qint64 ticks = ProcessTreeCpuTicks(book->group);
-        if (ticks <= book->cpuTicks) continue;
-        book->cpuTicks = ticks;
-        emit alive(id);
-    }
+    m_liveness.wake();
 }
 
 void ProcessConverter::readOutput(Book& book) {

@@ -5,6 +5,7 @@
 // its log's tail. calibre says nothing while it renders pages, so a book
 // whose processes use processor time is told to be alive.
 #include "convert/backends/converter.h"
+#include "convert/backends/liveness.h"
 #include "convert/backends/progress_lines.h"
 
 #include <QFile>
@@ -24,8 +25,7 @@ public:
     void start(const ConversionJob& job) override;
     void stop() override;
     void abandon(quint64 id) override;
-    // How often the books' processor time is looked at.
-    void setLivenessInterval(int ms) { m_liveness.setInterval(ms); }
+    void setLivenessInterval(int ms) override { m_liveness.setInterval(ms); }
 
 private:
     struct Book {
@@ -35,18 +35,16 @@ private:
         ProgressLines lines;
         QByteArray tail;  // the end of what it said
         qint64 group = 0;
-        qint64 cpuTicks = 0;    // its processes' processor time when last looked at
         bool stopping = false;  // asked to end, maybe before its group existed
         bool endedFirst = false;  // had ended on its own when asked
     };
     void readOutput(Book& book);
-    void checkLiveness();
     void finish(quint64 id, ConversionEnd end);
 
     ConverterSetup m_setup;
     std::map<quint64, std::unique_ptr<Book>> m_books;
     std::vector<std::unique_ptr<Book>> m_ended;
-    QTimer m_liveness;
+    TreeLiveness m_liveness;
 };
 
 }  // namespace qv

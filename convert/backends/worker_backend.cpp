@@ -59,7 +59,22 @@ qint64 WorkerConverter::GroupOf(const Worker& w) {
 }
 
 WorkerConverter::WorkerConverter(ConverterSetup setup, QObject* parent)
-    : Converter(parent), m_setup(std::move(setup)), m_memoryBound(kDefaultWorkerMemoryBound) {}
+    : Converter(parent),
+      m_setup(std::move(setup)),
+      m_memoryBound(kDefaultWorkerMemoryBound),
+      m_liveness([this] {
+          // A worker still starting works for its book too.
+          std::vector<std::pair<quint64, qint64>> books;
+          for (const auto& w : m_workers)
+              if (w->job && !w->stopped && !w->neverReady) books.emplace_back(w->job->id, GroupOf(*w));
+          return books;
+      }, [this](quint64 id) { emit alive(id); }) {}
+
+void WorkerConverter::setLivenessInterval(int ms) {
+    m_livenessMs = ms;
+    m_liveness.setInterval(ms);
+    if (m_fallback) m_fallback->setLivenessInterval(ms);
+}
 
 WorkerConverter::~WorkerConverter() {
     for (const auto& w : m_workers) {
@@ -100,6 +115,7 @@ int WorkerConverter::working() const {
 
 void WorkerConverter::hold(Worker* w, const ConversionJob& job) {
     w->job = job;
+    m_liveness.wake();
     if (w->ready) sendJob(w);
     emit began(job.id);
 }
@@ -127,6 +143,12 @@ void WorkerConverter::stop() {
 
 void WorkerConverter::abandon(quint64 id) {
     if (m_fallback) m_fallback->abandon(id);
+    // A book waiting for a worker to be tried again has no converter to end.
+    const auto waiting = std::find_if(m_pending.begin(), m_pending.end(), [id](const auto& j) { return j.id == id; });
+    if (waiting != m_pending.end()) {
+        m_pending.erase(waiting);
+        return emit ended(id, ConversionEnd{false, 0, {}, true});
+    }
     for (const auto& w : m_workers) {
         if (!w->job || w->job->id != id) continue;
         // Never ready: a worker that cannot start, not a book that stalled.
@@ -179,6 +201,7 @@ void WorkerConverter::spawnWorker(const ConversionJob& job) {
         if (Worker* w = find(p); w && !w->ready && !w->stopped) giveUp(w);
     });
     m_workers.push_back(std::move(owned));
+    m_liveness.wake();
     p->start();  // a start failure may be reported, and the worker dropped, before this returns
 }
 
@@ -196,6 +219,7 @@ void WorkerConverter::handleMessage(Worker* w, const WorkerMessage& m) {
     using Kind = WorkerMessage::Kind;
     if (m.kind == Kind::Ready) {
         w->ready = true;
+        m_killedStarts = 0;
         if (w->job && !w->sent) sendJob(w);
         return;
     }
@@ -210,6 +234,7 @@ void WorkerConverter::sendJob(Worker* w) {
     const ConversionJob& j = *w->job;
     w->process->write(WorkerJobLine(j.id, j.input, j.temporary, j.log, m_setup.options));
     w->sent = true;
+    m_liveness.wake();
     w->granted = 0;  // grants go only to books whose line is out
     postGrants();  // a worker slow to start may get the last book after the others finished theirs
 }
@@ -312,12 +337,14 @@ void WorkerConverter::cannotStart(Worker& gone, int32_t status) {
     const QByteArray words = WordsOf(gone.stderrFile);
     if (!gone.job) return;
     const ConversionJob job = *gone.job;
+    if (ShouldTryAnotherWorker(status, gone.neverReady, m_killedStarts) && !m_stopping) return tryAgain(job, words);
     if (!m_fallbackSetup) {
         emit ended(job.id, ConversionEnd{false, status, ReasonFromLogTail(words.right(4096))});
         return dispatchPending();  // the next book tries a new worker
     }
     if (!m_fallback) {
         m_fallback = std::make_unique<ProcessConverter>(*m_fallbackSetup);
+        m_fallback->setLivenessInterval(m_livenessMs);
         connect(m_fallback.get(), &Converter::progress, this, &Converter::progress);
         connect(m_fallback.get(), &Converter::alive, this, &Converter::alive);
         connect(m_fallback.get(), &Converter::ended, this, &WorkerConverter::fallbackEnded);
@@ -328,6 +355,17 @@ void WorkerConverter::cannotStart(Worker& gone, int32_t status) {
     }
     startOnFallback(job);
     dispatchPending();  // the books waiting go the same way
+}
+
+// A worker killed while it started (the system short of memory, a user's
+// kill) says nothing of the next one: the book waits a moment at the head of
+// the queue for a new worker, or for the first one that falls idle.
+void WorkerConverter::tryAgain(const ConversionJob& job, const QByteArray& words) {
+    ++m_killedStarts;
+    AppendToLog(m_setup.runLog, QStringLiteral("A conversion worker was killed while it started; another one is tried "
+                                               "(%1 of %2).\n").arg(m_killedStarts).arg(kWorkerStartRetries).toUtf8() + words);
+    m_pending.push_front(job);
+    QTimer::singleShot(m_restartPauseMs, this, &WorkerConverter::dispatchPending);
 }
 
 // Per-book converters run no more at once than the pool's size; books handed

@@ -3,6 +3,7 @@
 // converting book after book over a line protocol (worker_protocol.h), so a
 // run pays calibre's start-up once per worker instead of once per book.
 #include "convert/backends/converter.h"
+#include "convert/backends/liveness.h"
 
 #include <algorithm>
 #include <climits>
@@ -40,6 +41,16 @@ inline int RenderersGranted(int workers, int renderersEach, int busy, int cores)
 // calibre's worker is ready within seconds; one still silent after this will not be.
 inline constexpr int kWorkerReadyTimeoutMs = 120000;
 
+// A worker killed before it said ready is followed by another this many
+// times in a row, after a pause, before the run falls back to one converter
+// per book; one that exits with a status of its own, or never says ready,
+// cannot start and is not tried again.
+inline constexpr int kWorkerStartRetries = 3;
+inline constexpr int kWorkerRestartPauseMs = 1000;
+inline bool ShouldTryAnotherWorker(int32_t status, bool neverReady, int triedAgain) {
+    return status == -1 && !neverReady && triedAgain < kWorkerStartRetries;
+}
+
 class WorkerConverter : public Converter {
     Q_OBJECT
 public:
@@ -69,6 +80,9 @@ public:
     void abandon(quint64 id) override;
     int queuesAhead() const override { return kQueuedAhead; }
     void setShare(int workers, int renderersEach, int cores) override;
+    // A worker's whole process tree counts, its renderers among it; the
+    // per-book converters it may fall back to are looked at as often.
+    void setLivenessInterval(int ms) override;
     static constexpr int kQueuedAhead = 1;
 
     // A worker whose process tree holds more than this after a book is
@@ -77,9 +91,11 @@ public:
     // A worker that has not said ready this long after its start cannot
     // start: it is ended and its book goes on as after any failed start.
     void setReadyTimeout(int ms) { m_readyTimeoutMs = ms; }
+    // The pause before a worker killed while it started is followed by another.
+    void setRestartPause(int ms) { m_restartPauseMs = ms; }
     // The per-book converter for when a worker cannot start: a worker that
-    // ends before it is ready hands its book, and every later book of the
-    // run, to one such converter per book. Without it the book fails, with
+    // ends before it is ready (and the tries after one killed so) hands its
+    // book, and every later book of the run, to one such converter per book. Without it the book fails, with
     // the last line the worker wrote on stderr.
     void setFallback(ConverterSetup perBook) { m_fallbackSetup = std::move(perBook); }
     bool fellBack() const { return m_fallback != nullptr; }
@@ -112,6 +128,7 @@ private:
     void workerGone(QProcess* process, int32_t status);
     void startFailed(QProcess* process);
     void cannotStart(Worker& gone, int32_t status);
+    void tryAgain(const ConversionJob& job, const QByteArray& words);
     void giveUp(Worker* w);
     void keepWords(const Worker& w);
     QString stderrFile();
@@ -122,6 +139,8 @@ private:
     ConverterSetup m_setup;
     qint64 m_memoryBound;
     int m_readyTimeoutMs = kWorkerReadyTimeoutMs;
+    int m_restartPauseMs = kWorkerRestartPauseMs;
+    int m_killedStarts = 0;  // workers killed while they started, since one last said ready
     std::optional<ConverterSetup> m_fallbackSetup;
     std::unique_ptr<Converter> m_fallback;
     int m_fallbackRunning = 0;
@@ -133,6 +152,8 @@ private:
     bool m_stopping = false;
     int m_spawned = 0;
     std::vector<std::unique_ptr<Worker>> m_workers;
+    int m_livenessMs = kDefaultLivenessIntervalMs;
+    TreeLiveness m_liveness;
 };
 
 }  // namespace qv

@@ -4,6 +4,7 @@
 #include "common/location_tags.h"
 #include "common/paths.h"
 #include "convert/backends/converter_process.h"
+#include "convert/backends/liveness.h"
 #include "convert/backends/log_reason.h"
 #include "convert/backends/proc_files.h"
 #include "convert/run/deploy_run.h"
@@ -244,6 +245,8 @@ void ConversionEngine::converterReady(std::unique_ptr<Converter> converter, bool
         // Queued: the run never acts inside a converter's own signal, so a message
         // shown meanwhile cannot pull the process object out from under that signal.
         m_converter->setShare(m_simultaneous, m_renderers, cores);
+        // A book that renders quietly is heard well within the stall limit.
+        m_converter->setLivenessInterval(LivenessIntervalMs(m_plan.stallLimitSeconds));
         connect(m_converter.get(), &Converter::began, this, &ConversionEngine::onBegan, Qt::QueuedConnection);
         connect(m_converter.get(), &Converter::ended, this, &ConversionEngine::onEnded, Qt::QueuedConnection);
         connect(m_converter.get(), &Converter::progress, this, &ConversionEngine::onProgress, Qt::QueuedConnection);

@@ -46,7 +46,7 @@ const std::vector<Pattern>& Patterns() {
         std::vector<Pattern> all;
         using namespace reasons;
         for (const char* t : {kNotAFile, kRecipe, kNameTooLong, kPathTooLong, kCannotStart, kNotFound, kNoPdf,
-                              kUnexpectedStop, kStatus, kCannotWrite, kStalledMinute, kStalledMinutes,
+                              kUnexpectedStop, kDamaged, kStatus, kCannotWrite, kStalledMinute, kStalledMinutes,
                               kStalledSecond, kStalledSeconds, kNotStarted, kStopped, kNotUtf8})
             all.push_back({t, PatternOf(QString::fromLatin1(t))});
         return all;

@@ -18,6 +18,7 @@ inline constexpr const char* kCannotStart = QT_TRANSLATE_NOOP("qv::Reasons", "th
 inline constexpr const char* kNotFound = QT_TRANSLATE_NOOP("qv::Reasons", "the file was not found");
 inline constexpr const char* kNoPdf = QT_TRANSLATE_NOOP("qv::Reasons", "no PDF was written");
 inline constexpr const char* kUnexpectedStop = QT_TRANSLATE_NOOP("qv::Reasons", "the converter stopped unexpectedly");
+inline constexpr const char* kDamaged = QT_TRANSLATE_NOOP("qv::Reasons", "the file is damaged or cut short");
 inline constexpr const char* kStatus = QT_TRANSLATE_NOOP("qv::Reasons", "the converter stopped with status %1");
 inline constexpr const char* kCannotWrite = QT_TRANSLATE_NOOP("qv::Reasons", "cannot write %1 in %2: %3");
 inline constexpr const char* kStalledMinute =

@@ -70,6 +70,12 @@ QString RefusedRow(const QString& source, const QString& output, bool notAFile) 
     return {};
 }
 
+QString ReasonFromCalibre(const QString& said) {
+    // Python's struct module reading past the end of what the file holds.
+    static const QRegularExpression cut(QStringLiteral(R"(^(struct\.error: )?unpack requires a buffer of \d+ bytes$)"));
+    return cut.match(said).hasMatch() ? Reason(reasons::kDamaged) : said;
+}
+
 QString FailureReason(const RowOutcome& o) {
     const auto why = [&]() -> QString {
         // A converter that could not start may have said why (a worker's last line).
@@ -77,7 +83,7 @@ QString FailureReason(const RowOutcome& o) {
         if (!o.started || IsStartFailure(o.status)) return Reason(reasons::kCannotStart);
         if (!o.sourceExists) return Reason(reasons::kNotFound);
         if (o.status == 0) return o.outputWritten ? QString() : Reason(reasons::kNoPdf);
-        if (!o.statedReason.isEmpty()) return o.statedReason;
+        if (!o.statedReason.isEmpty()) return ReasonFromCalibre(o.statedReason);
         if (o.status == -1) return kUnexpectedStop;
         return Reason(reasons::kStatus).arg(o.status);
     };

@@ -71,6 +71,10 @@ struct RowOutcome {
 };
 // Empty when the row converted; otherwise why it did not, at a readable length.
 QString FailureReason(const RowOutcome& outcome);
+// calibre's words where they only puzzle a reader, in ours: a book cut short
+// fails inside calibre's reader with "unpack requires a buffer of 4 bytes".
+// Anything else as it came. The book's log keeps calibre's words.
+QString ReasonFromCalibre(const QString& said);
 
 // A failure to make or place a book's PDF in the user's words: "cannot write
 // NAME.pdf in FOLDER: " and the system's reason (the text after the failure's
@@ -116,9 +120,9 @@ double CreepFraction(int64_t ticksRunning, int rows);
 bool Stalled(int64_t msSinceProgress, int limitSeconds);
 // "no progress for N minutes; the conversion was stopped" (in seconds unless whole minutes).
 QString StallReason(int limitSeconds);
-// Five minutes: the worker reports every rendered file, and a converter
-// process that says nothing while it renders is alive while it uses the
-// processor, so a book still working is never that long silent.
+// Five minutes: the worker reports every rendered file, and a converter of
+// either backend that says nothing while it renders is alive while its
+// processes use the processor, so a book still working is never stopped.
 inline constexpr int kDefaultStallLimitSeconds = 300;
 
 // The time a run has left, once kFinishedBeforeEstimate books have been

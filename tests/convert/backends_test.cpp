@@ -4,6 +4,7 @@
 // "do:ignore-term"). What only workers do (reuse, the memory bound, the
 // protocol) is in worker_backend_test.cpp.
 #include "convert/backends/backend_choice.h"
+#include "convert/backends/liveness.h"
 #include "convert/backends/process_backend.h"
 #include "convert/backends/worker_backend.h"
 #include "convert/run/run_rules.h"
@@ -37,7 +38,9 @@ note() { printf '{"pid": %d, "helper": %d}' $$ "${1:-0}" > "$2.note"; }
 case "$what" in
   good) note 0 "$2"; printf '%%PDF-1.4 one process' > "$2" ;;
   fail:*) note 0 "$2"; echo "${what#fail:}" >&2; sleep 0.3; exit 1 ;;
-  die-with-helper) sleep 300 & note $! "$2"; kill -9 $$ ;;
+  die-with-helper) sleep 300 & note $! "$2"; echo 'Fatal Python error: Segmentation fault' >&2; echo "on $1"
+    kill -9 $$ ;;
+  spin) note 0 "$2"; while :; do :; done ;;
   ignore-term) trap '' TERM; sleep 300 & note $! "$2"; wait; sleep 300 ;;
 esac
 )SH";
@@ -119,6 +122,8 @@ TYPED_TEST(BackendTest, EveryEndGivesTheRunItsReason) {
         EXPECT_TRUE(this->ends[id].started);
         EXPECT_FALSE(this->ends[id].interrupted);  // a failure of its own is the book's
         EXPECT_EQ(this->reasonFor(job), QString(reason));
+        // A converter killed mid-book: its last line is no reason, but its words stay in the log.
+        if (what.startsWith("die")) EXPECT_TRUE(Contents(job.log).contains("Fatal Python error")) << Contents(job.log).constData();
         // A helper the converter left behind ends with its book.
         const qint64 helper = this->note(job).value("helper").toInteger();
         if (helper > 0) {
@@ -143,6 +148,36 @@ TYPED_TEST(BackendTest, AProgramThatCannotStart) {
         EXPECT_EQ(this->ends[id].status, code);
         EXPECT_EQ(this->reasonFor(this->book(id, "good")), "the converter could not be started");
     }
+}
+
+// calibre says nothing while it renders one long HTML file: a converter
+// whose processes use the processor is alive, in either backend; one stopped
+// (SIGSTOP) is not, and is again once it goes on.
+TYPED_TEST(BackendTest, AConverterIsAliveWhileItUsesTheProcessor) {
+    Converter& c = this->converter();
+    c.setLivenessInterval(200);
+    int alive = 0;
+    QObject::connect(&c, &Converter::alive, [&](quint64 id) { alive += id == 1; });
+    const ConversionJob job = this->book(1, "spin");
+    c.start(job);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return this->note(job).contains("pid"); }, kWaitMs));
+    const pid_t group = pid_t(this->note(job).value("pid").toInteger());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return alive >= 3; }, kWaitMs));
+    ASSERT_EQ(::kill(-group, SIGSTOP), 0);
+    QTest::qWait(400);  // a look under way when it stopped
+    const int stopped = alive;
+    QTest::qWait(1500);
+    EXPECT_EQ(alive, stopped);
+    ::kill(-group, SIGCONT);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return alive > stopped; }, kWaitMs));
+    c.abandon(1);
+    ASSERT_TRUE(this->waitEnd(1));
+    EXPECT_TRUE(this->ends[1].interrupted);
+}
+
+TEST(LivenessInterval, SeveralLooksWithinTheStallLimit) {
+    const std::pair<int, int> cases[] = {{0, 10000}, {300, 10000}, {40, 10000}, {20, 5000}, {2, 500}, {1, 250}, {-1, 10000}};
+    for (const auto& [limit, ms] : cases) EXPECT_EQ(LivenessIntervalMs(limit), ms) << limit;
 }
 
 // TERM ignored: the group is killed after the grace period, helper and all,

@@ -1,4 +1,5 @@
 // Real books through the real batch run and calibre's ebook-convert.
+#include "convert/backends/proc_files.h"
 #include "convert/run/engine.h"
 #include "convert/run/converter_options.h"
 #include "tests/support/fakes.h"
@@ -12,6 +13,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <unistd.h>
 
 using namespace qv;
 using namespace qv::test;
@@ -46,6 +50,8 @@ bool GenerateLocale(const QString& folder, const QString& source, const QString&
 // The real conversion engine, converting the rows beside their sources.
 struct RealRun {
     QStringList rows;
+    int stallLimit = kDefaultStallLimitSeconds;
+    std::function<void(const RunProgress&)> onProgress;
     RecordingReporter reporter;
     QTemporaryDir programDir;
     RunResult result;
@@ -57,6 +63,8 @@ struct RealRun {
         plan.place = OutputPlace{true, {}};
         plan.options = std::move(options);
         plan.programFolder = programDir.path();
+        plan.stallLimitSeconds = stallLimit;
+        if (onProgress) QObject::connect(&engine, &ConversionEngine::progressChanged, onProgress);
         bool over = false;
         QObject::connect(&engine, &ConversionEngine::finished, [&](const RunResult& r) {
             result = r;
@@ -72,6 +80,49 @@ struct RealRun {
         return RunSummary(int(result.rows.size()), failed, result.stopped, result.converted);
     }
 };
+
+// Both backends: warm workers (the default), and one ebook-convert per book
+// (a converter named without a worker), as QUORVANE_CONVERTER's value.
+std::vector<std::pair<const char*, QByteArray>> Backends() {
+    return {{"workers", QByteArray()}, {"one ebook-convert per book", QStandardPaths::findExecutable("ebook-convert").toLocal8Bit()}};
+}
+
+// One long chapter in one HTML file, made a LIT book by calibre: calibre
+// renders it in one piece, seconds on end without a word.
+QString LongSingleFileBook(const QString& folder) {
+    const QStringList words = QStringLiteral("lamp keeper harbour hill evening tide lantern wick glass stair rope salt "
+                                             "gull window door bread kettle letter map garden river stone bridge bell")
+                                  .split(' ');
+    QByteArray html = "<html><head><title>One Long Chapter</title></head><body><h1>One Long Chapter</h1>\n";
+    quint32 seed = 7;
+    for (int paragraph = 0; paragraph < 300; ++paragraph) {  // about 70 pages
+        html += "<p>";
+        for (int w = 0; w < 90; ++w) {
+            seed = seed * 1103515245u + 12345u;
+            html += words[(seed >> 16) % words.size()].toUtf8() + ' ';
+        }
+        html += "</p>\n";
+    }
+    WriteFile(folder + "/long.html", html + "</body></html>\n");
+    QProcess p;
+    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    p.setStandardOutputFile(QProcess::nullDevice());
+    p.start("ebook-convert", {folder + "/long.html", folder + "/long.lit", "--title", "One Long Chapter"});
+    return p.waitForFinished(600000) && p.exitCode() == 0 ? folder + "/long.lit" : QString();
+}
+
+// Stops (SIGSTOP) every process this test started, the converter and its
+// helpers; returns them, with whether a warm worker was among them.
+std::pair<QList<qint64>, bool> StopOurChildren() {
+    QList<qint64> stopped;
+    bool worker = false;
+    for (const qint64 pid : ProcessTree(::getpid())) {
+        if (pid == ::getpid()) continue;
+        if (::kill(pid_t(pid), SIGSTOP) == 0) stopped << pid;
+        worker = worker || ReadProcFile(pid, "cmdline").contains("quorvane_worker.py");
+    }
+    return {stopped, worker};
+}
 
 }  // namespace
 
@@ -152,4 +203,79 @@ TEST(EndToEnd, PagesHaveTheLocalesPaperUnlessASizeIsChosen) {
         EXPECT_NEAR(height, c.height, 1.0);
     }
     ClearSettings();
+}
+
+// calibre says nothing while it renders a long HTML file; a short stall limit
+// never stops a book being rendered, in either backend, since its
+// converter's processes use the processor. One stopped (SIGSTOP) mid-render
+// uses none: it is stopped and failed at the limit.
+TEST(EndToEnd, ABookRenderingQuietlyIsNeverStalledButAStoppedOneIs) {
+    if (QStandardPaths::findExecutable("ebook-convert").isEmpty())
+        GTEST_SKIP() << "needs calibre's ebook-convert (the README's test command installs it)";
+    constexpr int kLimit = 2;  // seconds; the book renders for longer than this without a word
+    QTemporaryDir books;
+    const QString book = LongSingleFileBook(books.path());
+    ASSERT_FALSE(book.isEmpty());
+    for (const auto& [backend, converter] : Backends()) {
+        ScopedEnvironment env;
+        env.set("QUORVANE_CONVERTER", converter);
+        env.set("QUORVANE_WORKER", QByteArray());
+        for (const bool stopped : {false, true}) {
+            SCOPED_TRACE(std::string(backend) + (stopped ? ", stopped mid-render" : ""));
+            QFile::remove(books.filePath("long.pdf"));
+            RealRun real;
+            real.rows = {book};
+            real.stallLimit = kLimit;
+            std::pair<QList<qint64>, bool> paused;
+            if (stopped) real.onProgress = [&](const RunProgress& p) {
+                // Once its markup is done (70%) it renders.
+                if (paused.first.isEmpty() && !p.running.empty() && p.running[0].reported && p.running[0].fraction >= 0.69)
+                    paused = StopOurChildren();
+            };
+            real.start();
+            for (const qint64 pid : paused.first) ::kill(pid_t(pid), SIGCONT);  // what the run's kill left
+            ASSERT_EQ(real.result.rows.size(), 1u);
+            const RowResult& row = real.result.rows[0];
+            if (!stopped) {
+                EXPECT_EQ(row.end, RowEnd::Converted) << row.reason.toStdString();
+                EXPECT_GT(QFileInfo(books.filePath("long.pdf")).size(), 1000);
+                continue;
+            }
+            ASSERT_FALSE(paused.first.isEmpty());
+            EXPECT_EQ(paused.second, converter.isEmpty());  // the backend meant
+            EXPECT_EQ(row.end, RowEnd::Failed);
+            EXPECT_EQ(row.reason, StallReason(kLimit));
+            EXPECT_FALSE(QFileInfo::exists(books.filePath("long.pdf")));
+        }
+    }
+}
+
+// A LIT book cut short fails inside calibre's reader with "unpack requires a
+// buffer of 4 bytes": the run says the file is damaged, the log keeps
+// calibre's words, in either backend.
+TEST(EndToEnd, ABookCutShortIsSaidToBeDamaged) {
+    if (QStandardPaths::findExecutable("ebook-convert").isEmpty())
+        GTEST_SKIP() << "needs calibre's ebook-convert (the README's test command installs it)";
+    QTemporaryDir books;
+    const QByteArray whole = Contents(QStringLiteral(QV_SOURCE_DIR "/resources/samples/The Lamp Keeper.lit"));
+    for (const auto& [backend, converter] : Backends()) {
+        SCOPED_TRACE(backend);
+        ScopedEnvironment env;
+        env.set("QUORVANE_CONVERTER", converter);
+        env.set("QUORVANE_WORKER", QByteArray());
+        RealRun real;
+        for (const int bytes : {8, 64}) {
+            real.rows << books.filePath(QStringLiteral("cut-%1.lit").arg(bytes));
+            WriteFile(real.rows.back(), whole.left(bytes));
+        }
+        real.start();
+        ASSERT_EQ(real.result.rows.size(), 2u);
+        for (const RowResult& row : real.result.rows) {
+            SCOPED_TRACE(row.source.toStdString());
+            EXPECT_EQ(row.end, RowEnd::Failed);
+            EXPECT_EQ(row.reason, "the file is damaged or cut short");
+            ASSERT_FALSE(row.log.isEmpty());
+            EXPECT_TRUE(Contents(row.log).contains("unpack requires a buffer of 4 bytes")) << row.log.toStdString();
+        }
+    }
 }

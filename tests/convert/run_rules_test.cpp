@@ -94,6 +94,11 @@ TEST(FailureReasonTable, OneReasonPerOutcome) {
         {{true, 0, false, true, ""}, "no PDF was written"},
         // Exit 0 without a PDF: what it said last ("Output saved to ...") would hide the real reason.
         {{true, 0, false, true, "Output saved to /o/.A.pdf.quorvane-1GcifC.pdf"}, "no PDF was written"},
+        // A book cut short, as one ebook-convert says it and as the worker does.
+        {{true, 1, false, true, "struct.error: unpack requires a buffer of 4 bytes"}, "the file is damaged or cut short"},
+        {{true, 1, false, true, "unpack requires a buffer of 16 bytes"}, "the file is damaged or cut short"},
+        {{true, 1, false, true, "ValueError: unpack requires a buffer of 4 bytes in a font"},
+         "ValueError: unpack requires a buffer of 4 bytes in a font"},
     };
     for (const auto& c : cases) EXPECT_EQ(FailureReason(c.outcome), QString(c.reason)) << c.reason;
 }

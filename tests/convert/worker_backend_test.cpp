@@ -468,6 +468,47 @@ TEST_F(WorkerConverterTest, AWorkerThatCannotStartFallsBackToOneConverterPerBook
     EXPECT_EQ(runLog.count("ImportError: libicu72.so"), 2) << runLog.constData();  // both workers' words
 }
 
+// A worker killed while it starts (short of memory, a user's kill) is
+// followed by another, a few times, before the run falls back: one such kill
+// leaves the books with the workers.
+TEST_F(WorkerConverterTest, AWorkerKilledWhileItStartsIsTriedAgainBeforeFallingBack) {
+    const QString perBook = WriteScript(m_dir, "per-book", "#!/bin/sh\nprintf '%%PDF-1.4 per book' > \"$2\"\n");
+    const struct Case {
+        int kills;
+        bool fallsBack;
+        int runs;
+    } cases[] = {{1, false, 2}, {kWorkerStartRetries + 5, true, 1 + kWorkerStartRetries}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kills);
+        // Killed by a real signal as it starts, the first c.kills times.
+        const QString fragile = WriteScript(
+            m_dir, QStringLiteral("fragile-%1").arg(c.kills),
+            QStringLiteral("#!/bin/sh\nruns=$(cat \"$0.runs\" 2>/dev/null | wc -l)\necho $$ >> \"$0.runs\"\n"
+                           "[ \"$runs\" -lt %1 ] && kill -9 $$\nexec python3 \"%2\"\n")
+                .arg(c.kills)
+                .arg(m_standIn)
+                .toUtf8());
+        ConverterSetup workers = setup(fragile);
+        workers.runLog = m_dir.filePath(QStringLiteral("run-%1.log").arg(c.kills));
+        WorkerConverter converter(workers);
+        converter.setFallback(setup(perBook));
+        converter.setRestartPause(100);
+        Recorder r(converter);
+        const ConversionJob first = book(1, "good"), second = book(2, "good");
+        converter.start(first);
+        ASSERT_TRUE(r.waitEnds(1));
+        converter.start(second);
+        ASSERT_TRUE(r.waitEnds(2));
+        EXPECT_EQ(converter.fellBack(), c.fallsBack);
+        for (const ConversionJob& job : {first, second}) {
+            EXPECT_EQ(r.endOf(job.id).status, 0);
+            EXPECT_EQ(Contents(job.temporary), c.fallsBack ? "%PDF-1.4 per book" : "%PDF-1.4 from the worker");
+        }
+        EXPECT_EQ(Contents(fragile + ".runs").count('\n'), c.runs);  // the second book went to a worker already there
+        EXPECT_EQ(Contents(workers.runLog).count("killed while it started"), std::min(c.kills, kWorkerStartRetries));
+    }
+}
+
 // A worker that never says ready (a calibre-debug that hangs) cannot start
 // either: after the ready time-out, or when the watchdog gives up on its
 // book, the book goes to the per-book converter.

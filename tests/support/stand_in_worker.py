@@ -13,6 +13,7 @@ set it appends "worker PID NAME OPTIONS" there.
   do:die             killed mid-book (do:die-with-helper leaves a helper)
   do:exit            exits with the book in hand
   do:hang            starts a helper and waits (do:ignore-term also ignores TERM)
+  do:spin           uses the processor, saying nothing, until it is ended
   do:garbage         lines that are not the protocol around the real end
   do:await-grant     waits (20 s at most) for a grant of renderers for this
                      book, notes "granted N" in its log's second line, then
@@ -101,6 +102,9 @@ def convert(job):
         sys.exit(0)
     elif what in ('hang', 'ignore-term'):
         time.sleep(300)
+    elif what == 'spin':
+        while True:
+            pass
     elif what == 'garbage':
         garbage(i)
 

@@ -151,6 +151,7 @@ TEST(Translations, TheRunsOwnReasonsAreSaidInTheUsersLanguage) {
         FailureReason({true, 0, false, true}),
         FailureReason({true, -1, false, true}),
         FailureReason({true, 3, false, true}),
+        FailureReason({true, 1, false, true, "struct.error: unpack requires a buffer of 4 bytes"}),
         StallReason(1), StallReason(90), StallReason(60), StallReason(300),
         Reason(reasons::kNotStarted), Reason(reasons::kStopped),
     };
