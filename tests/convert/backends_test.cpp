@@ -123,7 +123,9 @@ TYPED_TEST(BackendTest, EveryEndGivesTheRunItsReason) {
         EXPECT_FALSE(this->ends[id].interrupted);  // a failure of its own is the book's
         EXPECT_EQ(this->reasonFor(job), QString(reason));
         // A converter killed mid-book: its last line is no reason, but its words stay in the log.
-        if (what.startsWith("die")) EXPECT_TRUE(Contents(job.log).contains("Fatal Python error")) << Contents(job.log).constData();
+        if (what.startsWith("die")) {
+            EXPECT_TRUE(Contents(job.log).contains("Fatal Python error")) << Contents(job.log).constData();
+        }
         // A helper the converter left behind ends with its book.
         const qint64 helper = this->note(job).value("helper").toInteger();
         if (helper > 0) {
