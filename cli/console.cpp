@@ -9,6 +9,7 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <thread>
 #include <unistd.h>
@@ -32,6 +33,12 @@ int WriteAll(int fd, const QByteArray& bytes) {
     while (done < bytes.size()) {
         const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
         if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            // A stream another program made non-blocking (they share its mode): wait until it takes more.
+            pollfd ready{fd, POLLOUT, 0};
+            if (::poll(&ready, 1, -1) >= 0 || errno == EINTR) continue;
+            return errno;
+        }
         if (n < 0 && (errno == EPIPE || errno == EBADF)) return 0;  // a closed pipe or stream: nobody is reading
         if (n < 0) return errno;
         if (n == 0) return EIO;

@@ -42,7 +42,12 @@ bool ConvertedBefore(const BookRecord& last, const std::optional<FileStamp>& sou
     const bool sourceSame = SameFile(last.sourceStamp, *sourceNow) &&
                             (last.sourceStamp.ctimeNs != 0 ? sourceNow->ctimeNs == last.sourceStamp.ctimeNs
                                                            : UnchangedSince(*sourceNow, last.ended));
-    return sourceSame && SameFile(*last.outputStamp, *outputNow) && UnchangedSince(*outputNow, last.ended);
+    // Its change time as it was once in place, taken from the file, not the clock: a file server's clock
+    // may run ahead of ours. A record without one goes by its end.
+    const bool outputSame = SameFile(*last.outputStamp, *outputNow) &&
+                            (last.outputStamp->ctimeNs != 0 ? outputNow->ctimeNs == last.outputStamp->ctimeNs
+                                                            : UnchangedSince(*outputNow, last.ended));
+    return sourceSame && outputSame;
 }
 
 OpenFault JudgeOpenError(int sqliteCode, const FileFacts& facts) {

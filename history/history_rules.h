@@ -46,8 +46,8 @@ bool InFolder(const QString& file, const QString& folder);
 // writes the book into) does not count: the user wants one there too.
 // Size, modification time, device and inode must match; so must the source's
 // change time, or, when the record has none, neither file's status may have
-// changed after the record's end. The PDF is always judged by its end: its
-// change time moves when it is renamed into place.
+// changed after the record's end. The same for the PDF, whose recorded
+// change time is the one it had once renamed into place.
 bool ConvertedBefore(const BookRecord& last, const std::optional<FileStamp>& sourceNow,
                      const std::optional<FileStamp>& outputNow, const QStringList& options,
                      const QString& outputFolder = {});

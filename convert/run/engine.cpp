@@ -64,7 +64,8 @@ struct ConversionEngine::Job {
     qint64 size = 0;
     QString temporary;
     bool apart = false;  // the temporary is in the run folder: others can change the output's
-    std::optional<FileStamp> outputStamp;  // of the PDF this run placed, taken before it went in place
+    QString place;       // the output's path as judged when the temporary was made
+    std::optional<FileStamp> outputStamp;  // of the PDF this run wrote, from its own file once in place
     QString log;
     bool logKept = false;  // log is under the state folder, not the run folder
     double fraction = 0;       // what the converter reported
@@ -329,6 +330,7 @@ bool ConversionEngine::handOut(Job& job) {
         const TemporaryOutput t = CreateTemporaryOutput(job.output, m_folder->path());
         job.temporary = t.path;
         job.apart = t.apart;
+        job.place = t.place;
     } catch (const Failure& f) {
         settle(job, RowEnd::Failed, CannotWriteReason(job.output, f.description()));  // the folder takes no new file
         return false;
@@ -387,8 +389,7 @@ void ConversionEngine::judge(Job& job, const ConversionEnd& end) {
                 job.outputStamp = PlaceApart(job.temporary, job.output,
                                              [this](const QString& path) { m_folder->recordTemporary(path); });
             } else {
-                ReplaceFile(job.temporary, job.output);
-                job.outputStamp = written;
+                job.outputStamp = PlaceBeside(job.temporary, job.place);
             }
         } catch (const Failure& f) {
             reason = CannotWriteReason(job.output, f.description());

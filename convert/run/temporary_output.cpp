@@ -92,16 +92,26 @@ bool IsTemporaryOutputName(const QString& name) {
     return form.match(name).hasMatch();
 }
 
-bool OthersCanChange(const QString& folder) {
-    return !IsSafeFolderChain(BaseFolderFactsOf(ResolvedFolder(folder)).chain, ::getuid());
+namespace {
+// The folder with every link resolved when nobody else can change it, else empty.
+QString PrivateResolvedFolder(const QString& folder) {
+    const QString resolved = ResolvedFolder(folder);
+    return IsSafeFolderChain(BaseFolderFactsOf(resolved).chain, ::getuid()) ? resolved : QString();
 }
+}  // namespace
+
+bool OthersCanChange(const QString& folder) { return PrivateResolvedFolder(folder).isEmpty(); }
 
 TemporaryOutput CreateTemporaryOutput(const QString& output, const QString& runFolder) {
-    // 4: ".pdf" follows the unique part.
-    if (!OthersCanChange(FolderPart(output))) return {CreateUniqueFile(TemporaryOutputTemplate(output), 4), false};
+    // The path as judged, not as given: a link in a shared folder on the way
+    // (shared/out -> ~/pdfs) could be pointed elsewhere while the book converts.
+    if (const QString folder = PrivateResolvedFolder(FolderPart(output)); !folder.isEmpty()) {
+        const QString place = (folder == QStringLiteral("/") ? folder : folder + kSep) + FileNamePart(output);
+        return {CreateUniqueFile(TemporaryOutputTemplate(place), 4), false, place};  // 4: ".pdf" follows the unique part
+    }
     // Said as early as beside the output: a folder that takes no new file fails the book before it converts.
     DeleteFileQuietly(CreateUniqueFile(TemporaryOutputTemplate(output), 4));
-    return {CreateUniqueFile(TemporaryOutputTemplate(runFolder + kSep + FileNamePart(output)), 4), true};
+    return {CreateUniqueFile(TemporaryOutputTemplate(runFolder + kSep + FileNamePart(output)), 4), true, output};
 }
 
 std::optional<FileStamp> WrittenStamp(const QString& temporary) {
@@ -109,6 +119,15 @@ std::optional<FileStamp> WrittenStamp(const QString& temporary) {
     struct stat st {};
     if (f.fd < 0 || ::fstat(f.fd, &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
     return StampOfStat(st);
+}
+
+FileStamp PlaceBeside(const QString& temporary, const QString& place) {
+    const Fd written(::open(QFile::encodeName(temporary).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (written.fd < 0) ThrowErrno(QStringLiteral("Cannot read ") + temporary, errno);
+    ReplaceFile(temporary, place);
+    struct stat st {};
+    if (::fstat(written.fd, &st) != 0) ThrowErrno(QStringLiteral("Cannot read ") + place, errno);
+    return StampOfStat(st);  // the rename moved its change time
 }
 
 FileStamp PlaceApart(const QString& temporary, const QString& output,
@@ -120,7 +139,10 @@ FileStamp PlaceApart(const QString& temporary, const QString& output,
     const Fd dir(::open(QFile::encodeName(FolderPart(output)).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (dir.fd < 0) ThrowErrno(QStringLiteral("Cannot open ") + FolderPart(output), errno);
     // One file system: the file we wrote moves in as it is.
-    if (::renameat(AT_FDCWD, from.constData(), dir.fd, name.constData()) == 0) return StampOfStat(written);
+    if (::renameat(AT_FDCWD, from.constData(), dir.fd, name.constData()) == 0) {
+        ::fstat(source.fd, &written);  // the change time the rename gave it
+        return StampOfStat(written);
+    }
     if (errno != EXDEV) ThrowErrno(QStringLiteral("Cannot replace ") + output, errno);
     QString copyName;
     Fd copy(CreateInFolder(dir.fd, output, copyName, noteTemporary));
@@ -145,7 +167,7 @@ FileStamp PlaceApart(const QString& temporary, const QString& output,
     }
     // A swap between the check and the rename put something else in the output's place.
     if (!stillOurs(name)) ThrowReplaced(output);
-    return StampOfStat(placed);
+    return StampOfStat(there);  // as it lies there, renamed
 }
 
 }  // namespace qv

@@ -4,7 +4,9 @@
 // over the output. The name is made and recognised here alone.
 //
 // In a folder only the user (and root) can change, the temporary lies beside
-// the output. Where others could replace it with a link while the book
+// the output, named through that folder's resolved path: a link on the way
+// that others could change is never followed again. Where others could
+// replace the temporary with a link while the book
 // converts, the converter writes in the run folder instead, and the result
 // comes into the output's folder through a file this program made itself.
 #include "history/history_rules.h"
@@ -29,6 +31,7 @@ bool OthersCanChange(const QString& folder);
 struct TemporaryOutput {
     QString path;
     bool apart = false;  // in the run folder: the output's folder is shared
+    QString place;       // where it goes: beside it, or the output as named when apart
 };
 // Creates the temporary beside the output, or in runFolder when others can
 // change the output's folder (after checking that folder takes a new file);
@@ -37,10 +40,13 @@ TemporaryOutput CreateTemporaryOutput(const QString& output, const QString& runF
 
 // The written temporary's stamp, links not followed; nullopt unless it is a regular file.
 std::optional<FileStamp> WrittenStamp(const QString& temporary);
+// Renames a temporary beside its output into place; returns the placed
+// file's stamp, with the change time the rename gave it. Throws Failure.
+FileStamp PlaceBeside(const QString& temporary, const QString& place);
 // Puts a temporary that was written apart in the output's place: renamed when
 // both share a file system, else copied into a new file of our own, which is
 // renamed only while it is still ours. noteTemporary hears that file's path
-// before it exists. Returns the stamp of what was placed; throws Failure.
+// before it exists. Returns the stamp of what was placed, once in place; throws Failure.
 FileStamp PlaceApart(const QString& temporary, const QString& output,
                      const std::function<void(const QString&)>& noteTemporary);
 

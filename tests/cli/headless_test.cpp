@@ -18,7 +18,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <cerrno>
 #include <csignal>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -401,6 +403,41 @@ TEST_F(HeadlessCommand, AnUnwritableStdoutFailsTheRunAndSaysSo) {
         EXPECT_EQ(r.err, "quorvane: could not write to stdout: No space left on device\n");
         EXPECT_TRUE(Contents(books.filePath("a.pdf")).startsWith("%PDF"));
     }
+}
+
+// A stdout another program made non-blocking (the mode is the stream's, shared
+// by all who hold it) fills up while its reader is slow: the command waits for
+// room, as with a blocking one, and loses no line.
+TEST_F(HeadlessCommand, ANonBlockingStdoutThatFillsUpLosesNoLine) {
+    QStringList args{"--convert", "--beside", "--json", "--"};
+    for (int i = 0; i < 100; ++i) args << books.filePath(QStringLiteral("a book that is not there, named at length %1.lit").arg(i));
+    const Outcome reference = run(args);
+    int fds[2];
+    ASSERT_EQ(::pipe2(fds, O_CLOEXEC), 0);
+    ASSERT_GT(::fcntl(fds[1], F_SETPIPE_SZ, 4096), 0);
+    ASSERT_EQ(::fcntl(fds[1], F_SETFL, O_NONBLOCK), 0);
+    ASSERT_GT(reference.out.toUtf8().size(), 4 * 4096) << "too little output to fill the pipe";
+    QProcess p;
+    p.setChildProcessModifier([w = fds[1]] {
+        for (const int s : {SIGINT, SIGTERM, SIGHUP}) ::signal(s, SIG_DFL);
+        ::dup2(w, STDOUT_FILENO);
+    });
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(QV_QUORVANE), args);
+    ::close(fds[1]);
+    ASSERT_TRUE(p.waitForStarted());
+    QTest::qWait(1500);  // the reader is slow: the pipe is full by now
+    QByteArray out;
+    char chunk[4096];
+    for (ssize_t n; (n = ::read(fds[0], chunk, sizeof chunk)) != 0;)
+        if (n > 0) out.append(chunk, n);
+        else if (errno != EINTR) break;
+    ::close(fds[0]);
+    const Outcome r = finish(p);
+    ASSERT_TRUE(r.ended);
+    EXPECT_EQ(r.status, reference.status);
+    EXPECT_EQ(r.err, reference.err);
+    EXPECT_EQ(out.count('\n'), reference.out.toUtf8().count('\n'));
 }
 
 namespace {

@@ -94,6 +94,45 @@ TEST(SharedOutputFolder, WhichFoldersOthersCanChange) {
     EXPECT_TRUE(OthersCanChange(base.filePath("missing/")));
 }
 
+// A private folder reached through a link in a shared one (shared/out ->
+// mine): the other user points the link at a folder of theirs holding a link
+// named as the temporary, to the user's own file, while the book converts.
+// The converter writes, and the PDF is put in place, where the folder was
+// judged, never through the link again.
+TEST(SharedOutputFolder, ALinkInASharedFolderToAPrivateOneIsNotFollowedAgain) {
+    if (!CanDropToNobody()) GTEST_SKIP() << "the other user (uid 65534) needs root";
+    QTemporaryDir base, run, victimDir;
+    ASSERT_EQ(::chmod(QFile::encodeName(base.path()).constData(), 0755), 0);
+    ASSERT_TRUE(MakeFolder(base.filePath("mine"), 0700));
+    ASSERT_TRUE(MakeFolder(base.filePath("anyone"), 0777));
+    ASSERT_TRUE(MakeFolder(base.filePath("theirs"), 0755, kOther));
+    ASSERT_TRUE(QFile::link(base.filePath("mine"), base.filePath("anyone/out")));
+    const QString victim = victimDir.filePath(".bashrc"), output = base.filePath("anyone/out/Book.pdf");
+    WriteFile(victim, kVictim);
+    const TemporaryOutput t = CreateTemporaryOutput(output, run.path());
+    ASSERT_FALSE(t.apart);
+    const QByteArray name = QFile::encodeName(FileNamePart(t.path)), theirs = QFile::encodeName(base.filePath("theirs"));
+    const QByteArray link = QFile::encodeName(base.filePath("anyone/out")), victimPath = QFile::encodeName(victim);
+    EXPECT_EQ(RunAsNobody([&] {
+                  const QByteArray swap = link + ".new";
+                  const bool ok = ::symlink(victimPath.constData(), (theirs + '/' + name).constData()) == 0 &&
+                                  ::symlink(theirs.constData(), swap.constData()) == 0 &&
+                                  ::rename(swap.constData(), link.constData()) == 0;
+                  return ok ? 0 : 1;
+              }),
+              0);
+    ASSERT_EQ(QFileInfo(base.filePath("anyone/out")).symLinkTarget(), base.filePath("theirs"));
+    {
+        QFile converter(t.path);  // as calibre writes its output: by name, truncated
+        ASSERT_TRUE(converter.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        converter.write("%PDF-1.4\n");
+    }
+    ReplaceFile(t.path, t.place);
+    EXPECT_TRUE(Contents(victim) == kVictim) << "written through a link: " << Contents(victim).left(8).constData();
+    EXPECT_EQ(Contents(base.filePath("mine/Book.pdf")), QByteArray("%PDF-1.4\n"));
+    EXPECT_FALSE(QFileInfo::exists(base.filePath("theirs/Book.pdf")));
+}
+
 // Across file systems the PDF is copied into a file of our own in the shared
 // folder: a link put in that file's place while it fills never goes over
 // the output, and the book fails rather than claim a PDF that is not there.

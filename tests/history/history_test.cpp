@@ -188,8 +188,9 @@ TEST(ConvertedBeforeRule, OnlyTheSameSourceOptionsAndPdfCountAsConvertedBefore) 
         EXPECT_EQ(ConvertedBefore(last, src, pdf, kA4, folder), expected) << folder;
 }
 
-// What touch cannot forge: the change time. A record from before it was kept
-// has none, and counts only when neither file's status changed after its end.
+// What touch cannot forge: the change time, the PDF's as it was once in place.
+// A record from before it was kept has none, and counts only when neither
+// file's status changed after its end.
 TEST(ConvertedBeforeRule, TheChangeTimeTellsARewriteInPlace) {
     const QDateTime end = QDateTime::fromMSecsSinceEpoch(1'700'000'000'500);
     const qint64 endNs = end.toMSecsSinceEpoch() * 1'000'000, second = 1'000'000'000;
@@ -198,6 +199,7 @@ TEST(ConvertedBeforeRule, TheChangeTimeTellsARewriteInPlace) {
         qint64 recordedSourceCtime, sourceCtimeNow, pdfCtimeNow;
         QDateTime recordedEnd;
         bool expected;
+        qint64 recordedPdfCtime = 0;  // none: judged by the end
     } const cases[] = {
         {"nothing changed", endNs - 2 * second, endNs - 2 * second, endNs - 1, end, true},
         {"source rewritten in place", endNs - 2 * second, endNs - 2 * second + 1, endNs - 1, end, false},
@@ -211,13 +213,18 @@ TEST(ConvertedBeforeRule, TheChangeTimeTellsARewriteInPlace) {
         {"older record, PDF rewritten after its end", 0, endNs - 2 * second, endNs + second, end, false},
         {"older record without an end", 0, endNs - 2 * second, endNs - 1, QDateTime(), false},
         {"no change time now (cannot tell)", 0, 0, endNs - 1, end, false},
+        // A file server stamps the PDF by its own clock, which may run ahead of ours.
+        {"PDF placed on a server whose clock runs ahead", endNs - 2 * second, endNs - 2 * second, endNs + second, end,
+         true, endNs + second},
+        {"PDF's status changed after it was placed", endNs - 2 * second, endNs - 2 * second, endNs + second + 1, end,
+         false, endNs + second},
     };
     for (const Case& c : cases) {
         const FileStamp src{1000, 5'000'000'123, 64, 77, c.sourceCtimeNow}, pdf{2000, 6'000'000'000, 64, 78, c.pdfCtimeNow};
         BookRecord last;
         last.sourceStamp = src;
         last.sourceStamp.ctimeNs = c.recordedSourceCtime;
-        last.outputStamp = FileStamp{2000, 6'000'000'000, 64, 78, 0};
+        last.outputStamp = FileStamp{2000, 6'000'000'000, 64, 78, c.recordedPdfCtime};
         last.options = kA4;
         last.outcome = BookOutcome::Converted;
         last.ended = c.recordedEnd;
