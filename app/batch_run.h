@@ -82,6 +82,11 @@ public:
     // Ends the running converters and starts no more; quiet leaves out the closing message.
     void RequestStop(bool quiet = false);
     const std::optional<RunResult>& lastResult() const { return m_result; }
+    // Between runs: writes what the history was handed and closes it (the
+    // program is about to end). A run being set up has handed it nothing.
+    void closeHistory() {
+        if (m_phase == Phase::Idle) m_history.reset();
+    }
     // The kept log of a row of the last run, while it is still there; else empty.
     QString logOf(quint64 id) const;
 

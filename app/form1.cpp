@@ -48,7 +48,7 @@ Form1::Form1(FormServices services, QWidget* parent)
         ListView1->setLogs([this](quint64 id) { return m_batch->logOf(id); },
                            [this](const QString& path) { m_s.logViewer->showLog(path); });
     connect(m_batch.get(), &BatchRun::finished, this, [this] {
-        if (m_quitAfterRun && m_s.endProgram) m_s.endProgram();
+        if (m_quitAfterRun) endProgram();
     });
     m_intake = std::make_unique<IntakeContext>(IntakeContext{
         m_s.dialogs, m_reporter, m_s.settings, *ListView1, [this](bool busy) { setBusy(busy); },
@@ -242,11 +242,16 @@ void Form1::closeEvent(QCloseEvent* e) {
             m_quitAfterRun = true;
             m_batch->RequestStop(true);
             // The run may have ended while the question was open: then nothing is left to stop.
-            if (!m_batch->IsConverting() && m_s.endProgram) m_s.endProgram();
+            if (!m_batch->IsConverting()) endProgram();
         }
         return;
     }
     e->accept();
+    endProgram();
+}
+
+void Form1::endProgram() {
+    m_batch->closeHistory();
     if (m_s.endProgram) m_s.endProgram();
 }
 
@@ -309,7 +314,7 @@ OutputChoice Form1::outputChoice() const {
 
 void Form1::quitOnSignal() {
     if (!m_batch->IsConverting()) {
-        if (m_s.endProgram) m_s.endProgram();
+        endProgram();
         return;
     }
     // As the quit question's Yes: the run ends its converters, then the program ends.

@@ -115,6 +115,8 @@ private:
     void setOptionState(QRadioButton* option, bool selected);
     void OptionChanged();
     OutputChoice outputChoice() const;
+    // The history's last books are written first: the program ends at once.
+    void endProgram();
 
     FormServices m_s;
     MessageBoxErrorReporter m_reporter;

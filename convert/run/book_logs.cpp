@@ -191,8 +191,13 @@ void RunLogs::close(const QStringList& remove, bool keepConverted) {
         running.unlock();
         return true;
     };
+    // Killed: its lock file is still there (a run that closed removed it, and
+    // kept what it kept on purpose).
+    const auto killed = [&](const QString& name) {
+        return QFileInfo::exists(base.filePath(name) + QLatin1Char('/') + kLockName) && idle(name);
+    };
     for (const QString& name : others)
-        if (!keepConverted && idle(name)) {
+        if (!keepConverted && killed(name)) {
             RemoveConvertedLogs(base, name);
             base.rmdir(name);  // only when empty
         }

@@ -72,6 +72,15 @@ int CreateInFolder(int dir, const QString& output, QString& name, const std::fun
     ThrowErrno(QStringLiteral("Cannot create ") + FolderPart(output) + name, e);
 }
 
+// A group's setgid folder gives what is made in it the group (a copy made
+// there gets it anyway); a file renamed in keeps its own unless given it.
+// Not a member of that group: the PDF stays the user's group, as it is.
+void TakeFolderGroup(int dir, int file, struct stat& st) {
+    struct stat folder {};
+    if (::fstat(dir, &folder) != 0 || !(folder.st_mode & S_ISGID) || folder.st_gid == st.st_gid) return;
+    if (::fchown(file, uid_t(-1), folder.st_gid) == 0) ::fstat(file, &st);
+}
+
 [[noreturn]] void ThrowReplaced(const QString& output) {
     throw Failure(QStringLiteral("Cannot replace %1: The file was replaced while it was put in place").arg(output),
                   err::PermissionDenied);
@@ -138,6 +147,7 @@ FileStamp PlaceApart(const QString& temporary, const QString& output,
     if (source.fd < 0 || ::fstat(source.fd, &written) != 0) ThrowErrno(QStringLiteral("Cannot read ") + temporary, errno);
     const Fd dir(::open(QFile::encodeName(FolderPart(output)).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (dir.fd < 0) ThrowErrno(QStringLiteral("Cannot open ") + FolderPart(output), errno);
+    TakeFolderGroup(dir.fd, source.fd, written);
     // One file system: the file we wrote moves in as it is.
     if (::renameat(AT_FDCWD, from.constData(), dir.fd, name.constData()) == 0) {
         ::fstat(source.fd, &written);  // the change time the rename gave it

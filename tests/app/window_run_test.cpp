@@ -4,6 +4,7 @@
 #include "app/log_window.h"
 #include "app/qt_seams.h"
 #include "common/paths.h"
+#include "history/conversion_history.h"
 #include "tests/support/converter_fixture.h"
 #include "tests/support/form_harness.h"
 
@@ -18,9 +19,15 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
+#include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolTip>
+#include <chrono>
+#include <csignal>
+#include <thread>
 
 using namespace qv;
 using namespace qv::test;
@@ -353,4 +360,50 @@ TEST_F(WindowRunTest, MarkupInNamesIsShownAsTyped) {
     MessageBoxErrorReporter(dialogs, h.supportAddress).ShowErrorReport("Tag", 100, "Cannot open " + names[1]);
     ASSERT_EQ(boxes.shown.size(), 2);
     EXPECT_TRUE(boxes.shown[1].startsWith("Cannot open " + names[1] + "\n")) << boxes.shown[1].toStdString();
+}
+
+// The books a history file says converted from source, as another reader sees it now.
+static int ConvertedRowsOf(const QString& source) {
+    int rows = -1;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("reader"));
+        db.setDatabaseName(HistoryFolder() + QStringLiteral("/history.sqlite"));
+        QSqlQuery q(db);
+        if (db.open() && q.prepare(QStringLiteral("SELECT COUNT(*) FROM books WHERE source = ? AND outcome = 'converted'"))) {
+            q.addBindValue(source);
+            if (q.exec() && q.next()) rows = q.value(0).toInt();
+        }
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("reader"));
+    return rows;
+}
+
+// The program ends at once when it quits: the history is handed each book on
+// a thread of its own, and what it still holds is written before that end.
+TEST_F(WindowRunTest, QuittingAfterARunWritesTheHistorysLastBooksFirst) {
+    ASSERT_TRUE(ConversionHistory().usable());  // made and laid out
+    QProcess holder;  // another program holds the history's lock while the book converts
+    holder.start(QV_HISTORY_WRITER, {"hold", HistoryFolder(), "60000"});
+    ASSERT_TRUE(holder.waitForReadyRead(60000)) << holder.readAllStandardError().data();
+    ASSERT_EQ(holder.readLine().trimmed(), "held");
+    FormHarness h;
+    Form1& f = h.make();
+    f.Text1->setText(folderText);
+    const QString source = book("Story.lit");
+    f.ListView1->appendRows({source});
+    f.PushButton2->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !f.batchRun().IsConverting(); }, 60000));
+    ASSERT_EQ(f.ListView1->rowStatus(1), RowStatus::Converted);
+    int recorded = -1;
+    h.onEndProgram = [&] { recorded = ConvertedRowsOf(source); };
+    // It lets go of the lock a moment after the quit, well within the closing history's patience.
+    std::thread release([pid = holder.processId()] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        ::kill(pid_t(pid), SIGKILL);
+    });
+    f.quitOnSignal();
+    release.join();
+    holder.waitForFinished(60000);
+    EXPECT_EQ(h.endProgramCalls, 1);
+    EXPECT_EQ(recorded, 1);
 }

@@ -119,6 +119,12 @@ TEST(BookLogs, ALaterRunRemovesTheConvertedLogsOfARunThatWasKilled) {
     const auto left = [&] { return QDir(logs.filePath(killedRun)).entryList({"*.log"}, QDir::Files, QDir::Name); };
     ASSERT_EQ(left().size(), 4);
 
+    RunLogs kept;  // a run that ended keeping its converted books' logs on purpose
+    ASSERT_TRUE(kept.open(old.addDays(2)));
+    const QString keptConverted = book(kept, 1, "Converted: /o/x.pdf");
+    kept.close({}, true);
+    ASSERT_TRUE(QFile::exists(keptConverted));
+
     RunLogs keeping;  // a run that keeps converted books' logs keeps others' too
     ASSERT_TRUE(keeping.open(QDateTime::currentDateTime()));
     keeping.close({}, true);
@@ -128,6 +134,7 @@ TEST(BookLogs, ALaterRunRemovesTheConvertedLogsOfARunThatWasKilled) {
     later.close({});
     EXPECT_EQ(left(), (QStringList{"0002 2.lit.log", "0003 3.lit.log"}));
     EXPECT_TRUE(QFile::exists(goingConverted));
+    EXPECT_TRUE(QFile::exists(keptConverted));  // it was not killed
 }
 
 // Each run's folder is the user's alone, whatever the folder above lets others see.

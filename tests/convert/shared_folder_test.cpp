@@ -133,6 +133,24 @@ TEST(SharedOutputFolder, ALinkInASharedFolderToAPrivateOneIsNotFollowedAgain) {
     EXPECT_FALSE(QFileInfo::exists(base.filePath("theirs/Book.pdf")));
 }
 
+// A PDF written apart and renamed into a group's setgid folder is the
+// group's, as the temporary made beside it used to be.
+TEST(SharedOutputFolder, APdfRenamedIntoAGroupsFolderTakesItsGroup) {
+    if (::geteuid() != 0) GTEST_SKIP() << "a folder of another group needs root";
+    QTemporaryDir base;
+    const QString run = base.filePath("run"), group = base.filePath("group"), output = group + "/Book.pdf";
+    ASSERT_TRUE(MakeFolder(run, 0700));
+    const QByteArray g = QFile::encodeName(group);
+    ASSERT_TRUE(::mkdir(g.constData(), 0700) == 0 && ::chown(g.constData(), 0, kOther) == 0 && ::chmod(g.constData(), 02775) == 0);
+    const QString written = run + "/.Book.pdf.quorvane-abcdef.pdf";
+    WriteFile(written, "%PDF-1.4\n");
+    const FileStamp placed = PlaceApart(written, output, {});
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(output).constData(), &st), 0);
+    EXPECT_EQ(st.st_gid, kOther);
+    EXPECT_EQ(placed.inode, quint64(st.st_ino));  // renamed, not copied
+}
+
 // Across file systems the PDF is copied into a file of our own in the shared
 // folder: a link put in that file's place while it fills never goes over
 // the output, and the book fails rather than claim a PDF that is not there.

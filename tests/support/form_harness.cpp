@@ -9,7 +9,10 @@ Form1& FormHarness::make(bool load) {
     form.reset();
     form = std::make_unique<Form1>(FormServices{dialogs, shell, settings, random, clock, programDir.path(),
                                                 supportAddress, QUrl(QStringLiteral("https://home.example.test/")),
-                                                [this] { ++endProgramCalls; }, tickMs, nullptr, &logViewer, &desktop});
+                                                [this] {
+                                                    ++endProgramCalls;
+                                                    if (onEndProgram) onEndProgram();
+                                                }, tickMs, nullptr, &logViewer, &desktop});
     if (load) form->Form_Load();
     return *form;
 }

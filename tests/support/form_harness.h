@@ -6,6 +6,7 @@
 
 #include <QTemporaryDir>
 #include <QTextDocument>
+#include <functional>
 #include <memory>
 
 namespace qv::test {
@@ -35,6 +36,7 @@ struct FormHarness {
     FakeDesktop desktop;
     QTemporaryDir programDir;
     int endProgramCalls = 0;
+    std::function<void()> onEndProgram;  // at the moment the program would end
     int tickMs = 5;
     std::unique_ptr<Form1> form;
     QString supportAddress = QStringLiteral("help@example.test");
