@@ -21,13 +21,19 @@ QString AsClause(QString text) {
     return OneLine(text);
 }
 
-bool StoredTrue(const QString& stored) {
-    if (stored.isNull()) return false;
-    try {
-        return ToBoolean(stored);
-    } catch (...) {
-        return false;  // not a value the window wrote: no choice
+bool StoredTrue(const Setting<bool>& setting, const QString& stored) {
+    return !stored.isNull() && SettingValue(setting, stored);
+}
+
+// A saved choice the window never wrote (a hand-edited file) is named, not
+// taken for no choice: the window reports it too.
+QString UnreadableChoice(const StoredChoice& s) {
+    for (const auto& [setting, text] : {std::pair{&keys::Option1, s.option1}, std::pair{&keys::Option2, s.option2}}) {
+        if (!text.isNull() && !setting->parse(text))
+            return QCoreApplication::translate("qv::Headless", "the saved output choice cannot be read: %1 is '%2' (give --output DIR or --beside)")
+                .arg(setting->key, OneLine(text));
     }
+    return {};
 }
 
 // The checks that need nothing but the values, in the order a user would fix them.
@@ -72,6 +78,8 @@ std::optional<OutputPlace> ChoosePlace(const CommandValues& v, const CommandFact
         error = error.arg(OneLine(*v.output));
         return std::nullopt;
     }
+    error = UnreadableChoice(f.stored);
+    if (!error.isEmpty()) return std::nullopt;
     const std::optional<OutputPlace> stored = StoredPlace(f.stored);
     if (!stored) {
         error = QCoreApplication::translate("qv::Headless", "no output folder: give --output DIR or --beside (the window saved no choice)");
@@ -103,8 +111,8 @@ bool WantsCommand(const QStringList& arguments) {
 }
 
 std::optional<OutputPlace> StoredPlace(const StoredChoice& stored) {
-    if (StoredTrue(stored.option2)) return OutputPlace{true, {}};
-    if (StoredTrue(stored.option1) && !stored.text1.isEmpty()) return OutputPlace{false, stored.text1};
+    if (StoredTrue(keys::Option2, stored.option2)) return OutputPlace{true, {}};
+    if (StoredTrue(keys::Option1, stored.option1) && !stored.text1.isEmpty()) return OutputPlace{false, stored.text1};
     return std::nullopt;
 }
 

@@ -162,8 +162,9 @@ FolderState StateOf(const QString& path) {
 // Read only: the command never writes the window's settings.
 StoredChoice ReadStoredChoice() {
     QtSettingsStore s;
-    return {s.read(keys::Option1, QString()), s.read(keys::Option2, QString()), s.read(keys::Text1, QString()),
-            SimultaneousSetting(s), s.read(keys::PaperSize, QString()), StallLimitSetting(s), KeepLogsSetting(s)};
+    return {StoredText(s, keys::Option1), StoredText(s, keys::Option2), StoredText(s, keys::Text1),
+            ReadSetting(s, keys::Simultaneous), ReadSetting(s, keys::PaperSize), ReadSetting(s, keys::StallLimit),
+            ReadSetting(s, keys::KeepLogs)};
 }
 
 int UsageError(Console& console, const QString& problem) {

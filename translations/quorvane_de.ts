@@ -283,6 +283,10 @@ einer Dateiendung durchsucht wird, wie es „Alle LIT-Dateien eines Ordners“ t
         <source>; converting %1</source>
         <translation>; in Arbeit: %1</translation>
     </message>
+    <message>
+        <source>the saved output choice cannot be read: %1 is &apos;%2&apos; (give --output DIR or --beside)</source>
+        <translation>die gespeicherte Ausgabewahl ist nicht lesbar: %1 ist „%2“ (geben Sie --output DIR oder --beside an)</translation>
+    </message>
 </context>
 <context>
     <name>qv::History</name>

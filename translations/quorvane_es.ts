@@ -283,6 +283,10 @@ libros de una extensión, como hace «Añadir los LIT de una carpeta». «--» t
         <source>; converting %1</source>
         <translation>; convirtiendo %1</translation>
     </message>
+    <message>
+        <source>the saved output choice cannot be read: %1 is &apos;%2&apos; (give --output DIR or --beside)</source>
+        <translation>no se puede leer la opción de salida guardada: %1 vale «%2» (indique --output DIR o --beside)</translation>
+    </message>
 </context>
 <context>
     <name>qv::History</name>

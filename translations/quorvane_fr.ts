@@ -283,6 +283,10 @@ recherche de livres d’une extension, comme le fait « Ajouter les LIT d’un d
         <source>; converting %1</source>
         <translation> ; conversion de %1</translation>
     </message>
+    <message>
+        <source>the saved output choice cannot be read: %1 is &apos;%2&apos; (give --output DIR or --beside)</source>
+        <translation>le choix de sortie enregistré est illisible : %1 vaut « %2 » (indiquez --output DIR ou --beside)</translation>
+    </message>
 </context>
 <context>
     <name>qv::History</name>

@@ -283,6 +283,10 @@ livros de uma extensão, como faz “Adicionar os LIT de uma pasta”. “--” 
         <source>; converting %1</source>
         <translation>; convertendo %1</translation>
     </message>
+    <message>
+        <source>the saved output choice cannot be read: %1 is &apos;%2&apos; (give --output DIR or --beside)</source>
+        <translation>não é possível ler a escolha de saída salva: %1 vale “%2” (informe --output DIR ou --beside)</translation>
+    </message>
 </context>
 <context>
     <name>qv::History</name>
