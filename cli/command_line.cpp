@@ -1,17 +1,13 @@
 #include "cli/command_line.h"
 
+#include "cli/command_options.h"
 #include "cli/run_report.h"
-#include "common/settings.h"
 #include "convert/run/converter_options.h"
 
 #include <QCoreApplication>
-#include <algorithm>
 
 namespace qv {
 namespace {
-
-const QStringList kCommandFlags = {QStringLiteral("--convert"), QStringLiteral("-h"),       QStringLiteral("--help"),
-                                   QStringLiteral("--help-all"), QStringLiteral("-v"), QStringLiteral("--version")};
 
 // "Unknown option 'x'." reads as the rest of our own lines: "unknown option 'x'".
 QString AsClause(QString text) {
@@ -96,16 +92,11 @@ std::optional<OutputPlace> ChoosePlace(const CommandValues& v, const CommandFact
 }  // namespace
 
 bool WantsCommand(const QStringList& arguments) {
-    // The command's own options too: "quorvane -o DIR BOOK" is a command that
+    // Any option of the command's: "quorvane -o DIR BOOK" is a command that
     // lacks --convert, not a window to open.
-    static const QStringList options = {QStringLiteral("-o"), QStringLiteral("--output"), QStringLiteral("--beside"),
-                                        QStringLiteral("-e"), QStringLiteral("--extension"), QStringLiteral("-j"),
-                                        QStringLiteral("--jobs"), QStringLiteral("--paper-size"), QStringLiteral("--json"),
-                                        QStringLiteral("--stall-limit"), QStringLiteral("--skip-converted")};
     for (const QString& a : arguments) {
         if (a == QLatin1String("--")) return false;
-        const QString name = a.section(QLatin1Char('='), 0, 0);
-        if (kCommandFlags.contains(a) || name == QLatin1String("--convert") || options.contains(name)) return true;
+        if (OptionNamedBy(a.toUtf8()).option) return true;
     }
     return false;
 }
@@ -150,20 +141,14 @@ std::vector<QByteArray> RawPositionals(const QStringList& positionals, const std
 }
 
 std::optional<QByteArray> RawOutputValue(const std::vector<QByteArray>& arguments) {
-    // Options whose value comes as the next argument, and may itself look like "-o".
-    static const std::vector<QByteArray> takesNext = {"-e", "--extension", "-j", "--jobs", "--paper-size", "--stall-limit"};
+    const CommandOption* output = &OptionNamed("output");
     std::optional<QByteArray> value;
     for (size_t i = 0; i < arguments.size() && arguments[i] != "--"; ++i) {
-        const QByteArray& a = arguments[i];
-        if (a == "-o" || a == "--output") {
-            if (i + 1 < arguments.size()) value = arguments[++i];
-        } else if (a.startsWith("--output=")) {
-            value = a.mid(9);
-        } else if (a.startsWith("-o")) {
-            value = a.mid(2);
-        } else if (std::find(takesNext.begin(), takesNext.end(), a) != takesNext.end()) {
-            ++i;
-        }
+        NamedOption named = OptionNamedBy(arguments[i]);
+        if (!named.option || named.option->value == OptionValue::None) continue;
+        // Not given with the option: the next argument, whatever it looks like ("-o").
+        if (!named.attached && i + 1 < arguments.size()) named.attached = arguments[++i];
+        if (named.option == output && named.attached) value = named.attached;
     }
     return value;
 }

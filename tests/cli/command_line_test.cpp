@@ -48,6 +48,11 @@ TEST(CommandLine, TheCommandFlagsChooseTheCommandBeforeAnyDoubleDash) {
         {{"--stall-limit", "5", "book.lit"}, true},
         {{"--jsonish"}, false},
         {{"--convert=yes", "b.lit"}, true},  // the parser then names the option's misuse
+        {{"-j4", "book.lit"}, true},  // a short option with its value, as the parser takes it
+        {{"-oout", "book.lit"}, true},
+        {{"--paper-size=a5", "book.lit"}, true},
+        {{"-x"}, false},
+        {{"-"}, false},
     };
     for (const auto& c : cases) EXPECT_EQ(WantsCommand(c.arguments), c.command) << c.arguments.join(' ').toStdString();
 }
