@@ -91,6 +91,7 @@ void UseSettingsFile(const QString& source) {
     ClearSettings();
     const QString file = TestSettings().fileName();
     QFile::remove(file);
+    QDir().mkpath(QFileInfo(file).absolutePath());
     ASSERT_TRUE(QFile::copy(source, file)) << source.toStdString();
     QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
     TestSettings().sync();  // another program changed it: read again
