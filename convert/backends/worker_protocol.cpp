@@ -27,7 +27,7 @@ WorkerMessage ParseBookMessage(const QJsonObject& o) {
         m.kind = WorkerMessage::Kind::Done;
     } else if (failed.isString()) {
         m.kind = WorkerMessage::Kind::Failed;
-        m.reason = failed.toString();
+        m.reason = Reason::Words(failed.toString());
     } else if (const QJsonValue p = o.value(QLatin1String("progress")); p.isDouble()) {
         m.kind = WorkerMessage::Kind::Progress;
         m.fraction = std::clamp(p.toDouble(), 0.0, 1.0);
