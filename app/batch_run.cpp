@@ -1,9 +1,9 @@
 #include "app/batch_run.h"
 
+#include "app/run_words.h"
 #include "common/location_tags.h"
 #include "common/paths.h"
 #include "convert/run/converter_options.h"
-#include "app/run_words.h"
 #include "convert/run/run_history.h"
 
 #include <QCoreApplication>
