@@ -18,9 +18,6 @@ import sys
 import traceback
 from contextlib import contextmanager
 
-# Failures the program words itself (in the user's language) by these codes;
-# calibre's own words travel as they are (tests/data/worker_protocol.txt).
-REASONS = ('drm', 'no-pdf', 'status', 'log-unwritable', 'unusable-job')
 REASON_LIMIT = 300
 PROGRESS_LINE = re.compile(r'(\d{1,3})%(?: .*)?$', re.DOTALL)
 # Pages are polled this often (ms) until they are loaded and their fonts ready.
@@ -201,7 +198,10 @@ def clamped(frac):
 # Failure reasons {{{
 
 def coded(code, *args):
-    """One of the program's own reasons: its code and its arguments."""
+    """One of the program's own reasons, which the program words in the
+    user's language: its code and its arguments, in the form the protocol
+    table (tests/data/worker_protocol.txt) gives each. calibre's own words
+    travel as they are."""
     return {'code': code, 'args': [str(a) for a in args]} if args else {'code': code}
 
 
