@@ -253,6 +253,7 @@ void Form1::closeEvent(QCloseEvent* e) {
 
 void Form1::endProgram() {
     m_batch->closeHistory();
+    m_rowFacts.reset();  // the book reader and its folder go first: the program ends at once
     if (m_s.endProgram) m_s.endProgram();
 }
 

@@ -1,5 +1,7 @@
 #include "metadata/meta_reader.h"
 
+#include <QDir>
+
 #include <csignal>
 #include <sys/prctl.h>
 #include <sys/resource.h>
@@ -53,9 +55,10 @@ void MetaReader::pump() {
 
 void MetaReader::start() {
     if (m_queue.empty()) return;
-    if (!m_calibreSettings || !m_calibreSettings->isValid()) m_calibreSettings = std::make_unique<QTemporaryDir>();
+    m_own = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/quorvane-reader-XXXXXX"));
     QProcessEnvironment env = m_launch.environment;
-    env.insert(QStringLiteral("CALIBRE_CONFIG_DIRECTORY"), m_calibreSettings->path());
+    env.insert(QStringLiteral("CALIBRE_CONFIG_DIRECTORY"), m_own->path());
+    env.insert(QStringLiteral("TMPDIR"), m_own->path());
     m_process = new QProcess(this);
     m_process->setProgram(m_launch.program);
     m_process->setArguments(m_launch.arguments);
@@ -148,6 +151,7 @@ void MetaReader::endProcess() {
         process->waitForFinished(3000);
     }
     process->deleteLater();
+    m_own.reset();
     m_ready = false;
     m_partial.clear();
 }

@@ -70,7 +70,9 @@ private:
     QTimer m_deadline;
     QTimer m_idle;  // a reader with nothing to do ends, giving its memory back
     bool m_pumpQueued = false;
-    std::unique_ptr<QTemporaryDir> m_calibreSettings;  // calibre writes its settings at start-up
+    // calibre writes its settings and makes a temporary folder as it starts:
+    // both go in a folder of the reader's own, removed when the reader ends.
+    std::unique_ptr<QTemporaryDir> m_own;
 };
 
 }  // namespace qv

@@ -164,11 +164,16 @@ TEST_F(CalibreReader, EveryKindOfBookThroughOneReader) {
 }
 
 // A reader that dies is started again: the book it was reading is given up
-// and every other book is read by the new one.
+// and every other book is read by the new one. What calibre leaves in its
+// temporary folder, killed or not, goes with the reader.
 TEST_F(CalibreReader, AReaderKilledWhileReadingIsStartedAgain) {
     QStringList paths;
     for (int i = 0; i < 12; ++i) paths << SampleCopy(here.path(), "The Lamp Keeper.lit", QStringLiteral("%1.lit").arg(i));
-    MetaReader reader(CalibreReaderLaunch(), CoverWanted::None);
+    QTemporaryDir tmp;
+    const QByteArray savedTmp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(tmp.path()));
+    auto reader_ = std::make_unique<MetaReader>(CalibreReaderLaunch(), CoverWanted::None);
+    MetaReader& reader = *reader_;
     qint64 first = 0;
     const Read read = ReadAll(reader, paths, [&](quint64 id) {
         if (id != 1) return;
@@ -182,6 +187,11 @@ TEST_F(CalibreReader, AReaderKilledWhileReadingIsStartedAgain) {
     }
     EXPECT_GT(read.readers.back(), 0);
     EXPECT_NE(read.readers.back(), first);
+    EXPECT_EQ(QDir(tmp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size(), 1) << "the running reader's";
+    reader_.reset();
+    EXPECT_EQ(QDir(tmp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+    if (savedTmp.isNull()) qunsetenv("TMPDIR");
+    else qputenv("TMPDIR", savedTmp);
 }
 
 // Books taken out of the list before their turn are not read.
