@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QTimer>
@@ -68,10 +69,12 @@ int main(int argc, char** argv) {
         if (first < 0) first = t.elapsed();
         if (!readerPid && facts.readerProcessId() > 0) readerPid = facts.readerProcessId();
     });
+    // A loop of its own: quitting the application would close the window, and its reader with it.
+    QEventLoop loop;
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, &app, [&] {
         if (readerPid) readerRss = std::max(readerRss, MemoryOf(readerPid).first);
-        if (facts.idle()) app.quit();
+        if (facts.idle()) loop.quit();
     });
     QTimer::singleShot(0, &form, [&] {
         t.start();
@@ -79,7 +82,7 @@ int main(int argc, char** argv) {
         addMs = t.elapsed();
         poll.start(20);
     });
-    app.exec();
+    loop.exec();
     const qint64 all = t.elapsed();
     app.processEvents();
     const auto [rss, peak] = MemoryOf(0);
