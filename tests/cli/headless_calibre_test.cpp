@@ -15,18 +15,27 @@
 
 using namespace qv::test;
 
+namespace {
+
+// No display, the real converter (no stand-in), and the run's temporary folder.
+QProcessEnvironment RealConverterWithoutDisplay(const QString& temp) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "QUORVANE_CONVERTER", "QUORVANE_WORKER"})
+        env.remove(name);
+    env.insert("TEMP", temp);
+    return env;
+}
+
+}  // namespace
+
 TEST(HeadlessCalibre, ASampleBookBecomesAPdf) {
     if (QStandardPaths::findExecutable("ebook-convert").isEmpty())
         GTEST_SKIP() << "needs calibre's ebook-convert on PATH (the README's test command installs it)";
     QTemporaryDir temp, books, pdfs;
     const QString book = books.filePath("The Lamp Keeper.lit");
     ASSERT_TRUE(QFile::copy(QStringLiteral(QV_SOURCE_DIR "/resources/samples/The Lamp Keeper.lit"), book));
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "QUORVANE_CONVERTER", "QUORVANE_WORKER"})
-        env.remove(name);
-    env.insert("TEMP", temp.path());
     QProcess p;
-    p.setProcessEnvironment(env);
+    p.setProcessEnvironment(RealConverterWithoutDisplay(temp.path()));
     p.start(QStringLiteral(QV_QUORVANE), {"--convert", book, "-o", pdfs.path(), "--json"});
     ASSERT_TRUE(p.waitForFinished(600000)) << "a hang guard only";
     const QString err = QString::fromUtf8(p.readAllStandardError());
@@ -114,12 +123,8 @@ TEST(HeadlessCalibre, ThePdfsCarryTheBooksTitlesAndAuthors) {
     };
     QStringList sources;
     for (const auto& c : cases) sources << c.book;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "QUORVANE_CONVERTER", "QUORVANE_WORKER"})
-        env.remove(name);
-    env.insert("TEMP", temp.path());
     QProcess p;
-    p.setProcessEnvironment(env);
+    p.setProcessEnvironment(RealConverterWithoutDisplay(temp.path()));
     p.start(QStringLiteral(QV_QUORVANE), QStringList{"--convert", "-o", pdfs.path(), "--"} + sources);
     ASSERT_TRUE(p.waitForFinished(600000)) << "a hang guard only";
     ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();

@@ -24,21 +24,8 @@ struct Ran {
     QString err;
 };
 
-class Thumbnail : public ::testing::Test {
+class Thumbnail : public CoverBookSuite {
 protected:
-    static void SetUpTestSuite() {
-        if (qv::FindCalibreDebug().isEmpty() || QStandardPaths::findExecutable("ebook-convert").isEmpty()) return;
-        books = new QTemporaryDir;
-        withCover = MakeLitBook(books->path(), "cover.lit", {"Lamp With Cover", {"A. Writer"}, true});
-    }
-    static void TearDownTestSuite() {
-        delete books;
-        books = nullptr;
-    }
-    void SetUp() override {
-        if (!books) GTEST_SKIP() << "needs calibre (calibre-debug and ebook-convert on PATH)";
-        ASSERT_FALSE(withCover.isEmpty());
-    }
     // Run with a home and a temporary folder of its own, which must stay empty.
     Ran run(const QStringList& args) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -67,12 +54,8 @@ protected:
         EXPECT_EQ(Everything(tmp.path()), QStringList()) << "the temporary folder";
     }
 
-    static QTemporaryDir* books;
-    static QString withCover;
     QTemporaryDir here, out, home, tmp;
 };
-QTemporaryDir* Thumbnail::books = nullptr;
-QString Thumbnail::withCover;
 
 }  // namespace
 

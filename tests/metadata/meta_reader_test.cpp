@@ -74,32 +74,15 @@ ReaderLaunch StandIn() {
     return launch;
 }
 
-class CalibreReader : public ::testing::Test {
+class CalibreReader : public CoverBookSuite {
 protected:
-    static void SetUpTestSuite() {
-        if (FindCalibreDebug().isEmpty() || QStandardPaths::findExecutable("ebook-convert").isEmpty()) return;
-        books = new QTemporaryDir;
-        withCover = MakeLitBook(books->path(), "0001.lit", {"Lamp With Cover", {"A. Writer", "B. Other"}, true});
-    }
-    static void TearDownTestSuite() {
-        delete books;
-        books = nullptr;
-    }
-    void SetUp() override {
-        if (!books) GTEST_SKIP() << "needs calibre (calibre-debug and ebook-convert on PATH)";
-        ASSERT_FALSE(withCover.isEmpty());
-    }
     QString copyOf(const QString& book, const QString& name) {
         const QString path = here.filePath(name);
         EXPECT_TRUE(QFile::copy(book, path));
         return path;
     }
-    static QTemporaryDir* books;
-    static QString withCover;
     QTemporaryDir here;
 };
-QTemporaryDir* CalibreReader::books = nullptr;
-QString CalibreReader::withCover;
 
 }  // namespace
 

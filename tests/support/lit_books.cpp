@@ -1,10 +1,12 @@
 #include "tests/support/lit_books.h"
 
+#include "metadata/reader_launch.h"
 #include "tests/support/fakes.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -65,5 +67,24 @@ bool BlankText(const QString& path, const QByteArray& text) {
 bool CutShort(const QString& path, qint64 keep) { return QFile::resize(path, keep); }
 
 bool GrowTo(const QString& path, qint64 size) { return QFile::resize(path, size); }
+
+QString CoverBookSuite::withCover;
+QTemporaryDir* CoverBookSuite::s_books = nullptr;
+
+void CoverBookSuite::SetUpTestSuite() {
+    if (FindCalibreDebug().isEmpty() || QStandardPaths::findExecutable("ebook-convert").isEmpty()) return;
+    s_books = new QTemporaryDir;
+    withCover = MakeLitBook(s_books->path(), "0001.lit", {"Lamp With Cover", {"A. Writer", "B. Other"}, true});
+}
+
+void CoverBookSuite::TearDownTestSuite() {
+    delete s_books;
+    s_books = nullptr;
+}
+
+void CoverBookSuite::SetUp() {
+    if (!s_books) GTEST_SKIP() << "needs calibre (calibre-debug and ebook-convert on PATH)";
+    ASSERT_FALSE(withCover.isEmpty());
+}
 
 }  // namespace qv::test

@@ -4,6 +4,8 @@
 // title was blanked, one cut short, one enormous.
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
 
 namespace qv::test {
 
@@ -28,5 +30,18 @@ bool BlankText(const QString& path, const QByteArray& text);
 bool CutShort(const QString& path, qint64 keep);
 // Grows the file to size without writing it (a sparse file): a huge book at no cost.
 bool GrowTo(const QString& path, qint64 size);
+
+// A suite whose tests share one book with a cover, made by calibre once:
+// "Lamp With Cover" by "A. Writer" and "B. Other". Skips without calibre.
+class CoverBookSuite : public ::testing::Test {
+protected:
+    static void SetUpTestSuite();
+    static void TearDownTestSuite();
+    void SetUp() override;
+    static QString withCover;
+
+private:
+    static QTemporaryDir* s_books;
+};
 
 }  // namespace qv::test
