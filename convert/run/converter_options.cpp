@@ -46,11 +46,15 @@ QString CalibrePaperName(PaperMm paper) {
     return {};
 }
 
-QString PaperSizeFromSetting(const QString& setting) {
-    const QString wanted = setting.trimmed().toLower();
+std::optional<PaperMm> CalibrePaperSize(const QString& name) {
+    const QString wanted = name.trimmed().toLower();
     for (const NamedPaper& p : kCalibrePapers)
-        if (wanted == QLatin1String(p.name)) return wanted;
-    return {};
+        if (wanted == QLatin1String(p.name)) return p.size;
+    return std::nullopt;
+}
+
+QString PaperSizeFromSetting(const QString& setting) {
+    return CalibrePaperSize(setting) ? setting.trimmed().toLower() : QString();
 }
 
 QString ChoosePaperSize(const QString& setting, std::optional<PaperMm> localePaper) {

@@ -22,6 +22,9 @@ inline const QString kDefaultPaperSize = QStringLiteral("a4");
 // orientation, a millimetre either way for rounding), or empty when calibre has none.
 QString CalibrePaperName(PaperMm paper);
 
+// The size of one of calibre's papers by its name (any case), portrait.
+std::optional<PaperMm> CalibrePaperSize(const QString& name);
+
 // The name the setting asks for when it is one of calibre's (any case,
 // spaces around ignored), else empty: empty and unknown values defer to the locale.
 QString PaperSizeFromSetting(const QString& setting);
