@@ -239,7 +239,7 @@ void WorkerConverter::sendJob(Worker* w) {
     postGrants();  // a worker slow to start may get the last book after the others finished theirs
 }
 
-void WorkerConverter::finishBook(Worker* w, int32_t status, const QString& reason) {
+void WorkerConverter::finishBook(Worker* w, int32_t status, const Reason& reason) {
     const quint64 id = w->job->id;
     w->job.reset();
     w->sent = false;
@@ -339,7 +339,7 @@ void WorkerConverter::cannotStart(Worker& gone, int32_t status) {
     const ConversionJob job = *gone.job;
     if (ShouldTryAnotherWorker(status, gone.neverReady, m_killedStarts) && !m_stopping) return tryAgain(job, words);
     if (!m_fallbackSetup) {
-        emit ended(job.id, ConversionEnd{false, status, ReasonFromLogTail(words.right(4096))});
+        emit ended(job.id, ConversionEnd{false, status, Reason::Words(ReasonFromLogTail(words.right(4096)))});
         return dispatchPending();  // the next book tries a new worker
     }
     if (!m_fallback) {

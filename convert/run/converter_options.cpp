@@ -53,8 +53,15 @@ std::optional<PaperMm> CalibrePaperSize(const QString& name) {
     return std::nullopt;
 }
 
+QStringList CalibrePaperNames() {
+    QStringList names;
+    for (const NamedPaper& p : kCalibrePapers) names << QString::fromLatin1(p.name);
+    return names;
+}
+
 QString PaperSizeFromSetting(const QString& setting) {
-    return CalibrePaperSize(setting) ? setting.trimmed().toLower() : QString();
+    const QString wanted = setting.trimmed().toLower();
+    return CalibrePaperNames().contains(wanted) ? wanted : QString();
 }
 
 QString ChoosePaperSize(const QString& setting, std::optional<PaperMm> localePaper) {

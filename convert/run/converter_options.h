@@ -22,6 +22,9 @@ inline const QString kDefaultPaperSize = QStringLiteral("a4");
 // orientation, a millimetre either way for rounding), or empty when calibre has none.
 QString CalibrePaperName(PaperMm paper);
 
+// calibre's size names, in its order: what --paper-size takes.
+QStringList CalibrePaperNames();
+
 // The size of one of calibre's papers by its name (any case), portrait.
 std::optional<PaperMm> CalibrePaperSize(const QString& name);
 

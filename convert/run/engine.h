@@ -9,6 +9,7 @@
 // the worker probe is a process heard from the event loop, and books are
 // driven by their converters' signals and one ticking timer.
 #include "common/guard.h"
+#include "common/settings.h"
 #include "convert/run/book_logs.h"
 #include "history/conversion_history.h"
 #include "convert/run/run_rules.h"
@@ -39,7 +40,7 @@ struct RunPlan {
     OutputPlace place;         // a relative folder is made absolute when the run starts
     QStringList options;       // passed to the converter after the two paths
     int simultaneous = 0;      // books at once; 0 is automatic
-    int stallLimitSeconds = kDefaultStallLimitSeconds;  // a book silent this long is stopped; 0: never
+    int stallLimitSeconds = DefaultOf(keys::StallLimit);  // a book silent this long is stopped; 0: never
     QString programFolder;     // the current folder while converting (empty: unchanged)
     bool keepConvertedLogs = false;  // converted books' logs stay too
     // Asked before a waiting row starts: false skips it (the window's row was removed).
@@ -55,7 +56,7 @@ struct RowResult {
     QString source;  // absolute
     QString output;  // the PDF written, or the one the row would have written
     RowEnd end = RowEnd::NotConverted;
-    QString reason;  // why it failed or was not converted
+    Reason reason;   // why it failed or was not converted
     QString log;     // its converter's log, kept after the run; empty when none was kept
 };
 
@@ -138,7 +139,7 @@ private:
     void onAlive(quint64 id);
     void onTick();
     void judge(Job& job, const ConversionEnd& end);
-    void settle(Job& job, RowEnd end, const QString& reason);
+    void settle(Job& job, RowEnd end, const Reason& reason = {});
     QString openLog(const Job& job);
     QString keptLog(const Job& job) const;
     void record(const Job& job);

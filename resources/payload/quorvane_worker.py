@@ -18,7 +18,6 @@ import sys
 import traceback
 from contextlib import contextmanager
 
-DRM_REASON = 'the book is protected by DRM; it cannot be converted'
 REASON_LIMIT = 300
 PROGRESS_LINE = re.compile(r'(\d{1,3})%(?: .*)?$', re.DOTALL)
 # Pages are polled this often (ms) until they are loaded and their fonts ready.
@@ -198,6 +197,14 @@ def clamped(frac):
 
 # Failure reasons {{{
 
+def coded(code, *args):
+    """One of the program's own reasons, which the program words in the
+    user's language: its code and its arguments, in the form the protocol
+    table (tests/data/worker_protocol.txt) gives each. calibre's own words
+    travel as they are."""
+    return {'code': code, 'args': [str(a) for a in args]} if args else {'code': code}
+
+
 def shorten(text):
     """A reason on one line: white space collapsed, cut with an ellipsis."""
     text = ' '.join(str(text).split())
@@ -231,19 +238,19 @@ def log_tail_reason(text):
 def exception_reason(exc):
     from calibre.ebooks import DRMError
     if isinstance(exc, DRMError):
-        return DRM_REASON
+        return coded('drm')
     message = shorten(exc)
     return message if message else type(exc).__name__
 
 
-def log_reason(log_path):
+def log_reason(log_path, status):
     try:
         with open(log_path, 'rb') as f:
             f.seek(max(0, os.fstat(f.fileno()).st_size - 65536))
             tail = f.read().decode('utf-8', 'replace')
     except OSError:
         tail = ''
-    return log_tail_reason(tail) or 'the conversion failed'
+    return log_tail_reason(tail) or coded('status', status)
 
 # }}}
 
@@ -864,13 +871,13 @@ def run_ebook_convert(job, progress):
         return shorten(status)
     if status:
         sys.stdout.flush(), sys.stderr.flush()
-        return log_reason(job['log'])
+        return log_reason(job['log'], int(status) if isinstance(status, int) else 1)
     try:
         if os.path.getsize(job['output']) > 0:
             return None
     except OSError:
         pass
-    return 'the converter wrote no PDF'
+    return coded('no-pdf')
 
 
 class JobState:
@@ -946,7 +953,7 @@ def convert_book(job, channel, notice):
     try:
         log = open_log(job['log'])
     except OSError as exc:
-        reason = shorten(f'the log file could not be written: {exc.strerror or exc}')
+        reason = coded('log-unwritable', exc.strerror or exc)
     else:
         with output_into(log):
             if notice:
@@ -1038,7 +1045,7 @@ def main():
             inbox.current = None
             notice = ''  # said once
         elif job_id is not None:
-            channel.send({'id': job_id, 'failed': f'the worker received an unusable job ({why})'})
+            channel.send({'id': job_id, 'failed': coded('unusable-job', why)})
         else:
             say(f'skipped an input line: {why}')
     return 0

@@ -260,6 +260,12 @@ TEST_F(HeadlessCommand, SignalsStopTheRunAndEndWith128PlusTheirNumber) {
             << p.readAllStandardError().constData();
         ASSERT_EQ(::kill(pid_t(p.processId()), c.signal), 0);
         if (c.second) {
+            // Sent once the first is heard (a converter ended): two signals
+            // pending together are delivered lowest number first.
+            if (!c.ignoreHangUp) ASSERT_TRUE(QTest::qWaitFor([&] {
+                const QStringList pids = logLines("pids");
+                return std::any_of(pids.begin(), pids.end(), [](const QString& pid) { return !ProcessAlive(pid.toLongLong()); });
+            }, 30000));
             ASSERT_EQ(::kill(pid_t(p.processId()), c.second), 0);
         }
         const Outcome r = finish(p);
@@ -603,6 +609,33 @@ TEST_F(HeadlessCommand, TheSavedChoiceDecidesAndTheSettingsStayUntouched) {
         }
         EXPECT_EQ(Contents(file), before);
         EXPECT_EQ(QFileInfo(file).lastModified(), modified);
+    }
+}
+
+// A settings file the program wrote before its settings were declared in one
+// table decides as it did (beside the sources, on Letter paper); a saved
+// choice the window never writes is a usage error that names it, as the
+// window reports it, where it was once taken for no choice.
+TEST_F(HeadlessCommand, AFileWrittenBeforeDecidesAsBefore) {
+    const QStringList sources = {book("a.lit"), book("b.lit")};
+    UseSettingsFile(QStringLiteral(QV_SOURCE_DIR "/tests/data/saved_settings.conf"));
+    Outcome r = run(QStringList{"--convert"} + sources);
+    ASSERT_TRUE(r.ended);
+    EXPECT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_EQ(pdfs(books.path()), QStringList({"a.pdf", "b.pdf"}));
+    const QStringList args = logLines("args_log");
+    EXPECT_EQ(args.count("--paper-size"), 2);
+    EXPECT_EQ(args.value(args.indexOf("--paper-size") + 1), "letter");
+    for (const char* bad : {"maybe", ""}) {
+        SCOPED_TRACE(bad);
+        StoreSetting(keys::Option1, bad);
+        clearLogs();
+        r = run(QStringList{"--convert"} + sources);
+        ASSERT_TRUE(r.ended);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.err, QStringLiteral("quorvane: the saved output choice cannot be read: Option1 is '%1' "
+                                        "(give --output DIR or --beside)\nTry 'quorvane --help'.\n").arg(bad));
+        EXPECT_TRUE(logLines("events").isEmpty()) << "no converter ran";
     }
 }
 

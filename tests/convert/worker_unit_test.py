@@ -8,6 +8,7 @@ import json
 import os
 import signal
 import sys
+import tempfile
 import types
 import unittest
 
@@ -88,6 +89,47 @@ class Protocol(unittest.TestCase):
             with os.fdopen(read, 'rb') as sent:
                 self.assertEqual(sent.read(), (line + '\n').encode('utf-8'))
         self.assertGreater(answers, 5)
+
+    def test_its_own_reasons_are_the_shared_tables(self):
+        """Each failure the worker words by its code leaves it, through the
+        worker's own path to it, in the form the table gives the program."""
+        from unittest import mock
+        from calibre.ebooks import DRMError
+        from calibre.ebooks.conversion import cli
+
+        def converted(**outcome):
+            with tempfile.TemporaryDirectory() as folder:
+                job = {'id': 5, 'input': os.path.join(folder, 'a.lit'), 'output': os.path.join(folder, 'a.pdf'),
+                       'log': os.path.join(folder, 'a.log'), 'options': []}
+                for path in (job['output'], job['log']):
+                    open(path, 'wb').close()  # calibre made an empty PDF and said nothing
+                with mock.patch.object(cli, 'main', **outcome), contextlib.redirect_stderr(io.StringIO()):
+                    return qw.run_ebook_convert(job, qw.Progress(5, lambda obj: None))
+
+        def unwritable_log(*_):
+            read, write = os.pipe()
+            job = {'id': 5, 'input': '/b/a.lit', 'output': '/o/a.pdf', 'log': '/nowhere/at/all/a.log', 'options': []}
+            qw.convert_book(job, qw.Channel(write), '')
+            os.close(write)
+            with os.fdopen(read, 'rb') as sent:
+                return json.loads(sent.read())['failed']
+        made = {
+            'drm': lambda: converted(side_effect=DRMError('Cannot access DRM-protected book')),
+            'no-pdf': lambda: converted(return_value=0),
+            'status': lambda status: converted(return_value=int(status)),
+            'log-unwritable': unwritable_log,
+        }
+        coded = {}
+        for direction, _, line in records('worker_protocol.txt', 3):
+            failed = json.loads(line).get('failed') if direction == 'answer!' else None
+            if isinstance(failed, dict):
+                coded[failed['code']] = failed
+        # The real worker's test sends the unusable job.
+        self.assertEqual(set(coded), set(made) | {'unusable-job'})
+        for code, failed in coded.items():
+            if code in made:
+                with self.subTest(code=code):
+                    self.assertEqual(made[code](*failed.get('args', [])), failed)
 
     def test_an_offer_to_a_full_pipe_is_dropped_without_waiting(self):
         read, write = os.pipe()
@@ -306,8 +348,8 @@ class Reasons(unittest.TestCase):
     def test_exceptions(self):
         from calibre.ebooks import DRMError
         table = [
-            (DRMError(), qw.DRM_REASON),
-            (DRMError('encrypted'), qw.DRM_REASON),
+            (DRMError(), {'code': 'drm'}),
+            (DRMError('encrypted'), {'code': 'drm'}),
             (ValueError('Not a LIT file'), 'Not a LIT file'),
             (KeyError(), 'KeyError'),
             (RuntimeError('two\n  lines'), 'two lines'),
