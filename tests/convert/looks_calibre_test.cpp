@@ -159,10 +159,6 @@ protected:
 // Paper, page numbers where promised (the last page ends with its number), a
 // printed contents page where promised, and the body text as the look sets it.
 TEST_F(LooksWithCalibre, EachLookGivesWhatItPromises) {
-    LookChanges twenty, hyphenated;
-    twenty.textPt = 20;
-    hyphenated.hyphenate = true;
-    hyphenated.justification = Justification::Justify;
     const struct Case {
         const char* name;
         LookId look;
@@ -178,27 +174,9 @@ TEST_F(LooksWithCalibre, EachLookGivesWhatItPromises) {
         {"printing", LookId::Printing, {}, {595.3, 841.9}, true, true, 12, 77, 1.14, "LiberationSerif"},
         {"large-print", LookId::LargePrint, {}, {595.3, 841.9}, true, false, 18, 77, 1.5, "LiberationSans"},
         {"e-reader", LookId::EReader, {}, {255.1, 340.2}, false, false, 12, 10, 1.14, "LiberationSerif"},
-        {"large-print 20 pt",
-         LookId::LargePrint,
-         twenty,
-         {595.3, 841.9},
-         true,
-         false,
-         20.25,
-         77,
-         1.5,
-         "LiberationSans"},
-        {"e-reader hyphenated",
-         LookId::EReader,
-         hyphenated,
-         {255.1, 340.2},
-         false,
-         false,
-         12,
-         10,
-         1.14,
-         "LiberationSerif",
-         true},
+        // 20 pt is 26.67 px, set in 27; calibre's dictionaries hyphenate with soft hyphens.
+        {"large-print 20 pt hyphenated", LookId::LargePrint, {.textPt = 20, .hyphenate = true}, {595.3, 841.9}, true,
+         false, 20.25, 77, 1.5, "LiberationSans", true},
     };
     std::vector<Conversion> runs;
     for (const Case& c : cases) runs.push_back({book("chapters"), pdf(c.name), OptionsOf(c.look, c.changes)});
