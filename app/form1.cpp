@@ -167,10 +167,10 @@ void Form1::buildOutputGroup() {
     Option2->setGeometry(tw(240, 1410, 3615, 255));
     NamesLabel = new QLabel(tr("PDF &names:"), Frame2);
     NamesLabel->setObjectName(QStringLiteral("NamesLabel"));
-    NamesLabel->setGeometry(tw(3960, 1410, 1440, 255));
+    NamesLabel->setGeometry(tw(3930, 1410, 1590, 255));
     NamesChoice = new QComboBox(Frame2);
     NamesChoice->setObjectName(QStringLiteral("NamesChoice"));
-    NamesChoice->setGeometry(tw(5400, 1365, 2280, 345));
+    NamesChoice->setGeometry(tw(5520, 1365, 2160, 345));
     NamesChoice->addItem(tr("File name"), int(Naming::FileName));  // in the order of Naming
     NamesChoice->addItem(tr("Title - Author"), int(Naming::TitleAuthor));
     NamesChoice->setToolTip(tr("\"Title - Author\" names each PDF after its book, in a form any drive takes."));
