@@ -18,7 +18,7 @@ RowFacts::~RowFacts() {
     m_pictures.waitForDone();
 }
 
-const BookFacts* RowFacts::factsOf(quint64 id) const {
+const BookMeta* RowFacts::factsOf(quint64 id) const {
     const auto it = m_facts.constFind(id);
     return it == m_facts.constEnd() ? nullptr : &*it;
 }
@@ -27,7 +27,7 @@ void RowFacts::add(const std::vector<std::pair<quint64, QString>>& rows) {
     for (const auto& [id, path] : rows) m_reader.read(id, path);
 }
 
-void RowFacts::onRead(quint64 id, BookFacts facts) {
+void RowFacts::onRead(quint64 id, BookMeta facts) {
     if (!m_list.hasRowId(id)) return;
     const QByteArray cover = std::exchange(facts.cover, QByteArray());
     m_facts.insert(id, facts);
@@ -47,8 +47,8 @@ void RowFacts::onRead(quint64 id, BookFacts facts) {
 }
 
 void RowFacts::show(quint64 id, const QImage& cover) {
-    const BookFacts& facts = m_facts[id];
-    m_list.setRowBook(id, ShownBook{facts.titled() ? facts.title : QString(), AuthorsText(facts.authors), cover,
+    const BookMeta& facts = m_facts[id];
+    m_list.setRowBook(id, ShownBook{facts.titled() ? facts.title : QString(), AuthorsLine(facts.authors), cover,
                                     FileNameNote(facts)});
     if (m_facts.size() > 2 * m_list.rowCount() + 1000) forgetGoneRows();
     emit rowShown(id);

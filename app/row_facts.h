@@ -17,7 +17,7 @@ public:
     ~RowFacts() override;
 
     // What the row's book says of itself (its cover aside); null while it is unread.
-    const BookFacts* factsOf(quint64 id) const;
+    const BookMeta* factsOf(quint64 id) const;
     // Every row added so far has been read and shown, its cover included.
     bool idle() const { return m_reader.idle() && m_pictures.activeThreadCount() == 0 && m_waitingPictures == 0; }
     qint64 readerProcessId() const { return m_reader.processId(); }
@@ -27,7 +27,7 @@ signals:
 
 private:
     void add(const std::vector<std::pair<quint64, QString>>& rows);
-    void onRead(quint64 id, BookFacts facts);
+    void onRead(quint64 id, BookMeta facts);
     void show(quint64 id, const QImage& cover);
     void forgetGoneRows();
 
@@ -35,7 +35,7 @@ private:
     MetaReader m_reader;
     QThreadPool m_pictures;  // covers are decoded away from the window
     int m_waitingPictures = 0;
-    QHash<quint64, BookFacts> m_facts;
+    QHash<quint64, BookMeta> m_facts;
 };
 
 }  // namespace qv

@@ -89,7 +89,7 @@ int main(int argc, char** argv) {
     if (argc == 3) form.grab().save(QString::fromLocal8Bit(argv[2]));
     int titled = 0;
     for (int row = 1; row <= form.ListView1->rowCount(); ++row) {
-        const qv::BookFacts* f = facts.factsOf(form.ListView1->rowId(row));
+        const qv::BookMeta* f = facts.factsOf(form.ListView1->rowId(row));
         titled += f && f->titled();
     }
     std::printf("%lld rows added in %.3f s; first title after %.2f s, every row read after %.2f s (%d with a title)\n",

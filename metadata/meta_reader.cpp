@@ -159,7 +159,7 @@ void MetaReader::endProcess() {
 void MetaReader::giveUpCurrent(FactsProblem problem, const QString& detail) {
     const Book book = *m_current;
     m_current.reset();
-    BookFacts facts;
+    BookMeta facts;
     facts.problem = problem;
     facts.detail = detail;
     emit factsRead(book.id, facts);

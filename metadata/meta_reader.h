@@ -39,7 +39,7 @@ public:
     qint64 processId() const;  // 0 when no reader runs
 
 signals:
-    void factsRead(quint64 id, const qv::BookFacts& facts);
+    void factsRead(quint64 id, const qv::BookMeta& facts);
 
 private:
     struct Book {

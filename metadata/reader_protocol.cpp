@@ -37,8 +37,8 @@ QString Tidied(const QString& text) {
     return t.left(t.at(kLongestText - 1).isHighSurrogate() ? kLongestText - 1 : kLongestText);
 }
 
-BookFacts FactsOf(const QJsonObject& o, FactsProblem problem) {
-    BookFacts f;
+BookMeta FactsOf(const QJsonObject& o, FactsProblem problem) {
+    BookMeta f;
     f.problem = problem;
     f.title = Tidied(o.value(QLatin1String("title")).toString());
     for (const QJsonValue& a : o.value(QLatin1String("authors")).toArray())

@@ -2,7 +2,7 @@
 // The book reader's lines, free of I/O: a request for one book, and what an
 // answer line says. The reader is ours, but its lines are read as untrusted:
 // a book's words travel in them.
-#include "metadata/book_facts.h"
+#include "metadata/book_meta.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -19,7 +19,7 @@ QByteArray RequestLine(quint64 id, const QString& path, CoverWanted cover);
 struct ReaderAnswer {
     enum class Kind { Unusable, Ready, Book } kind = Kind::Unusable;
     quint64 id = 0;
-    BookFacts facts;
+    BookMeta facts;
 };
 ReaderAnswer ParseAnswer(QByteArrayView line);
 

@@ -12,11 +12,11 @@ namespace {
 
 QString Tr(const char* text) { return QCoreApplication::translate("qv::Thumbnail", text); }
 
-BookFacts ReadOneBook(const QString& book, const ReaderLaunch& launch, const ReaderLimits& limits) {
+BookMeta ReadOneBook(const QString& book, const ReaderLaunch& launch, const ReaderLimits& limits) {
     MetaReader reader(launch, CoverWanted::Large, limits);
-    BookFacts facts;
+    BookMeta facts;
     QEventLoop loop;
-    QObject::connect(&reader, &MetaReader::factsRead, &loop, [&](quint64, const BookFacts& f) {
+    QObject::connect(&reader, &MetaReader::factsRead, &loop, [&](quint64, const BookMeta& f) {
         facts = f;
         loop.quit();
     });
@@ -41,7 +41,7 @@ QString WritePng(const QImage& image, const QString& path) {
 }  // namespace
 
 ThumbnailOutcome WriteThumbnail(const ThumbnailJob& job, const ReaderLaunch& launch, const ReaderLimits& limits) {
-    const BookFacts facts = ReadOneBook(job.book, launch, limits);
+    const BookMeta facts = ReadOneBook(job.book, launch, limits);
     if (facts.problem != FactsProblem::None && facts.problem != FactsProblem::Untitled)
         return {false, Tr(QT_TRANSLATE_NOOP("qv::Thumbnail", "no cover: %1")).arg(NoTitleReason(facts))};
     if (facts.cover.isEmpty()) return {false, Tr(QT_TRANSLATE_NOOP("qv::Thumbnail", "the book has no cover"))};

@@ -33,7 +33,7 @@
     </message>
 </context>
 <context>
-    <name>qv::BookFacts</name>
+    <name>qv::BookMeta</name>
     <message>
         <source>the book has no title</source>
         <translation>das Buch hat keinen Titel</translation>
@@ -183,6 +183,22 @@
     <message>
         <source>LIT File(s)</source>
         <translation>LIT-Datei(en)</translation>
+    </message>
+    <message>
+        <source>PDF &amp;names:</source>
+        <translation>PDF-&amp;Namen:</translation>
+    </message>
+    <message>
+        <source>File name</source>
+        <translation>Dateiname</translation>
+    </message>
+    <message>
+        <source>Title - Author</source>
+        <translation>Titel - Autor</translation>
+    </message>
+    <message>
+        <source>&quot;Title - Author&quot; names each PDF after its book, in a form any drive takes.</source>
+        <translation>„Titel - Autor“ benennt jede PDF-Datei nach ihrem Buch, in einer Form, die jedes Laufwerk annimmt.</translation>
     </message>
 </context>
 <context>
@@ -346,6 +362,14 @@ einer Dateiendung durchsucht wird, wie es „Alle LIT-Dateien eines Ordners“ t
         <source>With the arguments BOOK PNG SIZE instead of PATH: write the cover of BOOK to PNG, scaled to fit SIZE x SIZE pixels, as file managers ask for; nothing, and status 1, for a book without one.</source>
         <translation>Mit den Argumenten BOOK PNG SIZE statt PATH: das Titelbild von BOOK als PNG schreiben, auf SIZE x SIZE Pixel verkleinert, wie Dateimanager es erfragen; nichts, und Status 1, für ein Buch ohne Titelbild.</translation>
     </message>
+    <message>
+        <source>--name needs file or title-author, not &apos;%1&apos;</source>
+        <translation>--name braucht file oder title-author, nicht „%1“</translation>
+    </message>
+    <message>
+        <source>Name each PDF after the book&apos;s file (file) or its title and authors (title-author), made fit for any drive.</source>
+        <translation>Jede PDF-Datei nach der Datei des Buchs (file) oder nach Titel und Autoren (title-author) benennen, für jedes Laufwerk passend gemacht.</translation>
+    </message>
 </context>
 <context>
     <name>qv::History</name>
@@ -414,6 +438,10 @@ einer Dateiendung durchsucht wird, wie es „Alle LIT-Dateien eines Ordners“ t
     <message>
         <source>%1 by %2</source>
         <translation>%1 von %2</translation>
+    </message>
+    <message>
+        <source>Converted: %1</source>
+        <translation>Konvertiert: %1</translation>
     </message>
 </context>
 <context>
@@ -590,6 +618,14 @@ einer Dateiendung durchsucht wird, wie es „Alle LIT-Dateien eines Ordners“ t
         <source>the worker received an unusable job (%1)</source>
         <translation>der Konverter erhielt einen unbrauchbaren Auftrag (%1)</translation>
     </message>
+    <message>
+        <source>cannot write %1 in %2: the folder&apos;s file system does not allow %3 in a name</source>
+        <translation>%1 kann nicht in %2 geschrieben werden: das Dateisystem des Ordners erlaubt %3 nicht in Namen</translation>
+    </message>
+    <message>
+        <source>cannot write %1 in %2: the name (%3 bytes) is too long for the folder&apos;s file system</source>
+        <translation>%1 kann nicht in %2 geschrieben werden: der Name (%3 Bytes) ist zu lang für das Dateisystem des Ordners</translation>
+    </message>
 </context>
 <context>
     <name>qv::RunRules</name>
@@ -663,6 +699,10 @@ einer Dateiendung durchsucht wird, wie es „Alle LIT-Dateien eines Ordners“ t
             <numerusform>noch etwa %n Min.</numerusform>
             <numerusform>noch etwa %n Min.</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>saved as %1: %2 is not a name every drive takes</source>
+        <translation>gespeichert als %1: %2 ist kein Name, den jedes Laufwerk annimmt</translation>
     </message>
 </context>
 <context>

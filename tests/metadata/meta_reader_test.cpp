@@ -25,7 +25,7 @@ namespace {
 using P = FactsProblem;
 
 struct Read {
-    std::map<quint64, BookFacts> facts;
+    std::map<quint64, BookMeta> facts;
     std::vector<qint64> readers;  // the reader that answered each, in order
 };
 
@@ -34,7 +34,7 @@ Read ReadAll(MetaReader& reader, const QStringList& paths,
              const std::function<void(quint64)>& onEach = {}) {
     Read r;
     QObject listener;
-    QObject::connect(&reader, &MetaReader::factsRead, &listener, [&](quint64 id, const BookFacts& f) {
+    QObject::connect(&reader, &MetaReader::factsRead, &listener, [&](quint64 id, const BookMeta& f) {
         r.facts[id] = f;
         r.readers.push_back(reader.processId());
         if (onEach) onEach(id);
@@ -133,7 +133,7 @@ TEST_F(CalibreReader, EveryKindOfBookThroughOneReader) {
     const Read read = ReadAll(reader, paths);
     for (size_t i = 0; i < std::size(cases); ++i) {
         const auto& c = cases[i];
-        const BookFacts& f = read.facts.at(i + 1);
+        const BookMeta& f = read.facts.at(i + 1);
         SCOPED_TRACE(QFileInfo(c.path).fileName().toStdString() + ": " + f.detail.toStdString());
         EXPECT_EQ(f.problem, c.problem);
         EXPECT_EQ(f.title, QString::fromUtf8(c.title));
@@ -164,7 +164,7 @@ TEST_F(CalibreReader, AReaderKilledWhileReadingIsStartedAgain) {
         ::kill(pid_t(first), SIGKILL);  // the second book is asked of a dead reader
     });
     for (quint64 id = 1; id <= 12; ++id) {
-        const BookFacts& f = read.facts.at(id);
+        const BookMeta& f = read.facts.at(id);
         EXPECT_EQ(f.problem, id == 2 ? P::ReaderStopped : P::None) << id;
         if (id != 2) EXPECT_EQ(f.title, "The Lamp Keeper") << id;
     }
@@ -185,7 +185,7 @@ TEST_F(CalibreReader, BooksNoLongerWantedAreLeftOut) {
     reader.setStillWanted([](quint64 id) { return id % 2 == 1; });
     std::vector<quint64> answered;
     QObject listener;
-    QObject::connect(&reader, &MetaReader::factsRead, &listener, [&](quint64 id, const BookFacts&) { answered.push_back(id); });
+    QObject::connect(&reader, &MetaReader::factsRead, &listener, [&](quint64 id, const BookMeta&) { answered.push_back(id); });
     for (int i = 0; i < paths.size(); ++i) reader.read(quint64(i + 1), paths[i]);
     ASSERT_TRUE(QTest::qWaitFor([&] { return reader.idle(); }, 120000));
     EXPECT_EQ(answered, (std::vector<quint64>{1, 3, 5}));

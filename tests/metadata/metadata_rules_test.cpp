@@ -1,6 +1,6 @@
 // The book reader's lines, the notes a row shows, and covers made into
 // pictures: decisions by table, no reader process.
-#include "metadata/book_facts.h"
+#include "metadata/book_meta.h"
 #include "metadata/cover_picture.h"
 #include "metadata/reader_protocol.h"
 
@@ -121,10 +121,10 @@ TEST(ReaderProtocol, CoversTitlesAndRequestsKeepTheirBytes) {
     EXPECT_EQ(QJsonDocument::fromJson(RequestLine(1, "/b", CoverWanted::Large)).object()["cover"].toString(), "large");
 }
 
-TEST(BookFacts, AuthorsAndTheNoteForABookShownByItsFileName) {
+TEST(BookMeta, AuthorsAndTheNoteForABookShownByItsFileName) {
     const std::pair<QStringList, const char*> authors[] = {
         {{}, ""}, {{"A"}, "A"}, {{"A", "B"}, "A & B"}, {{"A", "B", "C"}, "A, B & C"}};
-    for (const auto& [list, text] : authors) EXPECT_EQ(AuthorsText(list), QString(text));
+    for (const auto& [list, text] : authors) EXPECT_EQ(AuthorsLine(list), QString(text));
     using P = FactsProblem;
     const struct {
         P problem;
@@ -143,7 +143,7 @@ TEST(BookFacts, AuthorsAndTheNoteForABookShownByItsFileName) {
         {P::NoReader, "", "Shown by its file name: calibre could not be started to read it"},
     };
     for (const auto& n : notes) {
-        BookFacts f;
+        BookMeta f;
         f.title = n.problem == P::None ? "Dune" : "";
         f.problem = n.problem;
         f.detail = n.detail;

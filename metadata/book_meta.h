@@ -20,7 +20,7 @@ enum class FactsProblem {
     NoReader,       // no reader could be started
 };
 
-struct BookFacts {
+struct BookMeta {
     QString title;
     QStringList authors;
     QByteArray cover;  // the picture's bytes as the book holds them; empty: none
@@ -31,10 +31,10 @@ struct BookFacts {
 };
 
 // Authors as one text: "A", "A & B", "A, B & C".
-QString AuthorsText(const QStringList& authors);
+QString AuthorsLine(const QStringList& authors);
 // Why the book's title is not known, in the user's language; empty when it is.
-QString NoTitleReason(const BookFacts& facts);
+QString NoTitleReason(const BookMeta& facts);
 // The same as a row says it: "Shown by its file name: ...".
-QString FileNameNote(const BookFacts& facts);
+QString FileNameNote(const BookMeta& facts);
 
 }  // namespace qv
