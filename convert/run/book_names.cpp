@@ -1,8 +1,10 @@
 #include "convert/run/book_names.h"
 
 #include "common/paths.h"
+#include "convert/run/engine.h"
 #include "convert/run/temporary_output.h"
 
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTextBoundaryFinder>
 
@@ -84,6 +86,23 @@ QString PortableTitleName(const BookFacts& facts) {
 }
 
 }  // namespace
+
+std::vector<quint64> RowsToRead(const RunPlan& plan, const std::function<bool(quint64)>& read) {
+    std::vector<quint64> ids;
+    if (plan.naming != Naming::TitleAuthor) return ids;
+    for (const RunRow& row : plan.rows)
+        if (!row.convertedBefore && !read(row.id)) ids.push_back(row.id);
+    return ids;
+}
+
+BookFactsLookup FactsByPath(const std::vector<std::pair<QString, BookFacts>>& facts) {
+    QHash<QString, BookFacts> byPath;
+    for (const auto& [path, f] : facts) byPath.insert(QFileInfo(path).absoluteFilePath(), f);
+    return [byPath](const QString& source) -> std::optional<BookFacts> {
+        const auto it = byPath.constFind(source);
+        return it == byPath.constEnd() ? std::nullopt : std::optional<BookFacts>(*it);
+    };
+}
 
 QString AuthorsText(const QStringList& authors) {
     const QString two = authors.mid(0, 2).join(QStringLiteral(" & "));

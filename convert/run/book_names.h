@@ -12,6 +12,8 @@
 #include <QStringList>
 #include <functional>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace qv {
 
@@ -22,6 +24,13 @@ struct BookFacts {
 };
 // A book's facts by its absolute path; nullopt when they are not known.
 using BookFactsLookup = std::function<std::optional<BookFacts>(const QString& source)>;
+struct RunPlan;
+// The rows whose books must be read before the plan's names are claimed: none
+// under the file name choice, nor rows left out as converted before.
+std::vector<quint64> RowsToRead(const RunPlan& plan, const std::function<bool(quint64 id)>& read);
+// A lookup of the facts given, each under its book's absolute path (the
+// engine asks with its rows' absolute paths).
+BookFactsLookup FactsByPath(const std::vector<std::pair<QString, BookFacts>>& facts);
 
 // "A", "A & B", "A & B et al." beyond two.
 QString AuthorsText(const QStringList& authors);

@@ -3,9 +3,11 @@
 // worth of awkward names written onto a real FAT file system made for the test.
 #include "common/paths.h"
 #include "convert/run/book_names.h"
+#include "convert/run/engine.h"
 #include "convert/run/temporary_output.h"
 #include "tests/support/system_faults.h"
 
+#include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QSet>
@@ -151,6 +153,36 @@ TEST(BookNames, TheNamingChoiceCountsAsAnOption) {
     EXPECT_EQ(HistoryOptions(converter, kFile), converter) << "as every book was recorded before the choice";
     EXPECT_NE(HistoryOptions(converter, kTitle), converter);
     EXPECT_EQ(HistoryOptions(converter, kTitle).mid(0, 2), converter);
+}
+
+// The books a run reads before it names their PDFs: none under the file name
+// choice, nor one converted before (its PDF stands), nor one read already;
+// and the facts found again by the absolute paths the engine asks with.
+TEST(BookNames, TheBooksReadBeforeNamingAndTheirLookup) {
+    RunPlan plan;
+    plan.rows = {{1, "/b/a.lit"}, {2, "/b/b.lit", true, "/o/b.pdf"}, {3, "/b/c.lit"}, {4, "/b/d.lit"}};
+    const auto none = [](quint64) { return false; };
+    const struct {
+        Naming naming;
+        std::function<bool(quint64)> read;
+        std::vector<quint64> expected;
+    } cases[] = {
+        {kFile, none, {}},
+        {kTitle, none, {1, 3, 4}},
+        {kTitle, [](quint64 id) { return id == 3; }, {1, 4}},
+    };
+    for (const auto& c : cases) {
+        plan.naming = c.naming;
+        EXPECT_EQ(RowsToRead(plan, c.read), c.expected) << int(c.naming);
+    }
+    const BookFactsLookup lookup = FactsByPath({{"/b/a.lit", {"Dune", {"Frank Herbert"}}}, {"rel/c.lit", {"C", {}}}});
+    ASSERT_TRUE(lookup("/b/a.lit"));
+    EXPECT_EQ(lookup("/b/a.lit")->title, "Dune");
+    EXPECT_EQ(lookup("/b/a.lit")->authors, QStringList{"Frank Herbert"});
+    ASSERT_TRUE(lookup(QDir::current().absoluteFilePath("rel/c.lit")));
+    EXPECT_EQ(lookup(QDir::current().absoluteFilePath("rel/c.lit"))->title, "C");
+    EXPECT_FALSE(lookup("/b/d.lit"));
+    EXPECT_FALSE(lookup("/b/A.lit")) << "paths are told apart by case";
 }
 
 namespace {
