@@ -1,5 +1,6 @@
 #include "cli/headless.h"
 
+#include "cli/book_titles.h"
 #include "cli/command_line.h"
 #include "cli/command_options.h"
 #include "cli/console.h"
@@ -13,6 +14,7 @@
 #include "convert/run/run_history.h"
 #include "intake/add_commands.h"
 #include "intake/left_out.h"
+#include "metadata/reader_launch.h"
 #include "metadata/thumbnail.h"
 #include "translations/translations.h"
 
@@ -196,6 +198,12 @@ QString NothingToConvert(const std::vector<QByteArray>& rawPaths, const QString&
         .arg(OneLine(extension), folders.join(QStringLiteral(", ")));
 }
 
+QString NoReaderNote() {
+    return QCoreApplication::translate("qv::Headless",
+                                       "the books' titles cannot be read (calibre could not be started to read them): "
+                                       "the PDFs are named after the books' files");
+}
+
 void PrintRow(Console& console, const RowResult& row, bool json) {
     console.out(json ? RowJson(row) : RowLine(row).toUtf8());
 }
@@ -218,8 +226,24 @@ RunPlan PlanFor(const QStringList& books, const CommandPlan& command) {
     return plan;
 }
 
-// The run on the event loop. A quit signal asks the engine to stop; the exit
-// waits for its finished(), when no converter and no temporary output is left.
+// The books the plan's PDFs are named after, read by one reader for them
+// all; null when no name needs a book read (the file name choice never waits).
+std::unique_ptr<BookTitles> ReadTitles(const RunPlan& plan) {
+    const std::vector<quint64> ids = RowsToRead(plan, [](quint64) { return false; });
+    const std::set<quint64> toRead(ids.begin(), ids.end());
+    QStringList books;
+    for (const RunRow& row : plan.rows)
+        if (toRead.count(row.id)) books << row.source;
+    if (books.isEmpty()) return nullptr;
+    auto titles = std::make_unique<BookTitles>(CalibreReaderLaunch());
+    titles->read(books);
+    return titles;
+}
+
+// The run on the event loop, once the books' titles are read where the names
+// need them. A quit signal asks the engine to stop (one heard while the titles
+// are read stops the run as it starts); the exit waits for its finished(),
+// when no converter and no temporary output is left.
 int ConvertBooks(const Books& books, const CommandPlan& command, Console& console, const QElapsedTimer& clock) {
     ConsoleReporter reporter(console);
     ConversionHistory history;  // outlives the engine that records into it
@@ -229,6 +253,7 @@ int ConvertBooks(const Books& books, const CommandPlan& command, Console& consol
     plan.history = &history;
     if (command.skipConverted) MarkConvertedBefore(plan, history);
     std::unique_ptr<QuitSignals> quitSignals;
+    std::unique_ptr<BookTitles> titles;
     int signal = 0;
     QObject::connect(&engine, &ConversionEngine::rowEnded, &engine,
                      [&](const RowResult& row) { PrintRow(console, row, command.json); });
@@ -239,14 +264,28 @@ int ConvertBooks(const Books& books, const CommandPlan& command, Console& consol
         PrintSummary(console, tally, command.json);
         QCoreApplication::exit(ExitStatus(tally, signal));
     });
+    bool begun = false;
+    const auto begin = [&] {
+        if (std::exchange(begun, true)) return;
+        if (titles) {
+            plan.facts = titles->lookup();
+            if (titles->noReader()) console.error(NoReaderNote());
+            titles.release()->deleteLater();  // its reader ends: the conversions need the memory
+        }
+        engine.start(std::move(plan));
+        if (signal != 0) engine.stop();
+    };
     // Started from the loop, so that an exit asked for at once is not lost.
     QTimer::singleShot(0, &engine, [&] {
         quitSignals = std::make_unique<QuitSignals>([&](int received) {
             if (signal != 0) return;  // stopping already
             signal = received;
-            engine.stop();
+            if (begun) engine.stop();
+            else begin();
         });
-        engine.start(std::move(plan));
+        titles = ReadTitles(plan);
+        if (titles) QObject::connect(titles.get(), &BookTitles::done, &engine, begin);
+        else begin();
     });
     const int status = QCoreApplication::exec();
     if (signal != 0) console.abandon();  // a reader that stopped reading must not hold the exit up

@@ -841,6 +841,74 @@ TEST_F(HeadlessCommand, NamesForAnyDriveAndTheNamingChoiceAsAnOption) {
     EXPECT_EQ(pdfs(out.path()).size(), 7) << pdfs(out.path()).join(" | ").toStdString();  // Dune.pdf is both choices'
 }
 
+// The books' titles are read only where the names need them: the file name
+// choice starts no reader at all. Under "Title - Author" a reader that cannot
+// start (calibre missing, or broken) leaves every book its file name and is
+// said once on stderr, however many books there are; the run goes on.
+TEST_F(HeadlessCommand, AReaderThatCannotStartLeavesFileNamesAndSaysSoOnce) {
+    const QStringList sources = {book("a.lit"), book("b.lit"), book("c.lit")};
+    // A calibre-debug that records how it was started and cannot start.
+    QTemporaryDir broken, missing;
+    WriteFile(broken.filePath("calibre-debug"), "#!/bin/sh\necho \"$*\" >> \"$QV_CALIBRE_LOG\"\nexit 1\n");
+    QFile::setPermissions(broken.filePath("calibre-debug"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    env.insert("QV_CALIBRE_LOG", tools.filePath("calibre_log"));
+    // Every program of the system but calibre's.
+    for (const QFileInfo& program : QDir("/usr/bin").entryInfoList(QDir::Files | QDir::System))
+        if (!program.fileName().startsWith("calibre") && !program.fileName().startsWith("ebook-"))
+            QFile::link(program.filePath(), missing.filePath(program.fileName()));
+    const QString systemPath = env.value("PATH");
+    const QString note = "quorvane: the books' titles cannot be read (calibre could not be started to read them): "
+                         "the PDFs are named after the books' files\n";
+    const struct {
+        const char* label;
+        QString path, naming;
+        int readerStarts;
+        QString err;
+    } cases[] = {
+        {"the file names", broken.path() + ":" + systemPath, "file", 0, ""},
+        {"a calibre that cannot start", broken.path() + ":" + systemPath, "title-author", 2, note},
+        {"no calibre", missing.path(), "title-author", 0, note},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        QDir(out.path()).removeRecursively();
+        QDir().mkpath(out.path());
+        QFile::remove(tools.filePath("calibre_log"));
+        env.insert("PATH", c.path);
+        const Outcome r = run(QStringList{"--convert", "--name", c.naming, "-o", out.path(), "--"} + sources);
+        ASSERT_TRUE(r.ended);
+        EXPECT_EQ(r.status, 0) << r.err.toStdString();
+        EXPECT_EQ(r.err, c.err);  // stderr is no terminal: no progress line
+        EXPECT_EQ(pdfs(out.path()), (QStringList{"a.pdf", "b.pdf", "c.pdf"}));
+        EXPECT_EQ(logLines("calibre_log").filter("quorvane_meta.py").size(), c.readerStarts);
+    }
+}
+
+// A quit signal while the books' titles are read (calibre slow to start):
+// the run ends at once as one stopped before any book started, the reader
+// with it, and no converter runs.
+TEST_F(HeadlessCommand, ASignalWhileTheTitlesAreReadStopsTheRun) {
+    const QStringList sources = {book("a.lit"), book("b.lit")};
+    QTemporaryDir slow;
+    WriteFile(slow.filePath("calibre-debug"), "#!/bin/sh\necho $$ >> \"$QV_PIDS\"\nexec sleep 60\n");
+    QFile::setPermissions(slow.filePath("calibre-debug"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    env.insert("PATH", slow.path() + ":" + env.value("PATH"));
+    QProcess p;
+    start(p, QStringList{"--convert", "--name", "title-author", "-o", out.path(), "--"} + sources);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return logLines("pids").size() == 1; }, 60000)) << "the reader started";
+    ASSERT_EQ(::kill(pid_t(p.processId()), SIGINT), 0);
+    const Outcome r = finish(p);
+    ASSERT_TRUE(r.ended);
+    EXPECT_EQ(r.status, 130) << r.err.toStdString();
+    EXPECT_TRUE(convertersGone()) << "the reader too";
+    EXPECT_TRUE(logLines("events").isEmpty()) << logLines("events").join(' ').toStdString();
+    QStringList lines = r.lines();
+    ASSERT_EQ(lines.size(), 3) << r.out.toStdString();
+    EXPECT_TRUE(QRegularExpression(SummaryPattern(0, 0, 2)).match(lines.takeLast()).hasMatch());
+    EXPECT_EQ(lines.filter(QRegularExpression("^skipped: ")).size(), 2) << r.out.toStdString();
+    EXPECT_TRUE(pdfs(out.path()).isEmpty());
+}
+
 // Two books of one name share a folder as "x.pdf" and "x (2).pdf": each
 // converted-before row names its own PDF. A conversion into another folder
 // since does not hide the one into this folder.
