@@ -9,6 +9,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -141,4 +142,55 @@ TEST(HeadlessCalibre, ThePdfsCarryTheBooksTitlesAndAuthors) {
         EXPECT_EQ(fields.value("Title"), c.title);
         EXPECT_EQ(fields.value("Author"), c.author);
     }
+}
+
+// A collection of numbered books converted with "--name title-author" as a
+// folder: each PDF is named after its book's title and authors and carries
+// that title; two books of one title are told apart; a book without a title,
+// a broken one and a locked one keep their file names (and calibre converts
+// none of them). One reader reads them all.
+TEST(HeadlessCalibre, NumberedBooksBecomePdfsNamedAfterTheirTitles) {
+    if (QStandardPaths::findExecutable("ebook-convert").isEmpty() || QStandardPaths::findExecutable("pdfinfo").isEmpty() ||
+        QStandardPaths::findExecutable("calibre-debug").isEmpty())
+        GTEST_SKIP() << "needs calibre's ebook-convert and calibre-debug, and poppler's pdfinfo on PATH";
+    QTemporaryDir temp, books, pdfs, tools;
+    const std::vector<NumberedBook> numbered = NumberedBooks(books.path());
+    // calibre-debug as it is, each start recorded.
+    WriteFile(tools.filePath("calibre-debug"), "#!/bin/sh\necho \"$*\" >> \"$QV_CALIBRE_LOG\"\nexec " +
+                                                   QStandardPaths::findExecutable("calibre-debug").toUtf8() + " \"$@\"\n");
+    QFile::setPermissions(tools.filePath("calibre-debug"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QProcessEnvironment env = RealConverterWithoutDisplay(temp.path());
+    env.insert("PATH", tools.path() + ":" + env.value("PATH"));
+    env.insert("QV_CALIBRE_LOG", tools.filePath("calibre.log"));
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(QV_QUORVANE), {"--convert", "--json", "--name", "title-author", "-o", pdfs.path(), books.path()});
+    ASSERT_TRUE(p.waitForFinished(600000)) << "a hang guard only";
+    const QString err = QString::fromUtf8(p.readAllStandardError());
+    EXPECT_EQ(p.exitCode(), 1) << "the damaged books fail: " << err.toStdString();
+    QMap<QString, QJsonObject> bySource;
+    for (const QByteArray& line : p.readAllStandardOutput().split('\n')) {
+        const QJsonObject o = QJsonDocument::fromJson(line).object();
+        if (o.contains("source")) bySource.insert(o["source"].toString(), o);
+    }
+    ASSERT_EQ(bySource.size(), 6) << err.toStdString();
+    for (const NumberedBook& b : numbered) {
+        SCOPED_TRACE(b.pdf.toStdString());
+        const QJsonObject row = bySource.value(b.path);
+        EXPECT_EQ(row["output"].toString(), pdfs.filePath(b.pdf));
+        EXPECT_FALSE(row.contains("renamed_from"));
+        // The untitled book fails too: its metadata, blanked, is part of its text's key.
+        const bool converts = !b.title.isEmpty();
+        EXPECT_EQ(row["status"].toString(), converts ? "converted" : "failed") << row["reason"].toString().toStdString();
+        EXPECT_EQ(QFileInfo::exists(pdfs.filePath(b.pdf)), converts);
+        if (b.title.isEmpty()) continue;
+        QProcess info;
+        info.start("pdfinfo", {"-enc", "UTF-8", pdfs.filePath(b.pdf)});
+        ASSERT_TRUE(info.waitForFinished(60000));
+        const QString fields = QString::fromUtf8(info.readAllStandardOutput());
+        EXPECT_TRUE(fields.contains(QRegularExpression("^Title: +" + QRegularExpression::escape(b.title) + "\n",
+                                                       QRegularExpression::MultilineOption)))
+            << fields.toStdString();
+    }
+    EXPECT_EQ(QString::fromUtf8(Contents(tools.filePath("calibre.log"))).count("quorvane_meta.py"), 1);
 }

@@ -68,6 +68,22 @@ bool CutShort(const QString& path, qint64 keep) { return QFile::resize(path, kee
 
 bool GrowTo(const QString& path, qint64 size) { return QFile::resize(path, size); }
 
+std::vector<NumberedBook> NumberedBooks(const QString& folder) {
+    const QString lamp = "The Lamp Keeper", stars = QString::fromUtf8("Étoiles de Žižkov — Ein Märchen");
+    std::vector<NumberedBook> books{
+        {SampleCopy(folder, "The Lamp Keeper.lit", "0001.lit"), lamp, lamp + " - Quorvane Samples.pdf"},
+        {SampleCopy(folder, "The Lamp Keeper.lit", "0002.lit"), lamp, lamp + " - Quorvane Samples (2).pdf"},
+        {SampleCopy(folder, QString::fromUtf8("Étoiles de Žižkov.lit"), "0003.lit"), stars, stars + " - Quorvane Samples.pdf"},
+        {SampleCopy(folder, "The Lamp Keeper.lit", "0004.lit"), {}, "0004.pdf"},
+        {SampleCopy(folder, "The Lamp Keeper.lit", "0005.lit"), {}, "0005.pdf"},
+        {SampleCopy(folder, "The Lamp Keeper.lit", "0006.lit"), {}, "0006.pdf"},
+    };
+    EXPECT_TRUE(BlankText(books[3].path, lamp.toUtf8()));
+    EXPECT_TRUE(CutShort(books[4].path, 500));
+    EXPECT_TRUE(LockToOwner(books[5].path));
+    return books;
+}
+
 QString CoverBookSuite::withCover;
 QTemporaryDir* CoverBookSuite::s_books = nullptr;
 

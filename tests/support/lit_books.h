@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace qv::test {
 
@@ -30,6 +31,17 @@ bool BlankText(const QString& path, const QByteArray& text);
 bool CutShort(const QString& path, qint64 keep);
 // Grows the file to size without writing it (a sparse file): a huge book at no cost.
 bool GrowTo(const QString& path, qint64 size);
+
+// A collection as it comes, numbered 0001.lit to 0006.lit: two books of one
+// title, another, one without a title, one cut short and one locked to its
+// owner. Each with the title a PDF made from it carries and the name its PDF
+// takes under "Title - Author" (the last three keep their file names).
+struct NumberedBook {
+    QString path;
+    QString title;  // empty: none a reader shows
+    QString pdf;
+};
+std::vector<NumberedBook> NumberedBooks(const QString& folder);
 
 // A suite whose tests share one book with a cover, made by calibre once:
 // "Lamp With Cover" by "A. Writer" and "B. Other". Skips without calibre.
