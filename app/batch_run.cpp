@@ -25,8 +25,16 @@ MsgAnswer Say(BatchContext& c, const QString& text, MsgButtons buttons = MsgButt
 }  // namespace
 
 BatchRun::BatchRun(BatchContext context, QObject* parent)
-    : QObject(parent), m_c(std::move(context)), m_engine(m_c.reporter, m_c.converters) {
+    : QObject(parent),
+      m_c(std::move(context)),
+      m_engine(m_c.reporter, m_c.converters),
+      m_books(m_c.books) {
     m_engine.setTickInterval(m_c.tickMs);
+    connect(&m_books, &RunBooks::progress, this, &BatchRun::showReading);
+    // Queued: the engine never starts inside the list's reader's own signal.
+    connect(&m_books, &RunBooks::ready, this, [this] {
+        if (m_phase == Phase::Reading) startEngine();
+    }, Qt::QueuedConnection);
     m_drawTimer.setSingleShot(true);
     connect(&m_drawTimer, &QTimer::timeout, this, &BatchRun::draw);
     connect(&m_engine, &ConversionEngine::rowWaiting, this, [this](quint64 id) { mark(id, RowStatus::Waiting); });
@@ -75,9 +83,9 @@ RunPlan BatchRun::plan(const OutputPlace& place) const {
 }
 
 void BatchRun::PushButton2_Click() {
-    if (m_phase == Phase::Converting) {  // during a run the button stops it, once the user agrees
-        if (!m_engine.stopRequested() && Say(m_c, kStopQuestion, MsgButtons::YesNoDefaultNo) == MsgAnswer::Yes)
-            RequestStop();
+    if (m_phase == Phase::Reading || m_phase == Phase::Converting) {  // during a run the button stops it, once the user agrees
+        const bool stopping = m_phase == Phase::Converting && m_engine.stopRequested();
+        if (!stopping && Say(m_c, kStopQuestion, MsgButtons::YesNoDefaultNo) == MsgAnswer::Yes) RequestStop();
         return;
     }
     if (m_phase != Phase::Idle) return;  // a message of this command is still open
@@ -98,10 +106,30 @@ void BatchRun::PushButton2_Click() {
         m_c.setBusy(true);
         m_c.setButtonCaption(kStopCaption);
     });
-    // Nothing to yield for: the click returns as soon as the engine has the run.
-    g.run(112, [&] { m_c.bar.setCaption(tr("Processing.. please wait patiently..")); });
     m_rows = int(p.rows.size());
     m_settled = 0;
+    readThenConvert(std::move(p));
+}
+
+// The PDFs are named after what the list read of their books: a run under
+// "Title - Author" whose books are not all read yet waits for them first.
+void BatchRun::readThenConvert(RunPlan p) {
+    m_reading = std::move(p);
+    const int unread = m_books.waitFor(*m_reading);
+    if (unread == 0) return startEngine();
+    m_phase = Phase::Reading;
+    showReading(0, unread);
+}
+
+void BatchRun::showReading(int read, int of) {
+    if (m_phase == Phase::Reading) m_c.bar.setCaption(tr("Reading the books' titles: %1 of %2").arg(read).arg(of));
+}
+
+void BatchRun::startEngine() {
+    RunPlan p = std::move(*std::exchange(m_reading, std::nullopt));
+    p.facts = m_books.lookup(p);
+    // Nothing to yield for: the click returns as soon as the engine has the run.
+    m_guard->run(112, [&] { m_c.bar.setCaption(tr("Processing.. please wait patiently..")); });
     m_phase = Phase::Converting;
     m_engine.start(std::move(p));
 }
@@ -213,6 +241,11 @@ void BatchRun::onFinished(const RunResult& r) {
 void BatchRun::RequestStop(bool quiet) {
     if (!IsConverting()) return;
     m_quiet = m_quiet || quiet;
+    if (m_phase == Phase::Reading) {
+        // Ended as a run stopped while it sets up: no book converted, each row said so.
+        m_books.cancel();
+        startEngine();
+    }
     m_engine.stop();
 }
 

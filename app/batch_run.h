@@ -3,6 +3,7 @@
 // choice, hands the run to the conversion engine, and turns what the engine
 // says into row marks, the bar, the captions and the closing message. While a
 // run goes the same button asks whether to stop it. Nothing here converts.
+#include "app/run_books.h"
 #include "common/guard.h"
 #include "common/job_rows.h"
 #include "common/progress.h"
@@ -54,6 +55,9 @@ struct BatchContext {
     qint64 noticeAfterMs = kNoticeAfterMs;  // a run longer than this is told of (tests shorten it)
     QString historyFolder = HistoryFolder();  // the conversion history's; empty: none kept
     ConverterFactory converters = DefaultConverterFactory();
+    // What the list read of each row's book: "Title - Author" names come from
+    // it. None: every PDF keeps its book's file name.
+    QPointer<RowFacts> books = nullptr;
 };
 
 inline const QString kStartCaption = QStringLiteral("Start Converting");
@@ -76,8 +80,11 @@ public:
     // Starts a run and returns once its books are under way; during a run,
     // asks whether to stop it.
     void PushButton2_Click();
-    // From the moment the engine has the run until the run's end is shown.
-    bool IsConverting() const { return m_phase == Phase::Converting || m_phase == Phase::Closing; }
+    // From the moment the run waits for its books' titles, or the engine has
+    // it, until the run's end is shown.
+    bool IsConverting() const {
+        return m_phase == Phase::Reading || m_phase == Phase::Converting || m_phase == Phase::Closing;
+    }
     int simultaneous() const { return m_engine.simultaneous(); }  // how many at once in the last run
     // Ends the running converters and starts no more; quiet leaves out the closing message.
     void RequestStop(bool quiet = false);
@@ -95,12 +102,16 @@ signals:
     void finished();
 
 private:
-    // Idle; checking the preconditions (a message may be open); the engine
+    // Idle; checking the preconditions (a message may be open); waiting for
+    // the list to read the books the PDFs are named after; the engine
     // converts; the run's end is being shown.
-    enum class Phase { Idle, Checking, Converting, Closing };
+    enum class Phase { Idle, Checking, Reading, Converting, Closing };
     std::optional<OutputPlace> checkPreconditions();
     RunPlan plan(const OutputPlace& place) const;
     void leaveOutConvertedBefore(RunPlan& plan);
+    void readThenConvert(RunPlan plan);
+    void showReading(int read, int of);
+    void startEngine();
     void onRowStarted(quint64 id);
     void onRowEnded(const RowResult& r);
     void onProgress(const RunProgress& p);
@@ -114,6 +125,8 @@ private:
 
     BatchContext m_c;
     ConversionEngine m_engine;
+    RunBooks m_books;
+    std::optional<RunPlan> m_reading;  // the run while its books are read
     Phase m_phase = Phase::Idle;
     bool m_quiet = false;
     std::optional<Guard> m_guard;

@@ -28,6 +28,7 @@ Form1::Form1(FormServices services, QWidget* parent)
       m_s(std::move(services)),
       m_reporter(m_s.dialogs, m_s.supportAddress) {
     buildLayout();
+    if (m_s.bookReader) m_rowFacts = std::make_unique<RowFacts>(*ListView1, *m_s.bookReader);
     m_batch = std::make_unique<BatchRun>(BatchContext{
         .rows = *ListView1,
         .bar = *ProgressBar1,
@@ -43,7 +44,8 @@ Form1::Form1(FormServices services, QWidget* parent)
         .setButtonCaption = [this](const QString& caption) { PushButton2->setText(ButtonCaption(caption)); },
         .shell = &m_s.shell,
         .desktop = m_s.desktop,
-        .windowActive = [this] { return isActiveWindow(); }});
+        .windowActive = [this] { return isActiveWindow(); },
+        .books = m_rowFacts.get()});
     if (m_s.logViewer)
         ListView1->setLogs([this](quint64 id) { return m_batch->logOf(id); },
                            [this](const QString& path) { m_s.logViewer->showLog(path); });
@@ -56,7 +58,6 @@ Form1::Form1(FormServices services, QWidget* parent)
     ListView1->setDropHandler([this](const QStringList& paths, const std::vector<QByteArray>& undecodable) {
         DropItems(*m_intake, paths, undecodable);
     });
-    if (m_s.bookReader) m_rowFacts = std::make_unique<RowFacts>(*ListView1, *m_s.bookReader);
 }
 
 // The run button's caption with its mnemonic, in the user's language.
