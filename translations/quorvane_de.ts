@@ -31,6 +31,10 @@
         <source>Please choose where to save the results: &quot;Save results to this folder:&quot; or &quot;Save results in folder of original file&quot;.</source>
         <translation>Bitte wählen Sie, wo die Ergebnisse gespeichert werden: „In diesem Ordner speichern:“ oder „Im Ordner der Originaldatei speichern“.</translation>
     </message>
+    <message>
+        <source>Reading the books&apos; titles: %1 of %2</source>
+        <translation>Die Titel der Bücher werden gelesen: %1 von %2</translation>
+    </message>
 </context>
 <context>
     <name>qv::BookMeta</name>
@@ -369,6 +373,10 @@ einer Dateiendung durchsucht wird, wie es „Alle LIT-Dateien eines Ordners“ t
     <message>
         <source>Name each PDF after the book&apos;s file (file) or its title and authors (title-author), made fit for any drive.</source>
         <translation>Jede PDF-Datei nach der Datei des Buchs (file) oder nach Titel und Autoren (title-author) benennen, für jedes Laufwerk passend gemacht.</translation>
+    </message>
+    <message>
+        <source>the books&apos; titles cannot be read (calibre could not be started to read them): the PDFs are named after the books&apos; files</source>
+        <translation>die Titel der Bücher können nicht gelesen werden (calibre konnte dafür nicht gestartet werden): die PDF-Dateien werden nach den Dateien der Bücher benannt</translation>
     </message>
 </context>
 <context>

@@ -31,6 +31,10 @@
         <source>Please choose where to save the results: &quot;Save results to this folder:&quot; or &quot;Save results in folder of original file&quot;.</source>
         <translation>Elija dónde guardar los resultados: «Guardar en esta carpeta:» o «Guardar junto al archivo original».</translation>
     </message>
+    <message>
+        <source>Reading the books&apos; titles: %1 of %2</source>
+        <translation>Leyendo los títulos de los libros: %1 de %2</translation>
+    </message>
 </context>
 <context>
     <name>qv::BookMeta</name>
@@ -369,6 +373,10 @@ libros de una extensión, como hace «Añadir los LIT de una carpeta». «--» t
     <message>
         <source>Name each PDF after the book&apos;s file (file) or its title and authors (title-author), made fit for any drive.</source>
         <translation>Nombrar cada PDF según el archivo del libro (file) o su título y autores (title-author), de una forma que cualquier unidad acepta.</translation>
+    </message>
+    <message>
+        <source>the books&apos; titles cannot be read (calibre could not be started to read them): the PDFs are named after the books&apos; files</source>
+        <translation>no se pueden leer los títulos de los libros (no se pudo iniciar calibre para leerlos): los PDF llevan el nombre de los archivos de los libros</translation>
     </message>
 </context>
 <context>

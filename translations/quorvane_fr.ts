@@ -31,6 +31,10 @@
         <source>Please choose where to save the results: &quot;Save results to this folder:&quot; or &quot;Save results in folder of original file&quot;.</source>
         <translation>Veuillez choisir où enregistrer les résultats : « Enregistrer dans ce dossier : » ou « Enregistrer dans le dossier d’origine ».</translation>
     </message>
+    <message>
+        <source>Reading the books&apos; titles: %1 of %2</source>
+        <translation>Lecture des titres des livres : %1 sur %2</translation>
+    </message>
 </context>
 <context>
     <name>qv::BookMeta</name>
@@ -369,6 +373,10 @@ recherche de livres d’une extension, comme le fait « Ajouter les LIT d’un d
     <message>
         <source>Name each PDF after the book&apos;s file (file) or its title and authors (title-author), made fit for any drive.</source>
         <translation>Nommer chaque PDF d’après le fichier du livre (file) ou son titre et ses auteurs (title-author), sous une forme que tout support accepte.</translation>
+    </message>
+    <message>
+        <source>the books&apos; titles cannot be read (calibre could not be started to read them): the PDFs are named after the books&apos; files</source>
+        <translation>impossible de lire les titres des livres (calibre n’a pas pu être lancé pour les lire) : les PDF portent le nom des fichiers des livres</translation>
     </message>
 </context>
 <context>

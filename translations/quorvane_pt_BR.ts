@@ -31,6 +31,10 @@
         <source>Please choose where to save the results: &quot;Save results to this folder:&quot; or &quot;Save results in folder of original file&quot;.</source>
         <translation>Escolha onde salvar os resultados: “Salvar nesta pasta:” ou “Salvar junto ao arquivo original”.</translation>
     </message>
+    <message>
+        <source>Reading the books&apos; titles: %1 of %2</source>
+        <translation>Lendo os títulos dos livros: %1 de %2</translation>
+    </message>
 </context>
 <context>
     <name>qv::BookMeta</name>
@@ -369,6 +373,10 @@ livros de uma extensão, como faz “Adicionar os LIT de uma pasta”. “--” 
     <message>
         <source>Name each PDF after the book&apos;s file (file) or its title and authors (title-author), made fit for any drive.</source>
         <translation>Nomear cada PDF pelo arquivo do livro (file) ou pelo título e autores (title-author), de uma forma que qualquer unidade aceita.</translation>
+    </message>
+    <message>
+        <source>the books&apos; titles cannot be read (calibre could not be started to read them): the PDFs are named after the books&apos; files</source>
+        <translation>não é possível ler os títulos dos livros (não foi possível iniciar o calibre para lê-los): os PDFs recebem o nome dos arquivos dos livros</translation>
     </message>
 </context>
 <context>

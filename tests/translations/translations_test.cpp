@@ -287,7 +287,8 @@ TEST(Translations, OneAndManyAndTheLesserTexts) {
 
 // What the list says of its books, and the thumbnail command's words, in
 // each language: every note of a book shown by its file name, a title with
-// its authors, and the command's help and messages.
+// its authors, the command's help and messages, and the run's words while it
+// reads the books' titles.
 TEST(Translations, TheBooksWordsInEachLanguage) {
     const auto note = [](FactsProblem problem, const QString& detail = {}) {
         BookMeta f;
@@ -307,8 +308,11 @@ TEST(Translations, TheBooksWordsInEachLanguage) {
                                  "cannot write %1: %2"})
             t << QCoreApplication::translate("qv::Thumbnail", text);
         for (const char* text : {"--thumbnail and --convert cannot be used together", "--thumbnail needs BOOK PNG SIZE",
-                                 "--thumbnail needs a SIZE from 1 to %1 pixels, not '%2'"})
+                                 "--thumbnail needs a SIZE from 1 to %1 pixels, not '%2'",
+                                 "the books' titles cannot be read (calibre could not be started to read them): "
+                                 "the PDFs are named after the books' files"})
             t << QCoreApplication::translate("qv::Headless", text);
+        t << QCoreApplication::translate("qv::BatchRun", "Reading the books' titles: %1 of %2");
         return t;
     };
     const QStringList english = texts();
