@@ -32,12 +32,16 @@ ProcessConverter::ProcessConverter(ConverterSetup setup, QObject* parent)
       }, [this](quint64 id) { emit alive(id); }) {}
 
 ProcessConverter::~ProcessConverter() {
-    // Nothing may outlive the run: what is still running is killed outright.
+    // Nothing may outlive the run: what is still running is killed outright,
+    // as is what is left of the groups already asked to end.
     for (auto& [id, book] : m_books) {
         book->process.disconnect(this);
         KillAndReap(book->process, book->group);
     }
+    KillEndingGroups();
 }
+
+void ProcessConverter::setStallLimit(int seconds) { setLivenessInterval(LivenessIntervalMs(seconds)); }
 
 void ProcessConverter::start(const ConversionJob& job) {
     auto owned = std::make_unique<Book>();

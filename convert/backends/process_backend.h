@@ -25,7 +25,9 @@ public:
     void start(const ConversionJob& job) override;
     void stop() override;
     void abandon(quint64 id) override;
-    void setLivenessInterval(int ms) override { m_liveness.setInterval(ms); }
+    void setStallLimit(int seconds) override;
+    // How often each book's process tree is looked at for processor time it used.
+    void setLivenessInterval(int ms) { m_liveness.setInterval(ms); }
 
 private:
     struct Book {

@@ -109,7 +109,7 @@ protected:
             reporter, [this, answer](const ConverterPlace&, const QStringList& options, QObject* context, ConverterReady ready) {
                 ++factoryCalls;
                 pendingContext = context;
-                if (answer) ready(std::make_unique<ScriptedConverter>(record, options), false);
+                if (answer) ready(std::make_unique<ScriptedConverter>(record, options));
             });
         m_engine->setTickInterval(1);
         QObject::connect(m_engine.get(), &ConversionEngine::rowEnded, [this](const RowResult& r) { ended.push_back(r); });

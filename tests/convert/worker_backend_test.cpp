@@ -1,5 +1,5 @@
-#include "convert/backends/process_backend.h"
 #include "convert/backends/converter_process.h"
+#include "convert/backends/fallback_converter.h"
 #include "convert/backends/worker_backend.h"
 #include "tests/support/fakes.h"
 #include "tests/support/system_faults.h"
@@ -438,8 +438,7 @@ TEST_F(WorkerConverterTest, AWorkerThatCannotStartFallsBackToOneConverterPerBook
         EXPECT_FALSE(r.endOf(1).started);
         EXPECT_EQ(r.endOf(1).reason, "ImportError: libicu72.so: cannot open shared object file");
     }
-    WorkerConverter converter(workers);
-    converter.setFallback(setup(perBook));
+    FallbackConverter converter(std::make_unique<WorkerConverter>(workers), setup(perBook));
     Recorder r(converter);
     const ConversionJob first = book(2, "good"), second = book(3, "good");
     converter.start(first);
@@ -490,9 +489,9 @@ TEST_F(WorkerConverterTest, AWorkerKilledWhileItStartsIsTriedAgainBeforeFallingB
                 .toUtf8());
         ConverterSetup workers = setup(fragile);
         workers.runLog = m_dir.filePath(QStringLiteral("run-%1.log").arg(c.kills));
-        WorkerConverter converter(workers);
-        converter.setFallback(setup(perBook));
-        converter.setRestartPause(100);
+        auto worker = std::make_unique<WorkerConverter>(workers);
+        worker->setRestartPause(100);
+        FallbackConverter converter(std::move(worker), setup(perBook));
         Recorder r(converter);
         const ConversionJob first = book(1, "good"), second = book(2, "good");
         converter.start(first);
@@ -519,9 +518,9 @@ TEST_F(WorkerConverterTest, AWorkerThatNeverSaysReadyFallsBackToo) {
         SCOPED_TRACE(byWatchdog ? "the watchdog" : "the ready time-out");
         ConverterSetup workers = setup(silent);
         workers.environment.insert("TMPDIR", m_dir.path());
-        WorkerConverter converter(workers);
-        converter.setFallback(setup(perBook));
-        converter.setReadyTimeout(byWatchdog ? kWaitMs * 10 : 300);
+        auto worker = std::make_unique<WorkerConverter>(workers);
+        worker->setReadyTimeout(byWatchdog ? kWaitMs * 10 : 300);
+        FallbackConverter converter(std::move(worker), setup(perBook));
         Recorder r(converter);
         const ConversionJob job = book(byWatchdog ? 2 : 1, "good");
         converter.start(job);
