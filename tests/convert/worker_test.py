@@ -20,8 +20,8 @@ import time
 import unittest
 
 SOURCE = os.path.abspath(sys.argv.pop(1) if len(sys.argv) > 1 else '.')
-PAYLOAD = os.path.join(SOURCE, 'resources', 'payload')
-LAUNCHER = os.path.join(PAYLOAD, 'convert-worker')
+WORKER = os.path.join(SOURCE, 'convert', 'backends', 'worker')
+LAUNCHER = os.path.join(WORKER, 'convert-worker')
 SAMPLES = os.path.join(SOURCE, 'resources', 'samples')
 ANSWER_WAIT = 600  # seconds; only to end a hung worker, never a speed check
 SPINE_FILES = 6  # HTML files in the spine book: calibre renders each on its own
@@ -195,6 +195,16 @@ class WorkerCase(unittest.TestCase):
                        env=self.env, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         return self.path('spine.lit')
 
+    def shim_worker(self, name, change):
+        """The worker started through a script that first makes change (with
+        the worker's modules importable), as a calibre or a host unlike
+        ours would make it."""
+        shim = self.path(name)
+        with open(shim, 'w') as f:
+            f.write(f'import sys\nsys.path.insert(0, {WORKER!r})\nimport quorvane_worker\n{change}'
+                    'sys.exit(quorvane_worker.main())\n')
+        return Worker(self.env, ('calibre-debug', '-e', shim))
+
     def plain(self, job):
         out = self.path(f'plain-{job["id"]}.pdf')
         run = subprocess.run(['ebook-convert', job['input'], out] + job['options'], env=self.env,
@@ -226,7 +236,7 @@ class QualityGate(WorkerCase):
         self.assertEqual(len(books), 3)
         books.append((self.chaptered_book(), ['--paper-size', 'a4']))
         worker = Worker(self.env)
-        self.assertEqual(worker.ready, {'ready': True, 'fast': True})
+        self.assertEqual(worker.ready, {'ready': True})
         results, renderers = [], []
         for job_id, (source, options) in enumerate(books, 1):
             job = self.job(job_id, source, options)
@@ -243,6 +253,8 @@ class QualityGate(WorkerCase):
         status, rest, said = worker.close()
         self.assertEqual((status, rest), (0, b''))
         self.assertNotIn('renderers are started for each book', said)
+        self.assertNotIn("calibre's fixed render wait is kept", said)
+        self.assertNotIn('no progress is reported', said)
         for job in results:
             facts = self.assert_same_pdf(job['output'], self.plain(job), os.path.basename(job['input']))
             self.assertNotEqual(facts['title'], '')
@@ -302,15 +314,9 @@ class RenderProgress(WorkerCase):
 
     def test_a_report_failing_inside_the_render_loop_neither_hangs_nor_fails_the_book(self):
         # The host's pipe breaking under a per-file report, inside calibre's Qt slot.
-        shim = self.path('broken_host.py')
-        with open(shim, 'w') as f:
-            f.write('import sys\nsys.path.insert(0, %r)\n'
-                    'import quorvane_worker\n'
-                    'def offer(self, obj):\n'
-                    '    raise BrokenPipeError("the host went away")\n'
-                    'quorvane_worker.Channel.offer = offer\n'
-                    'sys.exit(quorvane_worker.main())\n' % PAYLOAD)
-        worker = Worker(self.env, ('calibre-debug', '-e', shim))
+        worker = self.shim_worker('broken_host.py', 'def offer(self, obj):\n'
+                                                    '    raise BrokenPipeError("the host went away")\n'
+                                                    'quorvane_worker.Channel.offer = offer\n')
         job = self.job(1, self.spine_book())
         progress, end = worker.convert(job)
         self.assertEqual(end, {'id': 1, 'done': True})
@@ -415,19 +421,13 @@ class Protocol(WorkerCase):
     def test_another_calibre_keeps_its_wait_and_still_converts(self):
         # A stand-in for a calibre whose renderer differs: the manager's work
         # assignment moved into another method, working as before.
-        shim = self.path('other_calibre.py')
-        with open(shim, 'w') as f:
-            f.write('import sys\nsys.path.insert(0, %r)\n'
-                    'from calibre.ebooks.pdf import html_writer as hw\n'
-                    'import quorvane_worker\n'
-                    'base = hw.RenderManager\n'
-                    'class RenderManager(base):\n'
-                    '    def assign_work(self):\n'
-                    '        return base.assign_work(self)\n'
-                    'hw.RenderManager = RenderManager\n'
-                    'sys.exit(quorvane_worker.main())\n' % PAYLOAD)
-        worker = Worker(self.env, ('calibre-debug', '-e', shim))
-        self.assertEqual(worker.ready, {'ready': True, 'fast': False})
+        worker = self.shim_worker('other_calibre.py', 'from calibre.ebooks.pdf import html_writer as hw\n'
+                                                      'base = hw.RenderManager\n'
+                                                      'class RenderManager(base):\n'
+                                                      '    def assign_work(self):\n'
+                                                      '        return base.assign_work(self)\n'
+                                                      'hw.RenderManager = RenderManager\n')
+        self.assertEqual(worker.ready, {'ready': True})
         first, second = (self.job(n, os.path.join(SAMPLES, 'The Lamp Keeper.lit')) for n in (1, 2))
         for job in (first, second):
             self.assertEqual(worker.convert(job)[1], {'id': job['id'], 'done': True})

@@ -164,6 +164,6 @@ def next_job():
 
 
 raw(b'calibre is warming up\n')
-say({'ready': True, 'fast': True})
+say({'ready': True})
 while (job := next_job()) is not None:
     convert(job)
