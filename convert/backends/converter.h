@@ -81,9 +81,9 @@ public:
 
 signals:
     void began(quint64 id);  // only from a converter that queues ahead
-    void progress(quint64 id, double fraction);  // 0..1, as the converter reports it
-    // Still working though it said nothing: its converter's process tree used
-    // processor time (both backends, liveness.h).
+    void progress(quint64 id, double fraction);  // 0..1, as the converter reports it; further each time
+    // Still working, though no further: its converter said so, or its process
+    // tree used processor time (both backends, liveness.h).
     void alive(quint64 id);
     void ended(quint64 id, qv::ConversionEnd end);
 };

@@ -86,7 +86,11 @@ void ProcessConverter::readOutput(Book& book) {
     if (book.log.isOpen()) book.log.write(bytes);
     book.tail.append(bytes);
     if (book.tail.size() > kTailBytes) book.tail.remove(0, book.tail.size() - kTailBytes);
-    if (const auto percent = book.lines.feed(bytes)) emit progress(book.job.id, *percent / 100.0);
+    const auto percent = book.lines.feed(bytes);
+    if (!percent) return;
+    if (*percent <= book.percent) return emit alive(book.job.id);  // it says how far it is, though no further
+    book.percent = *percent;
+    emit progress(book.job.id, *percent / 100.0);
 }
 
 void ProcessConverter::finish(quint64 id, ConversionEnd end) {

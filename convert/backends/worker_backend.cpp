@@ -272,6 +272,7 @@ void WorkerConverter::handleMessage(Worker* w, const WorkerMessage& m) {
     // Only the book this worker converts; stray and stale ids are ignored.
     if (!w->answersForBook() || w->job->id != m.id) return;
     if (m.kind == Kind::Progress) emit progress(m.id, m.fraction);
+    if (m.kind == Kind::Alive) emit alive(m.id);
     if (m.kind == Kind::Done) finishBook(w, 0, {});
     if (m.kind == Kind::Failed) finishBook(w, 1, m.reason);
 }

@@ -410,9 +410,10 @@ void ConversionEngine::onProgress(quint64 id, double fraction) {
     if (!job || job->state != Job::State::Running) return;
     fraction = std::clamp(fraction, 0.0, 1.0);
     if (int(fraction * 100) > int(job->fraction * 100)) m_ticksSinceMove = 0;
+    // A share that came no further is no news; a converter still working says alive().
+    if (!job->reported || fraction > job->fraction) job->sinceProgress.start();
     job->fraction = std::max(job->fraction, fraction);
     job->reported = true;
-    job->sinceProgress.start();  // any word of progress, even the same share, is life
     reportProgress();
 }
 

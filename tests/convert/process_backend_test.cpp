@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <csignal>
 #include <map>
 
@@ -96,6 +97,28 @@ TEST(ProcessConverter, ProgressLinesBecomeFractions) {
     EXPECT_EQ(seen.back(), 1.0);
     EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
     for (const double f : seen) EXPECT_TRUE(f == 0.10 || f == 0.25 || f == 0.90 || f == 1.0) << f;  // never "50%x"
+}
+
+// A progress line that comes no further is word of life, not progress.
+TEST(ProcessConverter, AProgressLineThatComesNoFurtherIsAlive) {
+    // Each line once the one before was heard: the converter waits for a word on a pipe.
+    Books books("for line in '30% Rendering' '30% Rendering' '20% Writing' '40% Writing'; do\n"
+                "  read go < \"$2.go\"; echo \"$line\"\ndone\n");
+    const QString go = books.path("out.pdf.go");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(go).constData(), 0600), 0);
+    books.converter().setStallLimit(3600);  // its processor time looked at every ten seconds only
+    books.converter().start({1, books.path("in.lit"), books.path("out.pdf"), books.path("log-1")});
+    const auto heard = [&] { return books.progress[1].size() + size_t(books.alive[1]); };
+    for (size_t line = 1; line <= 4; ++line) {
+        QFile pipe(go);
+        ASSERT_TRUE(pipe.open(QIODevice::WriteOnly));
+        pipe.write("go\n");
+        pipe.close();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return heard() == line; }, 30000)) << line;
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return books.ends.count(1) > 0; }, 30000));
+    EXPECT_EQ(books.progress[1], (std::vector<double>{0.30, 0.40}));
+    EXPECT_EQ(books.alive[1], 2);
 }
 
 // calibre says nothing while it renders: a converter whose processes work is

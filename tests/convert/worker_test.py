@@ -99,13 +99,21 @@ class Worker:
     def convert(self, job):
         """Sends a job; returns its progress fractions and its end line."""
         self.send(json.dumps(job))
+        return self.end_of(job['id'])
+
+    def end_of(self, job_id):
+        """The progress fractions of the book under way, up to its end line;
+        its alive lines are counted in self.alive."""
         progress = []
+        self.alive = 0
         while True:
             answer = self.read()
-            if answer.get('id') != job['id']:
+            if answer.get('id') != job_id:
                 raise AssertionError(f'answer for another job: {answer}')
             if 'progress' in answer:
                 progress.append(answer['progress'])
+            elif answer == {'id': job_id, 'alive': True}:
+                self.alive += 1
             else:
                 return progress, answer
 
@@ -273,9 +281,7 @@ class QualityGate(WorkerCase):
             worker.send(json.dumps(job))
         workers[0].send(json.dumps({'id': jobs[0]['id'], 'renderers': 2}))
         for worker, job in zip(workers, jobs):
-            while 'progress' in (answer := worker.read()):
-                pass
-            self.assertEqual(answer, {'id': job['id'], 'done': True}, job['input'])
+            self.assertEqual(worker.end_of(job['id'])[1], {'id': job['id'], 'done': True}, job['input'])
         for worker in workers:
             status, rest, said = worker.close()
             self.assertEqual((status, rest), (0, b''))
@@ -312,6 +318,17 @@ class RenderProgress(WorkerCase):
         self.assertGreater(len(sent), len(stages), progress)
         self.assert_same_pdf(job['output'], self.plain(job), 'spine')
 
+    def test_a_calibre_that_reports_no_render_stage_says_each_file_keeps_the_book_alive(self):
+        # A stand-in for a calibre whose convert reports other fractions around
+        # rendering: each file rendered comes no further, and says so.
+        worker = self.shim_worker('no_stage.py', 'import render_beats\n'
+                                                 'render_beats.RENDER_STAGE = (0.123, 0.456)\n')
+        progress, end = worker.convert(self.job(1, self.spine_book()))
+        self.assertEqual(end, {'id': 1, 'done': True})
+        self.assertGreaterEqual(worker.alive, SPINE_FILES)
+        self.assert_progress(progress, 'spine without stages')
+        self.assertEqual(worker.close()[:2], (0, b''))
+
     def test_a_report_failing_inside_the_render_loop_neither_hangs_nor_fails_the_book(self):
         # The host's pipe breaking under a per-file report, inside calibre's Qt slot.
         worker = self.shim_worker('broken_host.py', 'def offer(self, obj):\n'
@@ -338,13 +355,11 @@ class Signals(WorkerCase):
         self.assertEqual(worker.convert(self.job(1, book))[1], {'id': 1, 'done': True})
         worker.send(json.dumps(self.job(2, book)))
         # calibre's PDF stage reports 0.703 once its markup is done; the files' beats follow.
-        while (answer := worker.read()).get('progress', 1) <= 0.703:
+        while 'alive' in (answer := worker.read()) or answer.get('progress', 1) <= 0.703:
             pass
         self.assertLess(answer.get('progress', 1), 0.85, 'the render loop is nearly over')
         os.kill(worker.proc.pid, signal.SIGTERM)
-        while 'progress' in (answer := worker.read()):
-            pass
-        self.assertEqual(answer, {'id': 2, 'failed': 'Kill signal received'})
+        self.assertEqual(worker.end_of(2)[1], {'id': 2, 'failed': 'Kill signal received'})
         self.assertEqual(worker.close()[:2], (0, b''))
 
 

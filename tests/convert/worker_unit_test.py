@@ -90,6 +90,7 @@ class Protocol(unittest.TestCase):
         builders = {
             'ready': lambda: qw.ready(),
             'progress': lambda job_id, frac: qw.progress(int(job_id), float(frac)),
+            'alive': lambda job_id: qw.alive(int(job_id)),
             'done': lambda job_id: qw.ended(int(job_id), None),
             'failed': lambda job_id, *reason: qw.ended(int(job_id), ' '.join(reason)),
         }
@@ -153,11 +154,12 @@ class Progress(unittest.TestCase):
 
     def test_beats(self):
         table = [
-            # every beat is sent, also below the visible step and at the same share
-            ([(0.703, None), (0.7426, 'beat'), (0.745, 'beat'), (0.745, 'beat')], [0.703, 0.7426, 0.745, 0.745]),
-            ([(0.8, None), (0.5, 'beat'), (0.805, None)], [0.8, 0.8]),      # never back
-            ([(2, 'beat'), ('x', 'beat'), (0.3, 'beat')], [1.0, 1.0]),       # clamped; junk ignored
+            # every beat is sent, also below the visible step; one at the same share says alive
+            ([(0.703, None), (0.7426, 'beat'), (0.745, 'beat'), (0.745, 'beat')], [0.703, 0.7426, 0.745, 'alive']),
+            ([(0.8, None), (0.5, 'beat'), (0.805, None)], [0.8, 'alive']),  # never back
+            ([(2, 'beat'), ('x', 'beat'), (0.3, 'beat')], [1.0, 'alive']),   # clamped; junk ignored
             ([(0.5, 'full'), (0.505, None)], [0.505]),                      # a dropped beat counts for nothing
+            ([(0.2, None), (0.2, 'full'), (0.3, 'beat')], [0.2, 0.3]),      # so does a dropped alive
         ]
         for steps, expected in table:
             with self.subTest(steps=steps):
@@ -171,7 +173,8 @@ class Progress(unittest.TestCase):
                 for frac, kind in steps:
                     room.append(kind != 'full')
                     (progress.beat if kind else progress)(frac)
-                self.assertEqual(sent, [{'id': 9, 'progress': f} for f in expected])
+                self.assertEqual(sent, [{'id': 9, 'alive': True} if f == 'alive' else {'id': 9, 'progress': f}
+                                        for f in expected])
 
 
 class RenderBeats(unittest.TestCase):

@@ -34,6 +34,11 @@ def progress(job_id, frac):
     return {'id': job_id, 'progress': round(frac, 4)}
 
 
+def alive(job_id):
+    """Still working on the book, though it has not come further."""
+    return {'id': job_id, 'alive': True}
+
+
 def ended(job_id, reason):
     """The book's end: None when it converted, else why not."""
     return {'id': job_id, 'done': True} if reason is None else {'id': job_id, 'failed': reason}
@@ -156,8 +161,8 @@ class Inbox:
 class Progress:
     """Turns calibre's progress fractions into protocol lines: clamped to
     [0, 1], never going back, and only on a visible step. A beat (a file
-    rendered) is always sent, when the host has room for it: the host
-    counts any line as life, even at the same fraction."""
+    rendered) is sent whatever its step, when the host has room for it, and
+    one that brings the book no further says it is alive instead."""
 
     STEP = 0.01
 
@@ -179,9 +184,9 @@ class Progress:
         frac = clamped(frac)
         if frac is None:
             return
-        if self.sent is not None:
-            frac = max(frac, self.sent)
-        if self.offer(progress(self.job_id, frac)) is not False:
+        if self.sent is not None and frac <= self.sent:
+            self.offer(alive(self.job_id))
+        elif self.offer(progress(self.job_id, frac)) is not False:
             self.sent = frac
 
 

@@ -91,7 +91,7 @@ def beats_problem(hw):
 
 def render_stage(hw):
     """The fractions around rendering, when calibre's convert still reports
-    them; else none, and each file repeats the last fraction sent."""
+    them; else none, and each file's beat says only that the book is alive."""
     consts = getattr(getattr(hw.convert, '__code__', None), 'co_consts', ())
     return RENDER_STAGE if all(f in consts for f in RENDER_STAGE) else (0.0, 0.0)
 
