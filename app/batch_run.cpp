@@ -62,9 +62,9 @@ RunPlan BatchRun::plan(const OutputPlace& place) const {
     RunPlan p;
     p.place = place;
     p.options = m_c.converterOptions ? m_c.converterOptions() : ConverterOptions(m_c.settings);
-    p.simultaneous = SimultaneousSetting(m_c.settings);
-    p.stallLimitSeconds = StallLimitSetting(m_c.settings);
-    p.keepConvertedLogs = KeepLogsSetting(m_c.settings);
+    p.simultaneous = ReadSetting(m_c.settings, keys::Simultaneous);
+    p.stallLimitSeconds = ReadSetting(m_c.settings, keys::StallLimit);
+    p.keepConvertedLogs = ReadSetting(m_c.settings, keys::KeepLogs);
     p.programFolder = m_c.programFolder;
     const int n = m_c.rows.rowCount();  // read once: rows added meanwhile wait for the next run
     for (int i = 1; i <= n; ++i) p.rows.push_back({m_c.rows.rowId(i), m_c.rows.rowText(i)});

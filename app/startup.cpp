@@ -95,8 +95,8 @@ void Form1::Form_Load() {
     });
     g.run(134, [&] { ListView1->setColumnWidth(0, qRound(7300 / 15.0)); });
     g.run(136, [&] { Text1->setText(m_s.settings.read(keys::Text1, DesktopFolderPath())); });
-    g.run(138, [&] { setOptionState(Option1, ToBoolean(ReadSetting(m_s.settings, keys::Option1))); });
-    g.run(140, [&] { setOptionState(Option2, ToBoolean(ReadSetting(m_s.settings, keys::Option2))); });
+    g.run(138, [&] { setOptionState(Option1, ReadSetting(m_s.settings, keys::Option1)); });
+    g.run(140, [&] { setOptionState(Option2, ReadSetting(m_s.settings, keys::Option2)); });
     if (g.when(142, [&] { return Option1->isChecked(); })) {
         g.run(144, [&] { Frame3->setEnabled(true); });
         return;

@@ -8,7 +8,7 @@ from the Start key to the closing message; the first PDF's time is given too.
 Usage: bench/real_window.py BUILD_DIR BOOKS_DIR OUTPUT_DIR
 The environment (HOME, XDG folders) is the caller's: the output choice is
 written into that settings file first. Prints one line:
-  N files in S s through the window on X (first PDF after F s): MESSAGE
+  N files in S s through the window on X (first PDF after F s): MESSAGE; processor time ...
 and exits 0 when every book has its PDF.
 """
 
@@ -55,6 +55,13 @@ def write_choice(out):
         f.write(f'[Quorvane]\nOption1=true\nOption2=false\nText1={out}/\n')
 
 
+def cpu_seconds(pid):
+    """Processor time the process itself used (user + system), in seconds."""
+    with open(f'/proc/{pid}/stat') as f:
+        fields = f.read().rsplit(')', 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / os.sysconf('SC_CLK_TCK')
+
+
 def key(display, window, *keys):
     xdo(display, 'windowfocus', '--sync', window, check=False)
     xdo(display, 'key', '--clearmodifiers', *keys)
@@ -90,6 +97,7 @@ def main(argv):
         time.sleep(0.5)  # the start-up sequence's last steps
         add_folder(display, main_window, books)
         time.sleep(1)
+        cpu0 = cpu_seconds(app.pid), cpu_seconds(xvfb.pid)
         key(display, main_window, 'ctrl+Return')
         started = time.monotonic()
         first = None
@@ -103,11 +111,13 @@ def main(argv):
             if app.poll() is not None:
                 raise SystemExit('real_window: the program ended during the run')
         seconds = time.monotonic() - started
+        cpu = cpu_seconds(app.pid) - cpu0[0], cpu_seconds(xvfb.pid) - cpu0[1]
         message = [w for w in windows(display) if w != main_window]
         missing = [n for n in names if not os.path.exists(os.path.join(out, n))]
         print(f'{len(names)} files in {seconds:.2f} s through the window on X (first PDF after '
               f'{first if first is not None else seconds:.1f} s): '
-              f'{"all converted" if not missing else f"{len(missing)} without a PDF"}', flush=True)
+              f'{"all converted" if not missing else f"{len(missing)} without a PDF"}; '
+              f'processor time of the window {cpu[0]:.2f} s, of the X server {cpu[1]:.2f} s', flush=True)
         key(display, message[0], 'Return')
         key(display, main_window, 'ctrl+q')
         app.wait(timeout=30)

@@ -1,17 +1,13 @@
 #include "cli/command_line.h"
 
+#include "cli/command_options.h"
 #include "cli/run_report.h"
-#include "common/settings.h"
 #include "convert/run/converter_options.h"
 
 #include <QCoreApplication>
-#include <algorithm>
 
 namespace qv {
 namespace {
-
-const QStringList kCommandFlags = {QStringLiteral("--convert"), QStringLiteral("-h"),       QStringLiteral("--help"),
-                                   QStringLiteral("--help-all"), QStringLiteral("-v"), QStringLiteral("--version")};
 
 // "Unknown option 'x'." reads as the rest of our own lines: "unknown option 'x'".
 QString AsClause(QString text) {
@@ -21,13 +17,19 @@ QString AsClause(QString text) {
     return OneLine(text);
 }
 
-bool StoredTrue(const QString& stored) {
-    if (stored.isNull()) return false;
-    try {
-        return ToBoolean(stored);
-    } catch (...) {
-        return false;  // not a value the window wrote: no choice
+bool StoredTrue(const Setting<bool>& setting, const QString& stored) {
+    return !stored.isNull() && SettingValue(setting, stored);
+}
+
+// A saved choice the window never wrote (a hand-edited file) is named, not
+// taken for no choice: the window reports it too.
+QString UnreadableChoice(const StoredChoice& s) {
+    for (const auto& [setting, text] : {std::pair{&keys::Option1, s.option1}, std::pair{&keys::Option2, s.option2}}) {
+        if (!text.isNull() && !setting->parse(text))
+            return QCoreApplication::translate("qv::Headless", "the saved output choice cannot be read: %1 is '%2' (give --output DIR or --beside)")
+                .arg(setting->key, OneLine(text));
     }
+    return {};
 }
 
 // The checks that need nothing but the values, in the order a user would fix them.
@@ -72,6 +74,8 @@ std::optional<OutputPlace> ChoosePlace(const CommandValues& v, const CommandFact
         error = error.arg(OneLine(*v.output));
         return std::nullopt;
     }
+    error = UnreadableChoice(f.stored);
+    if (!error.isEmpty()) return std::nullopt;
     const std::optional<OutputPlace> stored = StoredPlace(f.stored);
     if (!stored) {
         error = QCoreApplication::translate("qv::Headless", "no output folder: give --output DIR or --beside (the window saved no choice)");
@@ -88,23 +92,18 @@ std::optional<OutputPlace> ChoosePlace(const CommandValues& v, const CommandFact
 }  // namespace
 
 bool WantsCommand(const QStringList& arguments) {
-    // The command's own options too: "quorvane -o DIR BOOK" is a command that
+    // Any option of the command's: "quorvane -o DIR BOOK" is a command that
     // lacks --convert, not a window to open.
-    static const QStringList options = {QStringLiteral("-o"), QStringLiteral("--output"), QStringLiteral("--beside"),
-                                        QStringLiteral("-e"), QStringLiteral("--extension"), QStringLiteral("-j"),
-                                        QStringLiteral("--jobs"), QStringLiteral("--paper-size"), QStringLiteral("--json"),
-                                        QStringLiteral("--stall-limit"), QStringLiteral("--skip-converted")};
     for (const QString& a : arguments) {
         if (a == QLatin1String("--")) return false;
-        const QString name = a.section(QLatin1Char('='), 0, 0);
-        if (kCommandFlags.contains(a) || name == QLatin1String("--convert") || options.contains(name)) return true;
+        if (OptionNamedBy(a.toUtf8()).option) return true;
     }
     return false;
 }
 
 std::optional<OutputPlace> StoredPlace(const StoredChoice& stored) {
-    if (StoredTrue(stored.option2)) return OutputPlace{true, {}};
-    if (StoredTrue(stored.option1) && !stored.text1.isEmpty()) return OutputPlace{false, stored.text1};
+    if (StoredTrue(keys::Option2, stored.option2)) return OutputPlace{true, {}};
+    if (StoredTrue(keys::Option1, stored.option1) && !stored.text1.isEmpty()) return OutputPlace{false, stored.text1};
     return std::nullopt;
 }
 
@@ -142,20 +141,14 @@ std::vector<QByteArray> RawPositionals(const QStringList& positionals, const std
 }
 
 std::optional<QByteArray> RawOutputValue(const std::vector<QByteArray>& arguments) {
-    // Options whose value comes as the next argument, and may itself look like "-o".
-    static const std::vector<QByteArray> takesNext = {"-e", "--extension", "-j", "--jobs", "--paper-size", "--stall-limit"};
+    const CommandOption* output = &OptionNamed("output");
     std::optional<QByteArray> value;
     for (size_t i = 0; i < arguments.size() && arguments[i] != "--"; ++i) {
-        const QByteArray& a = arguments[i];
-        if (a == "-o" || a == "--output") {
-            if (i + 1 < arguments.size()) value = arguments[++i];
-        } else if (a.startsWith("--output=")) {
-            value = a.mid(9);
-        } else if (a.startsWith("-o")) {
-            value = a.mid(2);
-        } else if (std::find(takesNext.begin(), takesNext.end(), a) != takesNext.end()) {
-            ++i;
-        }
+        NamedOption named = OptionNamedBy(arguments[i]);
+        if (!named.option || named.option->value == OptionValue::None) continue;
+        // Not given with the option: the next argument, whatever it looks like ("-o").
+        if (!named.attached && i + 1 < arguments.size()) named.attached = arguments[++i];
+        if (named.option == output && named.attached) value = named.attached;
     }
     return value;
 }

@@ -2,6 +2,7 @@
 // The headless command's arguments, free of I/O: whether the program starts
 // the command or the window, and what the parsed values decide once a few
 // facts (which folders exist, what the window saved) are known.
+#include "common/settings.h"
 #include "convert/run/run_rules.h"
 
 #include <QByteArray>
@@ -13,7 +14,7 @@
 
 namespace qv {
 
-// The command rather than the window: one of its own flags comes before any "--".
+// The command rather than the window: one of its own options comes before any "--".
 bool WantsCommand(const QStringList& arguments);
 
 // What the parser found, nothing checked yet. Paths are absolute already.
@@ -24,7 +25,7 @@ struct CommandValues {
     std::optional<QString> output;
     bool outputNotUtf8 = false;  // output then shows its bad bytes as "\xE9"
     bool beside = false;
-    QString extension = QStringLiteral("lit");
+    QString extension = keys::Extension.whenAbsent;
     std::optional<QString> jobs;
     std::optional<QString> paperSize;
     std::optional<QString> stallLimit;
@@ -34,13 +35,14 @@ struct CommandValues {
 
 enum class FolderState { Missing, Folder, NotAFolder };
 
-// The window's settings as stored; an absent key is a null string.
+// The window's settings: the output choice as stored (an absent key is a
+// null string), the others as the window reads them.
 struct StoredChoice {
     QString option1, option2, text1;
-    int simultaneous = 0;  // as SimultaneousSetting reads it; 0 is automatic
+    int simultaneous = DefaultOf(keys::Simultaneous);  // 0 is automatic
     QString paperSize;
-    int stallLimit = kDefaultStallLimitSeconds;  // as StallLimitSetting reads it
-    bool keepLogs = false;  // as KeepLogsSetting reads it
+    int stallLimit = DefaultOf(keys::StallLimit);
+    bool keepLogs = DefaultOf(keys::KeepLogs);
 };
 
 struct CommandFacts {
@@ -68,7 +70,8 @@ CommandDecision DecideCommand(const CommandValues& values, const CommandFacts& f
 
 // Where the results go when no option says: beside the sources when Option2
 // is stored true, else the stored Text1 when Option1 is stored true; nothing
-// when the window never saved a choice.
+// when the window never saved a choice. Throws the setting's failure for a
+// value the window never writes, as the window's own read does.
 std::optional<OutputPlace> StoredPlace(const StoredChoice& stored);
 
 // The raw bytes of each positional argument: the parser hands them back

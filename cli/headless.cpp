@@ -1,6 +1,7 @@
 #include "cli/headless.h"
 
 #include "cli/command_line.h"
+#include "cli/command_options.h"
 #include "cli/console.h"
 #include "cli/run_report.h"
 #include "common/location_tags.h"
@@ -59,38 +60,9 @@ void DescribeOptions(QCommandLineParser& p) {
         "Converts LIT e-books to PDF with calibre's ebook-convert, without the window.\n"
         "Each PATH is a book, or a folder scanned with its subfolders for books of one\n"
         "extension, as \"Add All LIT File(s) In Folder\" does. \"--\" ends the options."));
-    p.addHelpOption();
-    p.addVersionOption();
-    p.addOptions({
-        {QStringLiteral("convert"), QCoreApplication::translate("qv::Headless", "Convert the books and folders named by PATH.")},
-        {{QStringLiteral("o"), QStringLiteral("output")}, QCoreApplication::translate("qv::Headless", "Write the PDFs into <DIR>, which must exist."),
-         QStringLiteral("DIR")},
-        {QStringLiteral("beside"), QCoreApplication::translate("qv::Headless", "Write each PDF beside its source.")},
-        {{QStringLiteral("e"), QStringLiteral("extension")},
-         QCoreApplication::translate("qv::Headless", "The extension folders are scanned for (default: lit)."), QStringLiteral("EXT"),
-         QStringLiteral("lit")},
-        {{QStringLiteral("j"), QStringLiteral("jobs")},
-         QCoreApplication::translate("qv::Headless", "Books at once (default: the saved Simultaneous setting, else automatic, as in the window)."),
-         QStringLiteral("N")},
-        {QStringLiteral("paper-size"),
-         QCoreApplication::translate("qv::Headless", "The PDFs' page size: a0-a6, b0-b6, legal or letter (default: the saved PaperSize setting, "
-                        "else the paper of the locale)."),
-         QStringLiteral("P")},
-        {QStringLiteral("stall-limit"),
-         QCoreApplication::translate("qv::Headless", "Stop a book whose converter reports no progress for <SECONDS> and fail it (0: never; "
-                        "default: the saved StallLimit setting, else 300)."),
-         QStringLiteral("SECONDS")},
-        {QStringLiteral("skip-converted"),
-         QCoreApplication::translate("qv::Headless", "Leave out books converted before with the same options, into the same folder, when neither "
-                        "the book nor its PDF has changed since.")},
-        {QStringLiteral("json"), QCoreApplication::translate("qv::Headless", "One JSON object per book on stdout, then a summary object.")},
-    });
+    AddCommandOptions(p);
     p.addPositionalArgument(QStringLiteral("PATH"), QCoreApplication::translate("qv::Headless", "A book, or a folder of books."),
                             QStringLiteral("PATH..."));
-}
-
-std::optional<QString> ValueOf(const QCommandLineParser& p, const QString& name) {
-    return p.isSet(name) ? std::optional<QString>(p.value(name)) : std::nullopt;
 }
 
 bool IsUtf8(const QByteArray& bytes) { return QString::fromUtf8(bytes).toUtf8() == bytes; }
@@ -131,25 +103,20 @@ ParsedCommand Parse(QCommandLineParser& parser, const std::vector<QByteArray>& r
         r.values.parseError = parser.errorText();
         return r;
     }
-    r.helpOrVersion = parser.isSet(QStringLiteral("help")) || parser.isSet(QStringLiteral("help-all")) ||
-                      parser.isSet(QStringLiteral("version"));
     CommandValues& v = r.values;
-    v.convert = parser.isSet(QStringLiteral("convert"));
+    for (const CommandOption& o : CommandOptions()) {
+        const QString name = QString::fromLatin1(o.longName);
+        if (!parser.isSet(name)) continue;
+        if (o.apply) o.apply(v, parser.value(name));
+        else r.helpOrVersion = true;  // Qt's own: it prints and exits
+    }
     const QStringList positional = parser.positionalArguments();
     v.paths = int(positional.size());
     const QByteArray start = WorkingFolder();
     const std::vector<QByteArray> arguments(raw.begin() + 1, raw.end());
     for (const QByteArray& path : RawPositionals(positional, arguments)) r.paths.push_back(Decodable(AbsoluteRawPath(path, start)));
-    v.output = ValueOf(parser, QStringLiteral("output"));
     // An empty DIR stays empty (a usage error), not the current folder.
     if (v.output && !v.output->isEmpty()) SetOutput(v, arguments, start);
-    v.beside = parser.isSet(QStringLiteral("beside"));
-    v.extension = parser.value(QStringLiteral("extension"));
-    v.jobs = ValueOf(parser, QStringLiteral("jobs"));
-    v.paperSize = ValueOf(parser, QStringLiteral("paper-size"));
-    v.stallLimit = ValueOf(parser, QStringLiteral("stall-limit"));
-    v.skipConverted = parser.isSet(QStringLiteral("skip-converted"));
-    v.json = parser.isSet(QStringLiteral("json"));
     return r;
 }
 
@@ -162,8 +129,9 @@ FolderState StateOf(const QString& path) {
 // Read only: the command never writes the window's settings.
 StoredChoice ReadStoredChoice() {
     QtSettingsStore s;
-    return {s.read(keys::Option1, QString()), s.read(keys::Option2, QString()), s.read(keys::Text1, QString()),
-            SimultaneousSetting(s), s.read(keys::PaperSize, QString()), StallLimitSetting(s), KeepLogsSetting(s)};
+    return {StoredText(s, keys::Option1), StoredText(s, keys::Option2), StoredText(s, keys::Text1),
+            ReadSetting(s, keys::Simultaneous), ReadSetting(s, keys::PaperSize), ReadSetting(s, keys::StallLimit),
+            ReadSetting(s, keys::KeepLogs)};
 }
 
 int UsageError(Console& console, const QString& problem) {

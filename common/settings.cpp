@@ -1,23 +1,25 @@
 #include "common/settings.h"
 
-#include "common/failure.h"
-
 #include <QSettings>
 
 namespace qv {
 
-QString ReadSetting(SettingsStore& settings, const Setting& setting) {
-    return settings.read(setting.key, setting.whenAbsent);
-}
+std::optional<QString> AnyText(const QString& text) { return text; }
 
-bool ToBoolean(const QString& text) {
+std::optional<bool> BooleanText(const QString& text) {
     const QString t = text.trimmed();
     if (t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0) return true;
     if (t.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0) return false;
     bool ok = false;
     const double n = t.toDouble(&ok);
     if (ok) return n != 0.0;
-    throw Failure(QStringLiteral("Type mismatch"), err::TypeMismatch);
+    return std::nullopt;
+}
+
+std::optional<int> CountText(const QString& text) {
+    bool ok = false;
+    const int n = text.trimmed().toInt(&ok);
+    return ok && n >= 0 ? std::optional<int>(n) : std::nullopt;
 }
 
 QtSettingsStore::QtSettingsStore()
@@ -42,29 +44,5 @@ void QtSettingsStore::write(const QString& key, const QString& value) {
 }
 
 QString QtSettingsStore::fileName() const { return m_settings->fileName(); }
-
-int SimultaneousSetting(SettingsStore& settings) {
-    bool ok = false;
-    const int n = ReadSetting(settings, keys::Simultaneous).trimmed().toInt(&ok);
-    return ok && n > 0 ? n : 0;
-}
-
-}  // namespace qv
-
-namespace qv {
-
-bool KeepLogsSetting(SettingsStore& settings) {
-    try {
-        return ToBoolean(ReadSetting(settings, keys::KeepLogs));
-    } catch (...) {
-        return false;  // a hand-edited value never stops a run
-    }
-}
-
-int StallLimitSetting(SettingsStore& settings) {
-    bool ok = false;
-    const int n = ReadSetting(settings, keys::StallLimit).trimmed().toInt(&ok);
-    return ok && n >= 0 ? n : keys::StallLimit.whenAbsent.toInt();
-}
 
 }  // namespace qv

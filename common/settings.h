@@ -2,38 +2,15 @@
 // The per-user settings store: text values under application "Vellmark",
 // section "Quorvane". Every write is synced at once, because closing the
 // window ends the program without any clean-up.
+#include "common/failure.h"
+
 #include <QString>
 #include <memory>
+#include <optional>
 
 class QSettings;
 
 namespace qv {
-
-// A stored setting: its key, and what a read gives when the key is absent.
-// It stands for its key wherever a key is asked for.
-struct Setting {
-    QString key;
-    QString whenAbsent;
-    operator const QString&() const { return key; }
-};
-
-// Every setting the program stores, with its default. The stored names are
-// the user's settings file: never rename one.
-namespace keys {
-inline const Setting Text1{QStringLiteral("Text1"), QString()};  // computed by its reader: the desktop folder
-inline const Setting Option1{QStringLiteral("Option1"), QStringLiteral("1")};
-inline const Setting Option2{QStringLiteral("Option2"), QStringLiteral("0")};
-inline const Setting LastFolderDot{QStringLiteral("LastFolderDot"), QString()};
-inline const Setting Extension{QStringLiteral("Extension"), QStringLiteral("lit")};
-inline const Setting LastFolder{QStringLiteral("LastFolder"), QString()};
-inline const Setting Snapshot{QStringLiteral("Snapshot"), QString()};  // empty: the samples are to be recorded
-// The sample command reads an absent list as the text of false, which names no file.
-inline const Setting SnapshotToLoad{QStringLiteral("Snapshot"), QStringLiteral("False")};
-inline const Setting Simultaneous{QStringLiteral("Simultaneous"), QStringLiteral("0")};  // conversions at once; 0 is automatic
-inline const Setting StallLimit{QStringLiteral("StallLimit"), QStringLiteral("300")};  // seconds a book may go without progress; 0: no limit
-inline const Setting KeepLogs{QStringLiteral("KeepLogs"), QStringLiteral("False")};  // converted books' logs stay too
-inline const Setting PaperSize{QStringLiteral("PaperSize"), QString()};  // calibre's page size name; empty: the locale's
-}  // namespace keys
 
 class SettingsStore {
 public:
@@ -42,17 +19,84 @@ public:
     virtual void write(const QString& key, const QString& value) = 0;  // throws Failure
 };
 
-// The setting's stored text, or its default when it is absent.
-QString ReadSetting(SettingsStore& settings, const Setting& setting);
-// "True"/"False" in any case, or a number (non-zero is true); anything else
-// is a type mismatch failure.
-bool ToBoolean(const QString& text);
-// "Simultaneous" as a number: 0 (automatic) when absent, not a number or below 0.
-int SimultaneousSetting(SettingsStore& settings);
-// "StallLimit" in seconds: 300 when absent, not a number or below 0; 0 is no limit.
-int StallLimitSetting(SettingsStore& settings);
-// "KeepLogs" as a boolean: false when absent or not a boolean.
-bool KeepLogsSetting(SettingsStore& settings);
+// A stored setting's name, and the text a read gives when it is absent.
+// It stands for its key wherever a key is asked for.
+struct SettingKey {
+    QString key;
+    QString whenAbsent;
+    operator const QString&() const { return key; }
+};
+
+// What a read makes of a text the program never writes (a hand-edited file).
+enum class OnBadValue {
+    Default,  // the default's value: such a value never stops a run
+    Fail,     // a "Type mismatch" failure, which its reader reports
+};
+
+// A setting with its type: how its stored text reads (nothing: not a value
+// of this setting) and what a bad text gives.
+template <typename T>
+struct Setting : SettingKey {
+    std::optional<T> (*parse)(const QString& text);
+    OnBadValue onBad = OnBadValue::Default;
+};
+
+std::optional<QString> AnyText(const QString& text);
+// "True"/"False" in any case, or a number (non-zero is true).
+std::optional<bool> BooleanText(const QString& text);
+// A whole number from 0 up, spaces around allowed.
+std::optional<int> CountText(const QString& text);
+
+// Every setting the program stores, each declared here once. The stored
+// names and values are the user's settings file: never rename one.
+namespace keys {
+// Absent: the window takes the desktop folder (computed when it starts).
+inline const Setting<QString> Text1{{QStringLiteral("Text1"), QString()}, AnyText};
+// The output choice; a value the window never writes is reported by both faces.
+inline const Setting<bool> Option1{{QStringLiteral("Option1"), QStringLiteral("1")}, BooleanText, OnBadValue::Fail};
+inline const Setting<bool> Option2{{QStringLiteral("Option2"), QStringLiteral("0")}, BooleanText, OnBadValue::Fail};
+inline const Setting<QString> LastFolderDot{{QStringLiteral("LastFolderDot"), QString()}, AnyText};
+inline const Setting<QString> Extension{{QStringLiteral("Extension"), QStringLiteral("lit")}, AnyText};
+inline const Setting<QString> LastFolder{{QStringLiteral("LastFolder"), QString()}, AnyText};
+// The recorded sample files, scrambled; empty: the samples are to be recorded.
+inline const Setting<QString> Snapshot{{QStringLiteral("Snapshot"), QString()}, AnyText};
+// Conversions at once; 0 is automatic.
+inline const Setting<int> Simultaneous{{QStringLiteral("Simultaneous"), QStringLiteral("0")}, CountText};
+// Seconds a book may go without progress; 0: no limit. Five minutes: the
+// worker reports every rendered file, and a converter of either backend that
+// says nothing while it renders is alive while its processes use the
+// processor, so a book still working is never stopped.
+inline const Setting<int> StallLimit{{QStringLiteral("StallLimit"), QStringLiteral("300")}, CountText};
+// Converted books' logs stay too.
+inline const Setting<bool> KeepLogs{{QStringLiteral("KeepLogs"), QStringLiteral("False")}, BooleanText};
+// calibre's page size name; empty, or a name calibre lacks: the locale's paper.
+inline const Setting<QString> PaperSize{{QStringLiteral("PaperSize"), QString()}, AnyText};
+}  // namespace keys
+
+// The value of a stored text by the setting's own rule.
+template <typename T>
+T SettingValue(const Setting<T>& setting, const QString& text) {
+    if (std::optional<T> value = setting.parse(text)) return *value;
+    if (setting.onBad == OnBadValue::Fail) throw Failure(QStringLiteral("Type mismatch"), err::TypeMismatch);
+    return *setting.parse(setting.whenAbsent);
+}
+
+template <typename T>
+T DefaultOf(const Setting<T>& setting) {
+    return SettingValue(setting, setting.whenAbsent);
+}
+
+// The stored text, or a null string when the key is absent.
+inline QString StoredText(SettingsStore& settings, const SettingKey& setting) {
+    return settings.read(setting.key, QString());
+}
+
+// The setting's value, its default's when it is absent.
+template <typename T>
+T ReadSetting(SettingsStore& settings, const Setting<T>& setting) {
+    return SettingValue(setting, settings.read(setting.key, setting.whenAbsent));
+}
+
 inline QString FromBoolean(bool b) { return b ? QStringLiteral("True") : QStringLiteral("False"); }
 
 class QtSettingsStore : public SettingsStore {

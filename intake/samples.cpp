@@ -69,7 +69,7 @@ bool ListContains(const JobRows& rows, const QString& text) {
 }
 
 void LoadSampleFiles(SampleContext& c) {
-    const QString list = UnscrambleText(ReadSetting(c.settings, keys::SnapshotToLoad), kScrambleKey);
+    const QString list = UnscrambleText(ReadSetting(c.settings, keys::Snapshot), kScrambleKey);
     const QStringList pieces = list.isEmpty() ? QStringList() : list.split(QLatin1Char('|'));
     for (const QString& piece : pieces) {
         if (PathExists(piece) && !ListContains(c.rows, piece)) c.rows.appendRow(piece);

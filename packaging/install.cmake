@@ -1,7 +1,8 @@
 # Install layout: one program folder, <prefix>/lib/quorvane, holding the
 # executable and "Samples" (the program looks for its optional files beside
 # itself), a <prefix>/bin/quorvane link into it, the desktop entry, the icon
-# in the hicolor theme, the MIME type of .lit files and the manual page.
+# in the hicolor theme, the MIME type of .lit files, the manual page and the
+# bash completion.
 include(GNUInstallDirs)
 
 set(QUORVANE_PROGRAM_DIR "lib/quorvane" CACHE STRING "Program folder, relative to the prefix")
@@ -44,6 +45,17 @@ if(QUORVANE_GZIP)
 else()
   install(FILES "${quorvane_manual}" DESTINATION "${CMAKE_INSTALL_MANDIR}/man1")
 endif()
+
+# The bash completion, written by the build from the command's option table;
+# bash-completion loads it the first time "quorvane" is completed.
+set(quorvane_completion "${CMAKE_BINARY_DIR}/completions/quorvane")
+add_custom_command(OUTPUT "${quorvane_completion}"
+  COMMAND ${CMAKE_COMMAND} -E make_directory "${CMAKE_BINARY_DIR}/completions"
+  COMMAND write_completion "${quorvane_completion}"
+  DEPENDS write_completion
+  COMMENT "Writing the bash completion" VERBATIM)
+add_custom_target(quorvane_completion ALL DEPENDS "${quorvane_completion}")
+install(FILES "${quorvane_completion}" DESTINATION "${CMAKE_INSTALL_DATADIR}/bash-completion/completions")
 
 # cpack -G DEB
 set(CPACK_PACKAGE_NAME quorvane)

@@ -229,22 +229,6 @@
         <translation>Jedes PDF neben seine Quelldatei schreiben.</translation>
     </message>
     <message>
-        <source>The extension folders are scanned for (default: lit).</source>
-        <translation>Die Dateiendung, nach der Ordner durchsucht werden (Vorgabe: lit).</translation>
-    </message>
-    <message>
-        <source>Books at once (default: the saved Simultaneous setting, else automatic, as in the window).</source>
-        <translation>Gleichzeitige Bücher (Vorgabe: die gespeicherte Einstellung Simultaneous, sonst automatisch wie im Fenster).</translation>
-    </message>
-    <message>
-        <source>The PDFs&apos; page size: a0-a6, b0-b6, legal or letter (default: the saved PaperSize setting, else the paper of the locale).</source>
-        <translation>Seitengröße der PDFs: a0–a6, b0–b6, legal oder letter (Vorgabe: die gespeicherte Einstellung PaperSize, sonst das Papier des Gebietsschemas).</translation>
-    </message>
-    <message>
-        <source>Stop a book whose converter reports no progress for &lt;SECONDS&gt; and fail it (0: never; default: the saved StallLimit setting, else 300).</source>
-        <translation>Ein Buch, dessen Konverter &lt;SECONDS&gt; lang keinen Fortschritt meldet, abbrechen und als fehlgeschlagen werten (0: nie; Vorgabe: die gespeicherte Einstellung StallLimit, sonst 300).</translation>
-    </message>
-    <message>
         <source>Leave out books converted before with the same options, into the same folder, when neither the book nor its PDF has changed since.</source>
         <translation>Bücher auslassen, die mit denselben Optionen in denselben Ordner konvertiert wurden, wenn sich weder Buch noch PDF seitdem geändert haben.</translation>
     </message>
@@ -282,6 +266,38 @@ einer Dateiendung durchsucht wird, wie es „Alle LIT-Dateien eines Ordners“ t
     <message>
         <source>; converting %1</source>
         <translation>; in Arbeit: %1</translation>
+    </message>
+    <message>
+        <source>the saved output choice cannot be read: %1 is &apos;%2&apos; (give --output DIR or --beside)</source>
+        <translation>die gespeicherte Ausgabewahl ist nicht lesbar: %1 ist „%2“ (geben Sie --output DIR oder --beside an)</translation>
+    </message>
+    <message>
+        <source>The extension folders are scanned for.</source>
+        <translation>Die Dateiendung, nach der Ordner durchsucht werden.</translation>
+    </message>
+    <message>
+        <source>Books at once (0: automatic, as in the window).</source>
+        <translation>Gleichzeitige Bücher (0: automatisch, wie im Fenster).</translation>
+    </message>
+    <message>
+        <source>The PDFs&apos; page size: a0-a6, b0-b6, legal or letter.</source>
+        <translation>Seitengröße der PDFs: a0–a6, b0–b6, legal oder letter.</translation>
+    </message>
+    <message>
+        <source>the paper of the locale</source>
+        <translation>das Papier des Gebietsschemas</translation>
+    </message>
+    <message>
+        <source>Stop a book whose converter reports no progress for &lt;SECONDS&gt; and fail it (0: never).</source>
+        <translation>Ein Buch, dessen Konverter &lt;SECONDS&gt; lang keinen Fortschritt meldet, abbrechen und als fehlgeschlagen werten (0: nie).</translation>
+    </message>
+    <message>
+        <source>Default: %1.</source>
+        <translation>Vorgabe: %1.</translation>
+    </message>
+    <message>
+        <source>Default: the saved %1 setting, else %2.</source>
+        <translation>Vorgabe: die gespeicherte Einstellung %1, sonst %2.</translation>
     </message>
 </context>
 <context>

@@ -229,22 +229,6 @@
         <translation>Escribir cada PDF junto a su archivo de origen.</translation>
     </message>
     <message>
-        <source>The extension folders are scanned for (default: lit).</source>
-        <translation>La extensión que se busca en las carpetas (predeterminada: lit).</translation>
-    </message>
-    <message>
-        <source>Books at once (default: the saved Simultaneous setting, else automatic, as in the window).</source>
-        <translation>Libros a la vez (predeterminado: el ajuste Simultaneous guardado; si no, automático, como en la ventana).</translation>
-    </message>
-    <message>
-        <source>The PDFs&apos; page size: a0-a6, b0-b6, legal or letter (default: the saved PaperSize setting, else the paper of the locale).</source>
-        <translation>Tamaño de página de los PDF: a0-a6, b0-b6, legal o letter (predeterminado: el ajuste PaperSize guardado; si no, el papel de la configuración regional).</translation>
-    </message>
-    <message>
-        <source>Stop a book whose converter reports no progress for &lt;SECONDS&gt; and fail it (0: never; default: the saved StallLimit setting, else 300).</source>
-        <translation>Detener un libro cuyo conversor no informa de ningún progreso durante &lt;SECONDS&gt; y darlo por fallido (0: nunca; predeterminado: el ajuste StallLimit guardado; si no, 300).</translation>
-    </message>
-    <message>
         <source>Leave out books converted before with the same options, into the same folder, when neither the book nor its PDF has changed since.</source>
         <translation>Omitir los libros ya convertidos con las mismas opciones en la misma carpeta si ni el libro ni su PDF han cambiado desde entonces.</translation>
     </message>
@@ -282,6 +266,38 @@ libros de una extensión, como hace «Añadir los LIT de una carpeta». «--» t
     <message>
         <source>; converting %1</source>
         <translation>; convirtiendo %1</translation>
+    </message>
+    <message>
+        <source>the saved output choice cannot be read: %1 is &apos;%2&apos; (give --output DIR or --beside)</source>
+        <translation>no se puede leer la opción de salida guardada: %1 vale «%2» (indique --output DIR o --beside)</translation>
+    </message>
+    <message>
+        <source>The extension folders are scanned for.</source>
+        <translation>La extensión que se busca en las carpetas.</translation>
+    </message>
+    <message>
+        <source>Books at once (0: automatic, as in the window).</source>
+        <translation>Libros a la vez (0: automático, como en la ventana).</translation>
+    </message>
+    <message>
+        <source>The PDFs&apos; page size: a0-a6, b0-b6, legal or letter.</source>
+        <translation>Tamaño de página de los PDF: a0-a6, b0-b6, legal o letter.</translation>
+    </message>
+    <message>
+        <source>the paper of the locale</source>
+        <translation>el papel de la configuración regional</translation>
+    </message>
+    <message>
+        <source>Stop a book whose converter reports no progress for &lt;SECONDS&gt; and fail it (0: never).</source>
+        <translation>Detener un libro cuyo conversor no informa de ningún progreso durante &lt;SECONDS&gt; y darlo por fallido (0: nunca).</translation>
+    </message>
+    <message>
+        <source>Default: %1.</source>
+        <translation>Predeterminado: %1.</translation>
+    </message>
+    <message>
+        <source>Default: the saved %1 setting, else %2.</source>
+        <translation>Predeterminado: el ajuste %1 guardado; si no, %2.</translation>
     </message>
 </context>
 <context>

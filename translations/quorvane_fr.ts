@@ -229,22 +229,6 @@
         <translation>Écrire chaque PDF à côté de son fichier source.</translation>
     </message>
     <message>
-        <source>The extension folders are scanned for (default: lit).</source>
-        <translation>L’extension recherchée dans les dossiers (par défaut : lit).</translation>
-    </message>
-    <message>
-        <source>Books at once (default: the saved Simultaneous setting, else automatic, as in the window).</source>
-        <translation>Livres simultanés (par défaut : le réglage Simultaneous enregistré, sinon automatique, comme dans la fenêtre).</translation>
-    </message>
-    <message>
-        <source>The PDFs&apos; page size: a0-a6, b0-b6, legal or letter (default: the saved PaperSize setting, else the paper of the locale).</source>
-        <translation>Format de page des PDF : a0-a6, b0-b6, legal ou letter (par défaut : le réglage PaperSize enregistré, sinon le papier de la langue du système).</translation>
-    </message>
-    <message>
-        <source>Stop a book whose converter reports no progress for &lt;SECONDS&gt; and fail it (0: never; default: the saved StallLimit setting, else 300).</source>
-        <translation>Arrêter et compter en échec un livre dont le convertisseur ne signale aucun progrès pendant &lt;SECONDS&gt; (0 : jamais ; par défaut : le réglage StallLimit enregistré, sinon 300).</translation>
-    </message>
-    <message>
         <source>Leave out books converted before with the same options, into the same folder, when neither the book nor its PDF has changed since.</source>
         <translation>Laisser de côté les livres déjà convertis avec les mêmes options, dans le même dossier, si ni le livre ni son PDF n’ont changé depuis.</translation>
     </message>
@@ -282,6 +266,38 @@ recherche de livres d’une extension, comme le fait « Ajouter les LIT d’un d
     <message>
         <source>; converting %1</source>
         <translation> ; conversion de %1</translation>
+    </message>
+    <message>
+        <source>the saved output choice cannot be read: %1 is &apos;%2&apos; (give --output DIR or --beside)</source>
+        <translation>le choix de sortie enregistré est illisible : %1 vaut « %2 » (indiquez --output DIR ou --beside)</translation>
+    </message>
+    <message>
+        <source>The extension folders are scanned for.</source>
+        <translation>L’extension recherchée dans les dossiers.</translation>
+    </message>
+    <message>
+        <source>Books at once (0: automatic, as in the window).</source>
+        <translation>Livres simultanés (0 : automatique, comme dans la fenêtre).</translation>
+    </message>
+    <message>
+        <source>The PDFs&apos; page size: a0-a6, b0-b6, legal or letter.</source>
+        <translation>Format de page des PDF : a0-a6, b0-b6, legal ou letter.</translation>
+    </message>
+    <message>
+        <source>the paper of the locale</source>
+        <translation>le papier de la langue du système</translation>
+    </message>
+    <message>
+        <source>Stop a book whose converter reports no progress for &lt;SECONDS&gt; and fail it (0: never).</source>
+        <translation>Arrêter et compter en échec un livre dont le convertisseur ne signale aucun progrès pendant &lt;SECONDS&gt; (0 : jamais).</translation>
+    </message>
+    <message>
+        <source>Default: %1.</source>
+        <translation>Par défaut : %1.</translation>
+    </message>
+    <message>
+        <source>Default: the saved %1 setting, else %2.</source>
+        <translation>Par défaut : le réglage %1 enregistré, sinon %2.</translation>
     </message>
 </context>
 <context>

@@ -229,22 +229,6 @@
         <translation>Gravar cada PDF ao lado do arquivo de origem.</translation>
     </message>
     <message>
-        <source>The extension folders are scanned for (default: lit).</source>
-        <translation>A extensão procurada nas pastas (padrão: lit).</translation>
-    </message>
-    <message>
-        <source>Books at once (default: the saved Simultaneous setting, else automatic, as in the window).</source>
-        <translation>Livros ao mesmo tempo (padrão: a configuração Simultaneous salva; senão, automático, como na janela).</translation>
-    </message>
-    <message>
-        <source>The PDFs&apos; page size: a0-a6, b0-b6, legal or letter (default: the saved PaperSize setting, else the paper of the locale).</source>
-        <translation>Tamanho de página dos PDFs: a0-a6, b0-b6, legal ou letter (padrão: a configuração PaperSize salva; senão, o papel da localidade).</translation>
-    </message>
-    <message>
-        <source>Stop a book whose converter reports no progress for &lt;SECONDS&gt; and fail it (0: never; default: the saved StallLimit setting, else 300).</source>
-        <translation>Interromper um livro cujo conversor não informa nenhum progresso por &lt;SECONDS&gt; e considerá-lo com falha (0: nunca; padrão: a configuração StallLimit salva; senão, 300).</translation>
-    </message>
-    <message>
         <source>Leave out books converted before with the same options, into the same folder, when neither the book nor its PDF has changed since.</source>
         <translation>Pular livros já convertidos com as mesmas opções, na mesma pasta, quando nem o livro nem o PDF mudaram desde então.</translation>
     </message>
@@ -282,6 +266,38 @@ livros de uma extensão, como faz “Adicionar os LIT de uma pasta”. “--” 
     <message>
         <source>; converting %1</source>
         <translation>; convertendo %1</translation>
+    </message>
+    <message>
+        <source>the saved output choice cannot be read: %1 is &apos;%2&apos; (give --output DIR or --beside)</source>
+        <translation>não é possível ler a escolha de saída salva: %1 vale “%2” (informe --output DIR ou --beside)</translation>
+    </message>
+    <message>
+        <source>The extension folders are scanned for.</source>
+        <translation>A extensão procurada nas pastas.</translation>
+    </message>
+    <message>
+        <source>Books at once (0: automatic, as in the window).</source>
+        <translation>Livros ao mesmo tempo (0: automático, como na janela).</translation>
+    </message>
+    <message>
+        <source>The PDFs&apos; page size: a0-a6, b0-b6, legal or letter.</source>
+        <translation>Tamanho de página dos PDFs: a0-a6, b0-b6, legal ou letter.</translation>
+    </message>
+    <message>
+        <source>the paper of the locale</source>
+        <translation>o papel da localidade</translation>
+    </message>
+    <message>
+        <source>Stop a book whose converter reports no progress for &lt;SECONDS&gt; and fail it (0: never).</source>
+        <translation>Interromper um livro cujo conversor não informa nenhum progresso por &lt;SECONDS&gt; e considerá-lo com falha (0: nunca).</translation>
+    </message>
+    <message>
+        <source>Default: %1.</source>
+        <translation>Padrão: %1.</translation>
+    </message>
+    <message>
+        <source>Default: the saved %1 setting, else %2.</source>
+        <translation>Padrão: a configuração %1 salva; senão, %2.</translation>
     </message>
 </context>
 <context>

@@ -46,11 +46,15 @@ QString CalibrePaperName(PaperMm paper) {
     return {};
 }
 
+QStringList CalibrePaperNames() {
+    QStringList names;
+    for (const NamedPaper& p : kCalibrePapers) names << QString::fromLatin1(p.name);
+    return names;
+}
+
 QString PaperSizeFromSetting(const QString& setting) {
     const QString wanted = setting.trimmed().toLower();
-    for (const NamedPaper& p : kCalibrePapers)
-        if (wanted == QLatin1String(p.name)) return wanted;
-    return {};
+    return CalibrePaperNames().contains(wanted) ? wanted : QString();
 }
 
 QString ChoosePaperSize(const QString& setting, std::optional<PaperMm> localePaper) {

@@ -22,6 +22,9 @@ inline const QString kDefaultPaperSize = QStringLiteral("a4");
 // orientation, a millimetre either way for rounding), or empty when calibre has none.
 QString CalibrePaperName(PaperMm paper);
 
+// calibre's size names, in its order: what --paper-size takes.
+QStringList CalibrePaperNames();
+
 // The name the setting asks for when it is one of calibre's (any case,
 // spaces around ignored), else empty: empty and unknown values defer to the locale.
 QString PaperSizeFromSetting(const QString& setting);

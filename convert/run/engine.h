@@ -9,6 +9,7 @@
 // the worker probe is a process heard from the event loop, and books are
 // driven by their converters' signals and one ticking timer.
 #include "common/guard.h"
+#include "common/settings.h"
 #include "convert/run/book_logs.h"
 #include "history/conversion_history.h"
 #include "convert/run/run_rules.h"
@@ -39,7 +40,7 @@ struct RunPlan {
     OutputPlace place;         // a relative folder is made absolute when the run starts
     QStringList options;       // passed to the converter after the two paths
     int simultaneous = 0;      // books at once; 0 is automatic
-    int stallLimitSeconds = kDefaultStallLimitSeconds;  // a book silent this long is stopped; 0: never
+    int stallLimitSeconds = DefaultOf(keys::StallLimit);  // a book silent this long is stopped; 0: never
     QString programFolder;     // the current folder while converting (empty: unchanged)
     bool keepConvertedLogs = false;  // converted books' logs stay too
     // Asked before a waiting row starts: false skips it (the window's row was removed).

@@ -120,10 +120,6 @@ double CreepFraction(int64_t ticksRunning, int rows);
 bool Stalled(int64_t msSinceProgress, int limitSeconds);
 // "no progress for N minutes; the conversion was stopped" (in seconds unless whole minutes).
 QString StallReason(int limitSeconds);
-// Five minutes: the worker reports every rendered file, and a converter of
-// either backend that says nothing while it renders is alive while its
-// processes use the processor, so a book still working is never stopped.
-inline constexpr int kDefaultStallLimitSeconds = 300;
 
 // The time a run has left, once kFinishedBeforeEstimate books have been
 // through the converter: the bytes still to convert at the bytes per second

@@ -334,7 +334,9 @@ TEST_F(BatchRunTest, ABurstOfNewsIsDrawnAtTheWindowsPace) {
         return seen;
     };
     const Seen everyChange = runWith(0), paced = runWith(kRedrawMs);
-    EXPECT_GT(everyChange.draws, 300u);  // every line and every 1 ms tick moved the bar
+    // Every line and every 1 ms tick moved the bar: far more often than the
+    // pace allows, however busy the machine made the burst.
+    EXPECT_GT(everyChange.draws, size_t(everyChange.ms / kRedrawMs + 4) * 3) << everyChange.ms << " ms";
     EXPECT_LE(paced.draws, size_t(paced.ms / kRedrawMs + 4)) << paced.ms << " ms";
     EXPECT_EQ(paced.marks, everyChange.marks);  // every mark, in order
     EXPECT_EQ(paced.messages, everyChange.messages);

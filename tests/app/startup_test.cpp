@@ -92,6 +92,19 @@ TEST(Startup, OptionsRestoredFromTheStore) {
     }
 }
 
+// A settings file the program wrote before its settings were declared in one table.
+TEST(Startup, AFileWrittenBeforeShowsTheSameChoice) {
+    FormHarness h;
+    UseSettingsFile(QStringLiteral(QV_SOURCE_DIR "/tests/data/saved_settings.conf"));
+    Form1& f = h.make();
+    EXPECT_FALSE(f.Option1->isChecked());
+    EXPECT_TRUE(f.Option2->isChecked());
+    EXPECT_FALSE(f.Frame3->isEnabled());
+    EXPECT_EQ(f.Text1->text(), QString::fromUtf8("/home/reader/Bücher als PDF/"));
+    EXPECT_TRUE(ReportsIn(h.dialogs).empty());
+    EXPECT_EQ(h.settings.writes.value(keys::Snapshot), 0);  // the samples were recorded before
+}
+
 TEST(Startup, SelectingOptionTwoAtStartWritesBothKeys) {
     FormHarness h;
     StoreSetting(keys::Option1, "False");

@@ -48,6 +48,11 @@ TEST(CommandLine, TheCommandFlagsChooseTheCommandBeforeAnyDoubleDash) {
         {{"--stall-limit", "5", "book.lit"}, true},
         {{"--jsonish"}, false},
         {{"--convert=yes", "b.lit"}, true},  // the parser then names the option's misuse
+        {{"-j4", "book.lit"}, true},  // a short option with its value, as the parser takes it
+        {{"-oout", "book.lit"}, true},
+        {{"--paper-size=a5", "book.lit"}, true},
+        {{"-x"}, false},
+        {{"-"}, false},
     };
     for (const auto& c : cases) EXPECT_EQ(WantsCommand(c.arguments), c.command) << c.arguments.join(' ').toStdString();
 }
@@ -90,8 +95,13 @@ TEST(CommandLine, UsageErrorsNameTheProblem) {
          "no output folder: give --output DIR or --beside (the window saved no choice)"},
         {"Option1 without Text1", Convert(), {.option1 = "True"},
          "no output folder: give --output DIR or --beside (the window saved no choice)"},
+        // A value the window never writes is named, as the window reports it, not taken for no choice.
         {"Option1 not a boolean", Convert(), {.option1 = "yes please", .text1 = "/saved/"},
-         "no output folder: give --output DIR or --beside (the window saved no choice)"},
+         "the saved output choice cannot be read: Option1 is 'yes please' (give --output DIR or --beside)"},
+        {"Option2 empty beside Option1", Convert(), {.option1 = "True", .option2 = "", .text1 = "/saved/"},
+         "the saved output choice cannot be read: Option2 is '' (give --output DIR or --beside)"},
+        {"Option1 bad though Option2 is set", Convert(), {.option1 = "on\n", .option2 = "True"},
+         "the saved output choice cannot be read: Option1 is 'on\\n' (give --output DIR or --beside)"},
         {"saved folder gone", Convert(), {.option1 = "True", .text1 = "/gone/"},
          "the saved output folder does not exist: /gone/ (give --output DIR or --beside)"},
     };
@@ -119,6 +129,8 @@ TEST(CommandLine, PlansTakeTheOptionsOverTheSavedChoice) {
         {"Option2 before Option1", Convert(), {.option1 = "True", .option2 = "True", .text1 = "/saved/"}, {true, {}}, 0, {}},
         {"--output over saved beside", With(Convert(), [](auto& v) { v.output = "/out"; }), {.option2 = "True"},
          {false, "/out"}, 0, {}},
+        {"--beside over a saved choice that cannot be read", With(Convert(), [](auto& v) { v.beside = true; }),
+         {.option1 = "garbage"}, {true, {}}, 0, {}},
         {"saved jobs and paper", With(Convert(), [](auto& v) { v.beside = true; }),
          {.simultaneous = 3, .paperSize = "b5"}, {true, {}}, 3, "b5"},
         {"given jobs and paper", With(Convert(), [](auto& v) { v.beside = true; v.jobs = " 2"; v.paperSize = "Legal"; }),

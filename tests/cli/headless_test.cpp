@@ -469,41 +469,51 @@ while [ "$i" -le "$last" ]; do SLURM_ARRAY_TASK_ID=$i "./$2"; echo "task $i $?" 
 
 }  // namespace
 
-// The recipes for many machines as the README writes them, on this machine:
-// the folder list sorted and kept, so that a resume reruns the failed folder
-// only, however the folders changed since; a Ctrl-C that leaves the command
-// the time to end its converters; NUL-separated lists that a folder name with
-// a newline cannot break.
-TEST_F(HeadlessCommand, TheReadmeRecipesForManyMachinesWorkAsWritten) {
-    if (QStandardPaths::findExecutable("parallel").isEmpty()) GTEST_SKIP() << "GNU parallel is not installed";
-    const QString readme = QString::fromUtf8(Contents(QStringLiteral(QV_SOURCE_DIR "/README.md")));
-    const QString library = temp.filePath("home/Books");
-    for (const char* b : {"a/a.lit", "b/b.lit", "c/c.lit", "c/fail.lit", "new\nline/n.lit"}) WriteFile(library + "/" + b, "x");
-    const QString work = temp.filePath("work");
-    QDir().mkpath(work);
-    for (const auto& [name, text] : {std::pair{"ssh", kStandInSsh}, std::pair{"sbatch", kStandInSbatch}}) {
-        WriteFile(tools.filePath(name), text);
-        QFile::setPermissions(tools.filePath(name), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+// The recipes for many machines as the README writes them, run on this
+// machine with stand-ins for ssh and sbatch, over a library of folders.
+class ReadmeRecipes : public HeadlessCommand {
+protected:
+    void SetUp() override {
+        HeadlessCommand::SetUp();
+        if (QStandardPaths::findExecutable("parallel").isEmpty()) GTEST_SKIP() << "GNU parallel is not installed";
+        readme = QString::fromUtf8(Contents(QStringLiteral(QV_SOURCE_DIR "/README.md")));
+        for (const char* b : {"a/a.lit", "b/b.lit", "c/c.lit", "c/fail.lit", "new\nline/n.lit"}) WriteFile(library + "/" + b, "x");
+        QDir().mkpath(work);
+        for (const auto& [name, text] : {std::pair{"ssh", kStandInSsh}, std::pair{"sbatch", kStandInSbatch}}) {
+            WriteFile(tools.filePath(name), text);
+            QFile::setPermissions(tools.filePath(name), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        }
+        env.insert("HOME", temp.filePath("home"));
+        env.insert("PATH", QFileInfo(QV_QUORVANE).absolutePath() + ":" + tools.path() + ":" + env.value("PATH"));
     }
-    env.insert("HOME", temp.filePath("home"));
-    env.insert("PATH", QFileInfo(QV_QUORVANE).absolutePath() + ":" + tools.path() + ":" + env.value("PATH"));
-    const auto shell = [&](const QString& script, QProcess& p) {
-        start(p, {"-c", QString(script).replace("/srv/books", library)}, work, "bash");
-    };
-    const auto runRecipe = [&](const QString& comment) {
+    void startRecipe(const QString& comment, QProcess& p) {
         const QString script = Recipe(readme, comment);
         EXPECT_FALSE(script.isEmpty()) << comment.toStdString();
+        start(p, {"-c", QString(script).replace("/srv/books", library)}, work, "bash");
+    }
+    Outcome runRecipe(const QString& comment) {
+        clearLogs();
         QProcess p;
-        shell(script, p);
+        startRecipe(comment, p);
         return finish(p);
-    };
-    const auto started = [&] {
+    }
+    QStringList started() {
         QStringList names = logLines("events").filter(QRegularExpression("^start ")).replaceInStrings("start ", "");
         names.sort();
         return names;
-    };
+    }
+    QString readme;
+    const QString library = temp.filePath("home/Books");
+    const QString work = temp.filePath("work");
+};
 
-    Outcome r = runRecipe("# one command per top-level folder, two at a time, two books at once each");
+constexpr char kPerFolder[] = "# one command per top-level folder, two at a time, two books at once each";
+
+// The folder list sorted and kept, so that a resume reruns the failed folder
+// only, however the folders changed since; NUL-separated lists that a folder
+// name with a newline cannot break; the Slurm script as written.
+TEST_F(ReadmeRecipes, AResumeListsAndASlurmArrayConvertWhatTheySay) {
+    Outcome r = runRecipe(kPerFolder);
     EXPECT_EQ(r.status, 1) << "one folder failed: " << r.err.toStdString();
     EXPECT_EQ(started(), QStringList({"a.lit", "b.lit", "c.lit", "fail.lit", "n.lit"}));
     // The failed folder mended, and folders come and go meanwhile.
@@ -511,40 +521,39 @@ TEST_F(HeadlessCommand, TheReadmeRecipesForManyMachinesWorkAsWritten) {
     WriteFile(library + "/0 first/z.lit", "x");
     QDir(library + "/b").removeRecursively();
     WriteFile(library + "/b/b.lit", "x");
-    clearLogs();
     r = runRecipe("# later: the parts that failed, again (the same list, so the same numbers)");
     EXPECT_EQ(r.status, 0) << r.err.toStdString();
     EXPECT_EQ(started(), QStringList({"c.lit"}));
 
-    clearLogs();
     r = runRecipe("# lists of 100 books across machines that see the files at the same path");
     EXPECT_EQ(r.status, 0) << r.err.toStdString();
     EXPECT_EQ(started(), QStringList({"a.lit", "b.lit", "c.lit", "n.lit", "z.lit"}));
 
-    // The Slurm array, its script as written, each task its own folder.
     const qsizetype at = readme.indexOf("#!/bin/bash\n#SBATCH");
     ASSERT_GE(at, 0);
     WriteFile(work + "/convert-folder.sh", readme.mid(at, readme.indexOf("```", at) - at).toUtf8());
     QFile::setPermissions(work + "/convert-folder.sh", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    clearLogs();
     r = runRecipe("# a Slurm array: each task takes one folder of the list");
     EXPECT_EQ(r.status, 0) << r.err.toStdString();
     EXPECT_EQ(started(), QStringList({"a.lit", "b.lit", "c.lit", "n.lit", "z.lit"}));
     EXPECT_EQ(QString::fromUtf8(Contents(work + "/tasks.log")), "task 1 0\ntask 2 0\ntask 3 0\ntask 4 0\ntask 5 0\n");
     EXPECT_TRUE(Contents(library + "/new\nline/n.pdf").startsWith("%PDF"));
+}
 
-    // Ctrl-C for parallel while a converter takes the whole grace to end.
+// Ctrl-C for parallel while a converter takes the whole grace to end: the
+// command has the time to end its converters and clear up.
+TEST_F(ReadmeRecipes, ACtrlCLeavesTheCommandTheTimeToEndItsConverters) {
     QDir(library).removeRecursively();
     WriteFile(library + "/stop/stubborn.lit", "x");
     clearLogs();
     QProcess p;
-    shell(Recipe(readme, "# one command per top-level folder, two at a time, two books at once each"), p);
+    startRecipe(kPerFolder, p);
     ASSERT_TRUE(QTest::qWaitFor([&] { return logLines("pids").size() >= 2; }, 60000));
     const QStringList children = QString::fromUtf8(Contents(QStringLiteral("/proc/%1/task/%1/children").arg(p.processId())))
                                      .split(' ', Qt::SkipEmptyParts);
     ASSERT_EQ(children.size(), 1) << "parallel, started by the recipe's shell";
     ASSERT_EQ(::kill(pid_t(children[0].toLongLong()), SIGINT), 0);
-    r = finish(p);
+    finish(p);
     EXPECT_TRUE(convertersGone());
     EXPECT_TRUE(runFolders().isEmpty()) << "the command was killed before it had ended its converters";
     EXPECT_TRUE(hiddenOutputs(library + "/stop").isEmpty());
@@ -594,6 +603,33 @@ TEST_F(HeadlessCommand, TheSavedChoiceDecidesAndTheSettingsStayUntouched) {
         }
         EXPECT_EQ(Contents(file), before);
         EXPECT_EQ(QFileInfo(file).lastModified(), modified);
+    }
+}
+
+// A settings file the program wrote before its settings were declared in one
+// table decides as it did (beside the sources, on Letter paper); a saved
+// choice the window never writes is a usage error that names it, as the
+// window reports it, where it was once taken for no choice.
+TEST_F(HeadlessCommand, AFileWrittenBeforeDecidesAsBefore) {
+    const QStringList sources = {book("a.lit"), book("b.lit")};
+    UseSettingsFile(QStringLiteral(QV_SOURCE_DIR "/tests/data/saved_settings.conf"));
+    Outcome r = run(QStringList{"--convert"} + sources);
+    ASSERT_TRUE(r.ended);
+    EXPECT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_EQ(pdfs(books.path()), QStringList({"a.pdf", "b.pdf"}));
+    const QStringList args = logLines("args_log");
+    EXPECT_EQ(args.count("--paper-size"), 2);
+    EXPECT_EQ(args.value(args.indexOf("--paper-size") + 1), "letter");
+    for (const char* bad : {"maybe", ""}) {
+        SCOPED_TRACE(bad);
+        StoreSetting(keys::Option1, bad);
+        clearLogs();
+        r = run(QStringList{"--convert"} + sources);
+        ASSERT_TRUE(r.ended);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.err, QStringLiteral("quorvane: the saved output choice cannot be read: Option1 is '%1' "
+                                        "(give --output DIR or --beside)\nTry 'quorvane --help'.\n").arg(bad));
+        EXPECT_TRUE(logLines("events").isEmpty()) << "no converter ran";
     }
 }
 

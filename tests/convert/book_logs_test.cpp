@@ -178,19 +178,13 @@ TEST(BookLogs, TheInstalledCalibreIsNamed) {
     qunsetenv("QUORVANE_CONVERTER");
 }
 
-TEST(BookLogs, CloseRemovesConvertedLogsAndPrunesAllButRunsInUse) {
+// A finished log names the book, the PDF, the converter and its options
+// above the converter's words, and its reason below; names stay on their line.
+TEST(BookLogs, AFinishedLogSaysWhatWasConvertedHowOneNameALine) {
     QTemporaryDir state;
     ScopedEnvironment env;
     env.set("XDG_STATE_HOME", QFile::encodeName(state.path()));
     const QDateTime old(QDate(2020, 1, 1), QTime(0, 0));
-    RunLogs stillRunning;  // the oldest, and another run holds it
-    ASSERT_TRUE(stillRunning.open(old));
-    for (int i = 1; i <= 25; ++i) {
-        RunLogs earlier;
-        ASSERT_TRUE(earlier.open(old.addDays(i)));
-        ASSERT_FALSE(earlier.begin(1, "/b/x.lit").isEmpty());
-        earlier.close({});
-    }
     RunLogs now;
     ASSERT_TRUE(now.open(QDateTime::currentDateTime()));
     const QString failed = now.begin(1, "/b/bad.lit");
@@ -213,10 +207,29 @@ TEST(BookLogs, CloseRemovesConvertedLogsAndPrunesAllButRunsInUse) {
     const QString escaped = QString::fromUtf8(Contents(converted));
     EXPECT_TRUE(escaped.contains("\nBook: /b/ev\\u202Eil.lit\nPDF: /o/ev\\u202Eil.pdf\n")) << escaped.toStdString();
     EXPECT_TRUE(escaped.endsWith("done\n\nConverted: /o/ev\\u202Eil\\n.pdf\n")) << escaped.toStdString();
-    const QString folder = now.folder();
     now.close({converted});
     EXPECT_TRUE(QFile::exists(failed));
     EXPECT_FALSE(QFile::exists(converted));
+}
+
+TEST(BookLogs, CloseRemovesConvertedLogsAndPrunesAllButRunsInUse) {
+    QTemporaryDir state;
+    ScopedEnvironment env;
+    env.set("XDG_STATE_HOME", QFile::encodeName(state.path()));
+    const QDateTime old(QDate(2020, 1, 1), QTime(0, 0));
+    RunLogs stillRunning;  // the oldest, and another run holds it
+    ASSERT_TRUE(stillRunning.open(old));
+    for (int i = 1; i <= 25; ++i) {
+        RunLogs earlier;
+        ASSERT_TRUE(earlier.open(old.addDays(i)));
+        ASSERT_FALSE(earlier.begin(1, "/b/x.lit").isEmpty());
+        earlier.close({});
+    }
+    RunLogs now;
+    ASSERT_TRUE(now.open(QDateTime::currentDateTime()));
+    WriteFile(now.begin(1, "/b/bad.lit"), "ValueError: not a LIT file");
+    const QString folder = now.folder();
+    now.close({});
     const QDir logs(LogsFolder());
     EXPECT_EQ(LogsFolder(), state.path() + "/Quorvane/logs");
     EXPECT_EQ(QFile::permissions(LogsFolder()) & (QFile::ReadOther | QFile::ReadGroup), 0);

@@ -50,7 +50,7 @@ bool GenerateLocale(const QString& folder, const QString& source, const QString&
 // The real conversion engine, converting the rows beside their sources.
 struct RealRun {
     QStringList rows;
-    int stallLimit = kDefaultStallLimitSeconds;
+    int stallLimit = DefaultOf(keys::StallLimit);
     std::function<void(const RunProgress&)> onProgress;
     RecordingReporter reporter;
     QTemporaryDir programDir;

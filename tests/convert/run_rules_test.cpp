@@ -157,28 +157,6 @@ TEST(Simultaneous, StartOrderIsLargestFirstTiesInRowOrder) {
     EXPECT_EQ(StartOrder(sizes, 2), (std::vector<size_t>{3, 1, 4, 0, 2}));
 }
 
-TEST(Simultaneous, SettingIsANumberOrAutomatic) {
-    ClearSettings();
-    CountingSettings settings;
-    const std::pair<const char*, int> cases[] = {{"", 0}, {"3", 3}, {" 2 ", 2}, {"0", 0}, {"-4", 0}, {"many", 0}};
-    for (const auto& [stored, expected] : cases) {
-        StoreSetting(keys::Simultaneous, stored);
-        EXPECT_EQ(SimultaneousSetting(settings), expected) << stored;
-    }
-    const std::pair<const char*, int> stall[] = {{"", 300}, {"0", 0}, {" 60 ", 60}, {"-1", 300}, {"soon", 300}};
-    for (const auto& [stored, expected] : stall) {
-        StoreSetting(keys::StallLimit, stored);
-        EXPECT_EQ(StallLimitSetting(settings), expected) << stored;
-    }
-    const std::pair<const char*, bool> keep[] = {{"True", true}, {"1", true}, {"False", false}, {"maybe", false}};
-    for (const auto& [stored, expected] : keep) {
-        StoreSetting(keys::KeepLogs, stored);
-        EXPECT_EQ(KeepLogsSetting(settings), expected) << stored;
-    }
-    ClearSettings();
-    EXPECT_FALSE(KeepLogsSetting(settings));
-}
-
 // A row's own file is never an output: by identity (links too), or by path while it does not exist.
 TEST(OutputNamesOnDisk, InputsOfTheRunAreNeverClaimed) {
     const QMap<QString, FileIdentity> ids = {{"/b/Book.pdf", {1, 10}}, {"/b/Only.pdf", {1, 11}},

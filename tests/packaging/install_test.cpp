@@ -1,7 +1,8 @@
 // Installs into a temporary prefix and checks that the files are where the
 // desktop entry, the icon theme and the program expect them, then starts the
 // installed program the way the desktop entry does and sees it find its samples.
-// The installed manual page must render cleanly and name every option --help prints.
+// The installed manual page must render cleanly and name every option --help prints;
+// the bash completion is installed for bash-completion to load.
 #include "intake/samples.h"
 #include "tests/support/fakes.h"
 
@@ -107,6 +108,18 @@ void CheckItFindsItsSamples(const QString& p, const QString& exec) {
     }
 }
 
+// The bash completion the build wrote, where bash-completion loads it from,
+// registering itself for the command when sourced.
+void CheckCompletion(const QString& installed) {
+    const QByteArray text = Contents(installed);
+    EXPECT_FALSE(text.isEmpty()) << installed.toStdString();
+    EXPECT_EQ(text, Contents(QV_BINARY_DIR "/completions/quorvane"));
+    int rc = -1;
+    const QString registered = RunTool("bash", {"--norc", "--noprofile", "-c", "source \"$1\" && complete -p quorvane", "bash", installed}, &rc);
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(registered, "complete -F _quorvane quorvane\n");
+}
+
 }  // namespace
 
 TEST(Install, FilesLandWhereTheDesktopExpectsThem) {
@@ -124,6 +137,7 @@ TEST(Install, FilesLandWhereTheDesktopExpectsThem) {
     for (int size : {16, 32, 48, 64, 128, 256})
         EXPECT_TRUE(QFileInfo::exists(p + QStringLiteral("/share/icons/hicolor/%1x%1/apps/quorvane.png").arg(size))) << size;
     EXPECT_TRUE(QFileInfo::exists(p + "/share/mime/packages/quorvane.xml"));
+    CheckCompletion(p + "/share/bash-completion/completions/quorvane");
 
     const QString exec = CheckDesktopEntry(p + "/share/applications/quorvane.desktop");
     CheckItFindsItsSamples(p, exec);

@@ -87,6 +87,16 @@ QString StoredSetting(const QString& key) {
     return v.isValid() ? v.toString() : QString();
 }
 
+void UseSettingsFile(const QString& source) {
+    ClearSettings();
+    const QString file = TestSettings().fileName();
+    QFile::remove(file);
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    ASSERT_TRUE(QFile::copy(source, file)) << source.toStdString();
+    QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+    TestSettings().sync();  // another program changed it: read again
+}
+
 void WriteRawFile(const QByteArray& path, const QByteArray& content) {
     const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     ASSERT_GE(fd, 0) << path.constData();

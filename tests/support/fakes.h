@@ -181,6 +181,8 @@ void ClearSettings();
 void StoreSetting(const QString& key, const QString& value);
 // What the settings file holds for a key (absent: a null QString).
 QString StoredSetting(const QString& key);
+// Puts a whole settings file in place of the temporary home's.
+void UseSettingsFile(const QString& source);
 
 // Error reports shown so far, parsed from the report texts.
 std::vector<Report> ReportsIn(const FakeDialogs& d);
