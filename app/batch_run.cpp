@@ -1,9 +1,9 @@
 #include "app/batch_run.h"
 
+#include "app/run_words.h"
 #include "common/location_tags.h"
 #include "common/paths.h"
 #include "convert/run/converter_options.h"
-#include "convert/run/reasons.h"
 #include "convert/run/run_history.h"
 
 #include <QCoreApplication>
@@ -137,8 +137,8 @@ void BatchRun::onRowEnded(const RowResult& r) {
     if (!r.log.isEmpty()) m_logs.insert(r.id, r.log);
     switch (r.end) {
         case RowEnd::Converted: mark(r.id, RowStatus::Converted); break;
-        case RowEnd::Failed: mark(r.id, RowStatus::Failed, ReasonInUsersLanguage(r.reason)); break;
-        case RowEnd::NotConverted: mark(r.id, RowStatus::NotStarted, ReasonInUsersLanguage(r.reason)); break;
+        case RowEnd::Failed: mark(r.id, RowStatus::Failed, r.reason.inUsersLanguage()); break;
+        case RowEnd::NotConverted: mark(r.id, RowStatus::NotStarted, r.reason.inUsersLanguage()); break;
         case RowEnd::ConvertedBefore: mark(r.id, RowStatus::ConvertedBefore, r.output); break;
         case RowEnd::Skipped: break;  // the row is gone
     }
@@ -218,7 +218,7 @@ void BatchRun::RequestStop(bool quiet) {
 void BatchRun::closingMessage(const RunResult& r) {
     std::vector<FailedRow> failed;  // in row order
     for (const RowResult& row : r.rows)
-        if (row.end == RowEnd::Failed) failed.push_back({FileNamePart(row.source), ReasonInUsersLanguage(row.reason)});
+        if (row.end == RowEnd::Failed) failed.push_back({FileNamePart(row.source), row.reason.inUsersLanguage()});
     const QString text = RunSummary(int(r.rows.size()), failed, r.stopped, r.converted, r.convertedBefore);
     const bool offerFolder = !r.place.besideSource && r.converted > 0 && m_c.shell;
     if (Say(m_c, text, offerFolder ? MsgButtons::OkOpenFolder : MsgButtons::Ok) == MsgAnswer::OpenFolder) openResults(r);

@@ -1,20 +1,18 @@
 #include "app/error_report.h"
 
-#include "convert/run/reasons.h"
-
 #include <QCoreApplication>
 
 namespace qv {
 
 QString ErrorReportText(const QString& description, const QString& tag, int line,
                         const QString& supportAddress) {
-    return ReasonInUsersLanguage(description) + QStringLiteral("\r\n") + tag + QCoreApplication::translate("qv::ErrorReport", "at line ") +
+    return description + QStringLiteral("\r\n") + tag + QCoreApplication::translate("qv::ErrorReport", "at line ") +
            QString::number(line) + QStringLiteral("\r\r") +
            QCoreApplication::translate("qv::ErrorReport", "Please email screenshot of this message to ") + supportAddress;
 }
 
-void MessageBoxErrorReporter::ShowErrorReport(const QString& tag, int line, const QString& description) {
-    m_dialogs.messageBox(ErrorReportText(description, tag, line, m_support),
+void MessageBoxErrorReporter::ShowErrorReport(const QString& tag, int line, const Reason& reason) {
+    m_dialogs.messageBox(ErrorReportText(reason.inUsersLanguage(), tag, line, m_support),
                          QCoreApplication::translate("qv::ErrorReport", "Application Error"),
                          MsgIcon::Warning, MsgButtons::Ok);
 }

@@ -4,7 +4,8 @@
 
 namespace qv {
 
-// The report's text: description, "\r\n", tag, "at line N", "\r\r", the e-mail request.
+// The report's text: description (in the user's language), "\r\n", tag,
+// "at line N", "\r\r", the e-mail request.
 QString ErrorReportText(const QString& description, const QString& tag, int line,
                         const QString& supportAddress);
 
@@ -13,7 +14,7 @@ class MessageBoxErrorReporter : public ErrorReporter {
 public:
     MessageBoxErrorReporter(Dialogs& dialogs, QString supportAddress)
         : m_dialogs(dialogs), m_support(std::move(supportAddress)) {}
-    void ShowErrorReport(const QString& tag, int line, const QString& description) override;
+    void ShowErrorReport(const QString& tag, int line, const Reason& reason) override;
 
 private:
     Dialogs& m_dialogs;

@@ -22,8 +22,8 @@ struct Scripted : qv::Dialogs, qv::ErrorReporter, qv::SettingsStore {
     QString browseForFolder(const QString&, const QString&) override { return folder; }
     QString inputBox(const QString&, const QString&, const QString&) override { return extension; }
     QStringList openFiles(const QString&, const QString&) override { return {}; }
-    void ShowErrorReport(const QString& tag, int line, const QString& d) override {
-        std::fprintf(stderr, "report: %s %s%d\n", qPrintable(d), qPrintable(tag), line);
+    void ShowErrorReport(const QString& tag, int line, const qv::Reason& reason) override {
+        std::fprintf(stderr, "report: %s %s%d\n", qPrintable(reason.english()), qPrintable(tag), line);
     }
     QString read(const QString&, const QString& def) override { return def; }
     void write(const QString&, const QString&) override {}

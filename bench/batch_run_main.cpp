@@ -16,8 +16,8 @@
 
 namespace {
 struct Reports : qv::ErrorReporter {
-    void ShowErrorReport(const QString& tag, int line, const QString& d) override {
-        std::fprintf(stderr, "report: %s %s%d\n", qPrintable(d), qPrintable(tag), line);
+    void ShowErrorReport(const QString& tag, int line, const qv::Reason& reason) override {
+        std::fprintf(stderr, "report: %s %s%d\n", qPrintable(reason.english()), qPrintable(tag), line);
     }
 };
 // Jiffies of all CPUs from /proc/stat: busy is everything but idle and iowait.

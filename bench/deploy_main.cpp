@@ -15,8 +15,8 @@
 
 namespace {
 struct Reports : qv::ErrorReporter {
-    void ShowErrorReport(const QString&, int line, const QString& d) override {
-        std::fprintf(stderr, "step %d failed: %s\n", line, qPrintable(d));
+    void ShowErrorReport(const QString&, int line, const qv::Reason& reason) override {
+        std::fprintf(stderr, "step %d failed: %s\n", line, qPrintable(reason.english()));
     }
 };
 }  // namespace

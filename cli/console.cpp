@@ -1,7 +1,6 @@
 #include "cli/console.h"
 
 #include "cli/run_report.h"
-#include "convert/run/reasons.h"
 
 #include <QCoreApplication>
 #include <cerrno>
@@ -167,8 +166,8 @@ void Console::clearProgress() {
     m_drawn = false;
 }
 
-void ConsoleReporter::ShowErrorReport(const QString&, int line, const QString& description) {
-    m_console.error(QCoreApplication::translate("qv::Headless", "step %1 failed: %2").arg(line).arg(ReasonInUsersLanguage(description)));
+void ConsoleReporter::ShowErrorReport(const QString&, int line, const Reason& reason) {
+    m_console.error(QCoreApplication::translate("qv::Headless", "step %1 failed: %2").arg(line).arg(reason.inUsersLanguage()));
 }
 
 }  // namespace qv

@@ -56,7 +56,7 @@ private:
 class ConsoleReporter : public ErrorReporter {
 public:
     explicit ConsoleReporter(Console& console) : m_console(console) {}
-    void ShowErrorReport(const QString& tag, int line, const QString& description) override;
+    void ShowErrorReport(const QString& tag, int line, const Reason& reason) override;
 
 private:
     Console& m_console;

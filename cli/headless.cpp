@@ -10,7 +10,6 @@
 #include "common/settings.h"
 #include "convert/run/converter_options.h"
 #include "convert/run/engine.h"
-#include "convert/run/reasons.h"
 #include "convert/run/run_history.h"
 #include "intake/add_commands.h"
 #include "intake/left_out.h"
@@ -258,7 +257,7 @@ int Convert(const ParsedCommand& parsed, const CommandPlan& command, Console& co
     }
     for (const QByteArray& raw : books.undecodable) {
         const RowResult row = UndecodableRow(raw);
-        console.error(row.source + QStringLiteral(": ") + ReasonInUsersLanguage(row.reason));
+        console.error(row.source + QStringLiteral(": ") + row.reason.inUsersLanguage());
         PrintRow(console, row, command.json);
     }
     if (!books.paths.isEmpty()) return ConvertBooks(books, command, console, clock);

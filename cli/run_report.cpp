@@ -31,7 +31,7 @@ QString RowLine(const RowResult& row) {
     QString line = StatusName(row.end) + QStringLiteral(": ") + OneLine(row.source);
     if (row.end == RowEnd::Converted || row.end == RowEnd::ConvertedBefore)
         return line + QStringLiteral(" -> ") + OneLine(row.output);
-    if (!row.reason.isEmpty()) line += QStringLiteral(": ") + OneLine(row.reason);
+    if (!row.reason.isEmpty()) line += QStringLiteral(": ") + OneLine(row.reason.english());
     return line;
 }
 
@@ -39,7 +39,7 @@ QByteArray RowJson(const RowResult& row) {
     QJsonObject o{{QStringLiteral("source"), row.source},
                   {QStringLiteral("status"), StatusName(row.end)},
                   {QStringLiteral("output"), row.output},
-                  {QStringLiteral("reason"), row.reason}};
+                  {QStringLiteral("reason"), row.reason.english()}};
     if (!row.log.isEmpty()) o.insert(QStringLiteral("log"), row.log);
     return QJsonDocument(o).toJson(QJsonDocument::Compact);
 }

@@ -2,8 +2,8 @@
 // What the headless command prints, free of I/O: a line or a JSON object per
 // book, the summary, the progress line, and the exit status.
 #include "common/one_line.h"
+#include "common/reason.h"
 #include "convert/run/engine.h"
-#include "convert/run/reasons.h"
 
 #include <QByteArray>
 #include <QString>
@@ -24,7 +24,7 @@ QByteArray RowJson(const RowResult& row);
 
 // A path given on the command line that is not valid UTF-8 cannot be handed on;
 // it counts as a failed book, named with its bad bytes as "\xE9".
-inline const QString kUndecodableReason = Reason(reasons::kNotUtf8);
+inline const Reason kUndecodableReason{ReasonCode::NotUtf8};
 RowResult UndecodableRow(const QByteArray& rawPath);
 
 struct Tally {

@@ -5,7 +5,12 @@
 namespace qv {
 
 Failure::Failure(QString description, int number)
-    : m_description(std::move(description)), m_number(number), m_utf8(m_description.toStdString()) {}
+    : m_reason(Reason::Words(description)), m_description(std::move(description)), m_number(number),
+      m_utf8(m_description.toStdString()) {}
+
+Failure::Failure(Reason reason, int number)
+    : m_reason(std::move(reason)), m_description(m_reason.english()), m_number(number),
+      m_utf8(m_description.toStdString()) {}
 
 int ErrorNumberForErrno(int e, int missing) {
     if (e == ENOENT || e == ENOTDIR) return missing;
@@ -22,6 +27,16 @@ QString describeCurrentException() {
         return QString::fromLocal8Bit(e.what());
     } catch (...) {
         return QStringLiteral("Unknown error");
+    }
+}
+
+Reason reasonOfCurrentException() {
+    try {
+        throw;
+    } catch (const Failure& f) {
+        return f.reason();
+    } catch (...) {
+        return Reason::Words(describeCurrentException());
     }
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 // A failure of one step. Guarded operations catch it, show the error report
 // with its description and go on with the next step.
+#include "common/reason.h"
+
 #include <QString>
 #include <exception>
 #include <string>
@@ -10,11 +12,15 @@ namespace qv {
 class Failure : public std::exception {
 public:
     explicit Failure(QString description, int number = 5);
-    const QString& description() const { return m_description; }
+    // One of the program's own reasons, which the report words in the user's language.
+    Failure(Reason reason, int number);
+    const Reason& reason() const { return m_reason; }
+    const QString& description() const { return m_description; }  // in English
     int number() const { return m_number; }
     const char* what() const noexcept override { return m_utf8.c_str(); }
 
 private:
+    Reason m_reason;
     QString m_description;
     int m_number;
     std::string m_utf8;
@@ -43,5 +49,7 @@ inline void check(bool ok, const QString& description, int number = err::Invalid
 
 // The description of whatever was thrown (Failure, std::exception, anything).
 QString describeCurrentException();
+// The same as a reason: a Failure's own, else the description's words.
+Reason reasonOfCurrentException();
 
 }  // namespace qv

@@ -4,9 +4,9 @@
 
 namespace qv {
 
-void Guard::report(int line, const QString& description) {
+void Guard::report(int line, const Reason& reason) {
     ++m_failures;
-    m_reporter.ShowErrorReport(m_tag, line, description);
+    m_reporter.ShowErrorReport(m_tag, line, reason);
 }
 
 bool Guard::run(int line, const std::function<void()>& action) {
@@ -14,7 +14,7 @@ bool Guard::run(int line, const std::function<void()>& action) {
         action();
         return true;
     } catch (...) {
-        report(line, describeCurrentException());
+        report(line, reasonOfCurrentException());
         return false;
     }
 }
@@ -23,7 +23,7 @@ bool Guard::evaluate(int line, const std::function<bool()>& test, bool onFailure
     try {
         return test();
     } catch (...) {
-        report(line, describeCurrentException());
+        report(line, reasonOfCurrentException());
         return onFailure;
     }
 }

@@ -1,6 +1,8 @@
 #pragma once
 // Numbered steps with continue-after-failure: every guarded command (start-up,
 // the buttons, the folder walk) runs its actions through one Guard.
+#include "common/reason.h"
+
 #include <QString>
 #include <functional>
 
@@ -9,8 +11,8 @@ namespace qv {
 class ErrorReporter {
 public:
     virtual ~ErrorReporter() = default;
-    // Shows the report modally and returns when it is closed.
-    virtual void ShowErrorReport(const QString& tag, int line, const QString& description) = 0;
+    // Shows the report modally and returns when it is closed; the reporter words the reason.
+    virtual void ShowErrorReport(const QString& tag, int line, const Reason& reason) = 0;
 };
 
 class Guard {
@@ -29,7 +31,7 @@ public:
     // the jump is not an action, so a failing test falls through to the next line.
     bool jumpIf(int line, const std::function<bool()>& test);
 
-    void report(int line, const QString& description);
+    void report(int line, const Reason& reason);
     int failures() const { return m_failures; }
 
 private:

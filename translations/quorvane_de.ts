@@ -527,6 +527,18 @@ einer Dateiendung durchsucht wird, wie es „Alle LIT-Dateien eines Ordners“ t
         <source>the name is not valid UTF-8; rename it, for example with convmv</source>
         <translation>der Name ist kein gültiges UTF-8; benennen Sie die Datei um, etwa mit convmv</translation>
     </message>
+    <message>
+        <source>the book is protected by DRM; it cannot be converted</source>
+        <translation>das Buch ist durch DRM geschützt; es kann nicht konvertiert werden</translation>
+    </message>
+    <message>
+        <source>the log file could not be written: %1</source>
+        <translation>das Protokoll konnte nicht geschrieben werden: %1</translation>
+    </message>
+    <message>
+        <source>the worker received an unusable job (%1)</source>
+        <translation>der Konverter erhielt einen unbrauchbaren Auftrag (%1)</translation>
+    </message>
 </context>
 <context>
     <name>qv::RunRules</name>

@@ -527,6 +527,18 @@ libros de una extensión, como hace «Añadir los LIT de una carpeta». «--» t
         <source>the name is not valid UTF-8; rename it, for example with convmv</source>
         <translation>el nombre no es UTF-8 válido; cámbielo, por ejemplo con convmv</translation>
     </message>
+    <message>
+        <source>the book is protected by DRM; it cannot be converted</source>
+        <translation>el libro está protegido con DRM; no se puede convertir</translation>
+    </message>
+    <message>
+        <source>the log file could not be written: %1</source>
+        <translation>no se pudo escribir el registro: %1</translation>
+    </message>
+    <message>
+        <source>the worker received an unusable job (%1)</source>
+        <translation>el conversor recibió un trabajo inutilizable (%1)</translation>
+    </message>
 </context>
 <context>
     <name>qv::RunRules</name>

@@ -527,6 +527,18 @@ recherche de livres d’une extension, comme le fait « Ajouter les LIT d’un d
         <source>the name is not valid UTF-8; rename it, for example with convmv</source>
         <translation>le nom n’est pas en UTF-8 valide ; renommez le fichier, par exemple avec convmv</translation>
     </message>
+    <message>
+        <source>the book is protected by DRM; it cannot be converted</source>
+        <translation>le livre est protégé par DRM ; il ne peut pas être converti</translation>
+    </message>
+    <message>
+        <source>the log file could not be written: %1</source>
+        <translation>impossible d’écrire le journal : %1</translation>
+    </message>
+    <message>
+        <source>the worker received an unusable job (%1)</source>
+        <translation>le convertisseur a reçu une tâche inutilisable (%1)</translation>
+    </message>
 </context>
 <context>
     <name>qv::RunRules</name>

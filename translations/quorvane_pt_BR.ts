@@ -527,6 +527,18 @@ livros de uma extensão, como faz “Adicionar os LIT de uma pasta”. “--” 
         <source>the name is not valid UTF-8; rename it, for example with convmv</source>
         <translation>o nome não é UTF-8 válido; renomeie o arquivo, por exemplo com convmv</translation>
     </message>
+    <message>
+        <source>the book is protected by DRM; it cannot be converted</source>
+        <translation>o livro está protegido por DRM; não pode ser convertido</translation>
+    </message>
+    <message>
+        <source>the log file could not be written: %1</source>
+        <translation>não foi possível gravar o log: %1</translation>
+    </message>
+    <message>
+        <source>the worker received an unusable job (%1)</source>
+        <translation>o conversor recebeu uma tarefa inutilizável (%1)</translation>
+    </message>
 </context>
 <context>
     <name>qv::RunRules</name>

@@ -3,6 +3,7 @@
 // at once, start a book, hear its progress and its end, stop everything. Two
 // backends implement it: one converter process per book, and warm workers
 // that convert book after book. Nothing else in the run knows which one converts.
+#include "common/reason.h"
 #include "convert/backends/share.h"
 
 #include <QObject>
@@ -21,7 +22,7 @@ inline constexpr int32_t kStartFailureOther = kStartFailureBase + 5;
 inline bool IsStartFailure(int32_t result) { return result >= kStartFailureBase && result < kStartFailureBase + 65536; }
 
 // A converter that ended without saying why, mid-book.
-inline const QString kUnexpectedStop = QStringLiteral("the converter stopped unexpectedly");
+inline const Reason kUnexpectedStop{ReasonCode::UnexpectedStop};
 
 // What every book of one run shares.
 struct ConverterSetup {
@@ -44,7 +45,7 @@ struct ConversionJob {
 struct ConversionEnd {
     bool started = false;  // a converter ran for this book
     int32_t status = 0;    // exit status (-1 crashed or killed), or a start-failure code
-    QString reason;        // a reason the converter stated itself, if any
+    Reason reason;         // a reason the converter stated itself, if any
     bool interrupted = false;  // ended by stop() or abandon() while it still ran
 };
 

@@ -12,11 +12,6 @@ bool IsTracebackFrame(const QString& line) {
 }
 }  // namespace
 
-QString Shortened(const QString& text, int length) {
-    const QString line = text.simplified();
-    return line.size() <= length ? line : line.left(length - 1) + QChar(0x2026);
-}
-
 QString ReasonFromLogTail(QByteArrayView tail) {
     QList<QByteArrayView> lines;
     qsizetype start = 0;

@@ -1,15 +1,12 @@
 #pragma once
 // Why a converter failed, in its own words: one rule, the same as the
-// worker's (tests/data/log_reasons.tsv holds the cases both must pass).
+// worker's (tests/data/log_reasons.txt holds the cases both must pass).
+#include "common/reason.h"
+
 #include <QByteArrayView>
 #include <QString>
 
 namespace qv {
-
-inline constexpr int kReasonLength = 300;
-// A reason on one line: runs of white space become one space, and a text
-// longer than kReasonLength is cut with "…".
-QString Shortened(const QString& text, int length = kReasonLength);
 
 // The last line of a log's tail worth showing: not empty, not a progress
 // line ("NN% ..."), not a traceback frame ("File \"...", "Traceback (...");

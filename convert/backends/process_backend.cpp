@@ -15,9 +15,9 @@ constexpr qsizetype kTailBytes = 64 * 1024;  // where a failure's reason is
 // not from its log (a full disk may have kept none). A converter killed or
 // crashed was cut off mid-book: its last line is whatever it was doing, so
 // its words stay in the log only.
-QString ReasonOfEnd(int32_t status, QByteArrayView tail) {
+Reason ReasonOfEnd(int32_t status, QByteArrayView tail) {
     if (status == 0) return {};
-    return status == -1 ? kUnexpectedStop : ReasonFromLogTail(tail);
+    return status == -1 ? kUnexpectedStop : Reason::Words(ReasonFromLogTail(tail));
 }
 }
 

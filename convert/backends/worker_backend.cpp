@@ -289,7 +289,7 @@ void WorkerConverter::sendJob(Worker* w) {
 
 // Converting -> Idle, Retiring, or Converting with the next book; an ending
 // worker only lets go of its book.
-void WorkerConverter::finishBook(Worker* w, int32_t status, const QString& reason) {
+void WorkerConverter::finishBook(Worker* w, int32_t status, const Reason& reason) {
     const quint64 id = w->job->id;
     w->job.reset();
     // Decided before the book's end is told: the scheduler may hand out the next book from its slot.
@@ -391,7 +391,7 @@ void WorkerConverter::cannotStart(Worker& gone, int32_t status) {
     if (ShouldTryAnotherWorker(status, gone.state == WorkerState::GivenUp, m_killedStarts) && !m_stopping)
         return tryAgain(job, words);
     if (!m_handOver) {
-        emit ended(job.id, ConversionEnd{false, status, ReasonFromLogTail(words.right(4096))});
+        emit ended(job.id, ConversionEnd{false, status, Reason::Words(ReasonFromLogTail(words.right(4096)))});
         return dispatchPending();  // the next book tries a new worker
     }
     handOver(job, words);

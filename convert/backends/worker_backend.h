@@ -127,7 +127,7 @@ private:
     void readOutput(Worker* w);
     void handleMessage(Worker* w, const WorkerMessage& m);
     void sendJob(Worker* w);
-    void finishBook(Worker* w, int32_t status, const QString& reason);
+    void finishBook(Worker* w, int32_t status, const Reason& reason);
     void retire(Worker* w);
     void end(Worker* w);  // TERM, then KILL after the grace; it gets no more books
     void giveUp(Worker* w);

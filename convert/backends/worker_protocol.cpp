@@ -5,9 +5,37 @@
 #include <QJsonObject>
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <optional>
 
 namespace qv {
 namespace {
+
+// The reasons a worker gives in the program's words, by the names it sends.
+constexpr std::pair<const char*, ReasonCode> kWorkerReasons[] = {
+    {"drm", ReasonCode::Drm},
+    {"no-pdf", ReasonCode::NoPdf},
+    {"status", ReasonCode::Status},
+    {"log-unwritable", ReasonCode::LogNotWritten},
+    {"unusable-job", ReasonCode::UnusableJob},
+};
+
+// A coded failure: a known name and as many strings as its text takes.
+std::optional<Reason> ReadCodedReason(const QJsonObject& o) {
+    const QString name = o.value(QLatin1String("code")).toString();
+    const auto known = std::find_if(std::begin(kWorkerReasons), std::end(kWorkerReasons),
+                                    [&](const auto& r) { return name == QLatin1String(r.first); });
+    if (known == std::end(kWorkerReasons)) return std::nullopt;
+    const QJsonValue given = o.value(QLatin1String("args"));
+    if (!given.isUndefined() && !given.isArray()) return std::nullopt;
+    QStringList args;
+    for (const QJsonValue a : given.toArray()) {
+        if (!a.isString()) return std::nullopt;
+        args << a.toString();
+    }
+    if (args.size() != ArgumentCount(known->second)) return std::nullopt;
+    return Reason(known->second, args);
+}
 
 // JSON has only doubles; an id is a whole number that a double holds exactly.
 bool ReadId(const QJsonObject& o, quint64& id) {
@@ -27,7 +55,10 @@ WorkerMessage ParseBookMessage(const QJsonObject& o) {
         m.kind = WorkerMessage::Kind::Done;
     } else if (failed.isString()) {
         m.kind = WorkerMessage::Kind::Failed;
-        m.reason = failed.toString();
+        m.reason = Reason::Words(failed.toString());
+    } else if (const std::optional<Reason> coded = failed.isObject() ? ReadCodedReason(failed.toObject()) : std::nullopt) {
+        m.kind = WorkerMessage::Kind::Failed;
+        m.reason = *coded;
     } else if (const QJsonValue p = o.value(QLatin1String("progress")); p.isDouble()) {
         m.kind = WorkerMessage::Kind::Progress;
         m.fraction = std::clamp(p.toDouble(), 0.0, 1.0);

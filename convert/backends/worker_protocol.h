@@ -2,6 +2,8 @@
 // The line protocol between the run and a warm conversion worker: one UTF-8
 // JSON object per line on the worker's stdin and stdout. Nothing here does
 // I/O; the worker backend feeds it bytes and sends what it builds.
+#include "common/reason.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
@@ -19,11 +21,13 @@ struct WorkerMessage {
     Kind kind = Kind::Ignored;
     quint64 id = 0;        // Progress, Alive, Done, Failed
     double fraction = 0;   // Progress, within 0..1
-    QString reason;        // Failed, in the worker's words
+    Reason reason;         // Failed: one of ours by its code, or calibre's words
 };
 
 // What one line from a worker says; anything that is not a message of the
-// protocol is Ignored. A trailing "\r" is allowed.
+// protocol is Ignored. A trailing "\r" is allowed. A failure is calibre's
+// words (a string) or one of the program's own reasons as {"code", "args"},
+// which the program words in the user's language.
 WorkerMessage ParseWorkerLine(QByteArrayView line);
 
 // The line (ending in "\n") that hands a worker one book.

@@ -5,7 +5,6 @@
 #include "common/paths.h"
 #include "convert/run/deploy_run.h"
 #include "convert/run/parallelism.h"
-#include "convert/run/reasons.h"
 #include "convert/run/temporary_output.h"
 #include "resources/payload.h"
 
@@ -32,13 +31,13 @@ std::optional<FileIdentity> IdentityOf(const QString& path) {
 // Reports made on the deployment's thread, shown on the event loop's.
 class CollectedReports : public ErrorReporter {
 public:
-    void ShowErrorReport(const QString& tag, int line, const QString& description) override {
-        reports.push_back({tag, line, description});
+    void ShowErrorReport(const QString& tag, int line, const Reason& reason) override {
+        reports.push_back({tag, line, reason});
     }
     struct Report {
         QString tag;
         int line;
-        QString description;
+        Reason reason;
     };
     std::vector<Report> reports;
 };
@@ -76,7 +75,7 @@ struct ConversionEngine::Job {
     QDateTime started;
     State state = State::Waiting;
     RowEnd end = RowEnd::NotConverted;
-    QString reason;
+    Reason reason;
 };
 
 // What the deployment thread hands back.
@@ -165,7 +164,7 @@ void ConversionEngine::claimOutputs() {
         if (job.state != Job::State::Waiting) continue;
         if (job.convertedBefore) {
             job.output = job.pdfBefore;
-            settle(job, RowEnd::ConvertedBefore, {});
+            settle(job, RowEnd::ConvertedBefore);
             continue;
         }
         // Claimed in row order, whatever order the books start in.
@@ -173,14 +172,14 @@ void ConversionEngine::claimOutputs() {
             try {
                 job.output = QFileInfo(names.claim(job.source, OutputPathFor(job.source, m_plan.place))).absoluteFilePath();
             } catch (const Failure& f) {
-                settle(job, RowEnd::Failed, Shortened(f.description()));  // before its report shows
+                settle(job, RowEnd::Failed, f.reason());  // before its report shows
                 throw;
             }
         });
         if (job.state != Job::State::Waiting) continue;
         const QFileInfo fi(job.source);
         job.size = fi.size();
-        const QString refused = RefusedRow(job.source, job.output, fi.exists() && !fi.isFile());
+        const Reason refused = RefusedRow(job.source, job.output, fi.exists() && !fi.isFile());
         if (!refused.isEmpty()) settle(job, RowEnd::Failed, refused);
     }
 }
@@ -199,7 +198,7 @@ void ConversionEngine::deploy() {
         m_folder = std::move(setup->folder);
         m_deployed = setup->deployed;
         // Shown one after another; a Stop may arrive while one is open.
-        for (const auto& r : setup->reports.reports) m_reporter.ShowErrorReport(r.tag, r.line, r.description);
+        for (const auto& r : setup->reports.reports) m_reporter.ShowErrorReport(r.tag, r.line, r.reason);
         deployed();
     });
     thread->start();
@@ -257,7 +256,7 @@ void ConversionEngine::pump() {
     while (m_phase == Phase::Running && m_held < held && m_next < m_order.size()) {
         Job& job = m_jobs[m_order[m_next++]];
         if (job.state != Job::State::Waiting) continue;  // settled already
-        if (m_plan.wanted && !m_plan.wanted(job.id)) settle(job, RowEnd::Skipped, {});
+        if (m_plan.wanted && !m_plan.wanted(job.id)) settle(job, RowEnd::Skipped);
         else if (handOut(job)) ++m_held;
     }
     if (m_held == 0 && (m_phase == Phase::Running || m_phase == Phase::Stopping)) {
@@ -278,7 +277,7 @@ QString ConversionEngine::openLog(const Job& job) {
 void ConversionEngine::closeLog(Job& job) {
     if (!job.logKept) return;
     const QString end = job.end == RowEnd::Converted ? QStringLiteral("Converted: ") + job.output
-                                                     : RowEndName(job.end) + QStringLiteral(": ") + job.reason;
+                                                     : RowEndName(job.end) + QStringLiteral(": ") + job.reason.english();
     RunLogs::finish(job.log, {job.source, job.output, m_plan.options, ConverterVersion(), job.started},
                     end.left(1).toUpper() + end.mid(1));
     // An empty log (the state folder was full) is no log to offer.
@@ -304,7 +303,7 @@ void ConversionEngine::record(const Job& job) {
     b.outcome = job.end == RowEnd::Converted ? BookOutcome::Converted
                 : job.end == RowEnd::Failed  ? BookOutcome::Failed
                                              : BookOutcome::NotConverted;
-    b.reason = job.reason;
+    b.reason = job.reason.english();
     b.log = keptLog(job);
     b.started = job.started.isValid() ? job.started : QDateTime::currentDateTime();
     b.ended = QDateTime::currentDateTime();
@@ -353,7 +352,7 @@ void ConversionEngine::onBegan(quint64 id) {
     if (job && job->state == Job::State::Queued && m_phase == Phase::Running) begin(*job);
 }
 
-void ConversionEngine::settle(Job& job, RowEnd end, const QString& reason) {
+void ConversionEngine::settle(Job& job, RowEnd end, const Reason& reason) {
     job.state = Job::State::Settled;
     job.end = end;
     job.reason = reason;
@@ -366,7 +365,7 @@ void ConversionEngine::settle(Job& job, RowEnd end, const QString& reason) {
 void ConversionEngine::judge(Job& job, const ConversionEnd& end) {
     if (job.state == Job::State::Queued && end.interrupted) {  // stopped before its turn came
         DeleteFileQuietly(job.temporary);
-        return settle(job, RowEnd::NotConverted, Reason(reasons::kNotStarted));
+        return settle(job, RowEnd::NotConverted, Reason(ReasonCode::NotStarted));
     }
     // Asked of the disk only when the converter says a disk is full.
     const bool outputFull = SaysDiskFull(end.reason) &&
@@ -374,7 +373,7 @@ void ConversionEngine::judge(Job& job, const ConversionEnd& end) {
     const std::optional<FileStamp> written = WrittenStamp(job.temporary);  // never through a link
     const RowOutcome o{end.started, end.status, written && written->size > 0, PathExists(job.source),
                        InUsersWords(end.reason, job.temporary, job.output, outputFull)};
-    QString reason = FailureReason(o);
+    Reason reason = FailureReason(o);
     if (reason.isEmpty()) {
         try {
             if (job.apart) {
@@ -391,8 +390,8 @@ void ConversionEngine::judge(Job& job, const ConversionEnd& end) {
     // A book ended by Stop did not fail; one that finished or failed on its own
     // meanwhile keeps its end and its reason.
     if (job.stalled && !reason.isEmpty()) settle(job, RowEnd::Failed, StallReason(m_plan.stallLimitSeconds));
-    else if (reason.isEmpty()) settle(job, RowEnd::Converted, {});
-    else if (end.interrupted) settle(job, RowEnd::NotConverted, Reason(reasons::kStopped));
+    else if (reason.isEmpty()) settle(job, RowEnd::Converted);
+    else if (end.interrupted) settle(job, RowEnd::NotConverted, Reason(ReasonCode::Stopped));
     else settle(job, RowEnd::Failed, reason);
 }
 
@@ -467,7 +466,7 @@ void ConversionEngine::stop() {
     if (m_stopRequested || (m_phase != Phase::SettingUp && m_phase != Phase::Running)) return;
     m_stopRequested = true;
     for (Job& job : m_jobs)
-        if (job.state == Job::State::Waiting) settle(job, RowEnd::NotConverted, Reason(reasons::kNotStarted));
+        if (job.state == Job::State::Waiting) settle(job, RowEnd::NotConverted, Reason(ReasonCode::NotStarted));
     if (m_phase == Phase::SettingUp) {
         // The choice is abandoned with what it started; nothing is left to wait for.
         if (m_choosing) converterReady(nullptr);

@@ -56,7 +56,7 @@ struct RowResult {
     QString source;  // absolute
     QString output;  // the PDF written, or the one the row would have written
     RowEnd end = RowEnd::NotConverted;
-    QString reason;  // why it failed or was not converted
+    Reason reason;   // why it failed or was not converted
     QString log;     // its converter's log, kept after the run; empty when none was kept
 };
 
@@ -139,7 +139,7 @@ private:
     void onAlive(quint64 id);
     void onTick();
     void judge(Job& job, const ConversionEnd& end);
-    void settle(Job& job, RowEnd end, const QString& reason);
+    void settle(Job& job, RowEnd end, const Reason& reason = {});
     QString openLog(const Job& job);
     QString keptLog(const Job& job) const;
     void record(const Job& job);

@@ -1,9 +1,7 @@
 #include "convert/run/run_rules.h"
 
 #include "common/failure.h"
-#include "common/listing.h"
 #include "convert/backends/converter.h"
-#include "convert/run/reasons.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -14,7 +12,6 @@
 
 namespace qv {
 namespace {
-constexpr int kFailuresListed = 15;
 constexpr int kTicksPerCreep = 150;
 }  // namespace
 
@@ -45,9 +42,8 @@ bool OutputNames::isInput(const QString& path) const {
 }
 
 QString OutputNames::claim(const QString& source, const QString& path, const ExistsFn& exists) {
-    check(path.toUtf8().size() < kMaxPath,
-          Reason(reasons::kPathTooLong).arg(kMaxPath),
-          err::PathNotFound);
+    if (path.toUtf8().size() >= kMaxPath)
+        throw Failure(Reason(ReasonCode::PathTooLong, {QString::number(kMaxPath)}), err::PathNotFound);
     const QString stem = path.left(path.size() - 4);  // before ".pdf"
     QString candidate = path;
     for (int k = 2;; ++k) {
@@ -62,39 +58,48 @@ QString OutputNames::claim(const QString& source, const QString& path, const Exi
     }
 }
 
-QString RefusedRow(const QString& source, const QString& output, bool notAFile) {
-    if (notAFile) return Reason(reasons::kNotAFile);
-    if (IsCalibreRecipe(source)) return Reason(reasons::kRecipe);
-    if (FileNamePart(output).toUtf8().size() > kLongestName)
-        return Reason(reasons::kNameTooLong);
+Reason RefusedRow(const QString& source, const QString& output, bool notAFile) {
+    if (notAFile) return Reason(ReasonCode::NotAFile);
+    if (IsCalibreRecipe(source)) return Reason(ReasonCode::Recipe);
+    if (FileNamePart(output).toUtf8().size() > kLongestName) return Reason(ReasonCode::NameTooLong);
     return {};
 }
 
-QString ReasonFromCalibre(const QString& said) {
+Reason ReasonFromCalibre(const Reason& said) {
+    if (said.code() != ReasonCode::Words) return said;
     // Python's struct module reading past the end of what the file holds.
     static const QRegularExpression cut(QStringLiteral(R"(^(struct\.error: )?unpack requires a buffer of \d+ bytes$)"));
-    return cut.match(said).hasMatch() ? Reason(reasons::kDamaged) : said;
+    // ebook-convert's traceback ends with the input plugin's exception.
+    static const QRegularExpression drm(QStringLiteral(R"(^(calibre\.ebooks\.)?DRMError\b)"));
+    const QString words = said.english();
+    if (cut.match(words).hasMatch()) return Reason(ReasonCode::Damaged);
+    if (drm.match(words).hasMatch()) return Reason(ReasonCode::Drm);
+    return said;
 }
 
-QString FailureReason(const RowOutcome& o) {
-    const auto why = [&]() -> QString {
-        // A converter that could not start may have said why (a worker's last line).
-        if (!o.started && !o.statedReason.isEmpty()) return o.statedReason;
-        if (!o.started || IsStartFailure(o.status)) return Reason(reasons::kCannotStart);
-        if (!o.sourceExists) return Reason(reasons::kNotFound);
-        if (o.status == 0) return o.outputWritten ? QString() : Reason(reasons::kNoPdf);
-        if (!o.statedReason.isEmpty()) return ReasonFromCalibre(o.statedReason);
-        if (o.status == -1) return kUnexpectedStop;
-        return Reason(reasons::kStatus).arg(o.status);
-    };
-    return Shortened(why());
+namespace {
+// What a converter said: ours as it is, words on one line at a readable length.
+Reason AsSaid(const Reason& said) {
+    return said.code() == ReasonCode::Words ? Reason::Words(Shortened(said.english())) : said;
+}
+}  // namespace
+
+Reason FailureReason(const RowOutcome& o) {
+    // A converter that could not start may have said why (a worker's last line).
+    if (!o.started && !o.statedReason.isEmpty()) return AsSaid(o.statedReason);
+    if (!o.started || IsStartFailure(o.status)) return Reason(ReasonCode::CannotStart);
+    if (!o.sourceExists) return Reason(ReasonCode::NotFound);
+    if (o.status == 0) return o.outputWritten ? Reason() : Reason(ReasonCode::NoPdf);
+    if (!o.statedReason.isEmpty()) return AsSaid(ReasonFromCalibre(o.statedReason));
+    if (o.status == -1) return kUnexpectedStop;
+    return Reason(ReasonCode::Status, {QString::number(o.status)});
 }
 
-QString CannotWriteReason(const QString& output, const QString& failure) {
+Reason CannotWriteReason(const QString& output, const QString& failure) {
     const qsizetype colon = failure.lastIndexOf(QStringLiteral(": "));
     const QString why = colon < 0 ? failure : failure.mid(colon + 2);
     const QString folder = FolderPart(output).size() > 1 ? FolderPart(output).chopped(1) : FolderPart(output);
-    return Shortened(Reason(reasons::kCannotWrite).arg(FileNamePart(output), folder, why));
+    return Reason(ReasonCode::CannotWrite, {FileNamePart(output), folder, why});
 }
 
 namespace {
@@ -110,74 +115,39 @@ qsizetype CutNameLength(const QString& text, const QString& name) {
 
 }  // namespace
 
-bool SaysDiskFull(const QString& reason) { return reason.contains(QLatin1String("[Errno 28]")); }
+bool SaysDiskFull(const Reason& reason) {
+    return reason.code() == ReasonCode::Words && reason.english().contains(QLatin1String("[Errno 28]"));
+}
 
-QString InUsersWords(const QString& reason, const QString& temporary, const QString& output, bool outputDiskFull) {
-    if (temporary.isEmpty()) return reason;
+Reason InUsersWords(const Reason& said, const QString& temporary, const QString& output, bool outputDiskFull) {
+    if (temporary.isEmpty() || said.code() != ReasonCode::Words) return said;
+    const QString words = said.english();
     static const QRegularExpression systemError(QStringLiteral(R"(\[Errno \d+\] ([^:'"]+))"));
     // A full disk named without its file is the output's when the output's disk is full.
-    if (outputDiskFull && SaysDiskFull(reason))
-        return CannotWriteReason(output, QStringLiteral(": ") + systemError.match(reason).captured(1).trimmed());
-    // Reasons come with their spaces run together.
+    if (outputDiskFull && SaysDiskFull(said))
+        return CannotWriteReason(output, QStringLiteral(": ") + systemError.match(words).captured(1).trimmed());
+    // Words come with their spaces run together.
     const QString name = FileNamePart(temporary), shortName = name.simplified();
     const QString pdf = FileNamePart(output);
-    const qsizetype cut = CutNameLength(reason, shortName);
-    if (!reason.contains(name) && !reason.contains(shortName) && cut == 0) return reason;
+    const qsizetype cut = CutNameLength(words, shortName);
+    if (!words.contains(name) && !words.contains(shortName) && cut == 0) return said;
     // A system error on the PDF ("[Errno 28] No space left on device: '...'")
     // is the output folder's, said the one way.
-    if (const QRegularExpressionMatch m = systemError.match(reason); m.hasMatch())
+    if (const QRegularExpressionMatch m = systemError.match(words); m.hasMatch())
         return CannotWriteReason(output, QStringLiteral(": ") + m.captured(1).trimmed());
-    QString r = cut > 0 ? reason.chopped(1 + cut) + pdf.simplified() + QChar(0x2026) : reason;
+    QString r = cut > 0 ? words.chopped(1 + cut) + pdf.simplified() + QChar(0x2026) : words;
     for (const auto& [from, to] : {std::pair{temporary, output}, std::pair{temporary.simplified(), output.simplified()},
                                    std::pair{name, pdf}, std::pair{shortName, pdf.simplified()}})
         r.replace(from, to);
-    return r;
+    return Reason::Words(r);
 }
 
 namespace {
-// The window's words in the user's language (English when none is installed).
+// The time left in the user's language (English when none is installed).
 QString Tr(const char* text) { return QCoreApplication::translate("qv::RunRules", text); }
 // The same for a text whose words follow the count n ("%n").
 QString Tr(const char* text, int n) { return QCoreApplication::translate("qv::RunRules", text, nullptr, n); }
 }  // namespace
-
-QString RunSummary(int total, const std::vector<FailedRow>& failed, bool stopped, int converted, int convertedBefore) {
-    QString text = stopped ? Tr(QT_TRANSLATE_NOOP("qv::RunRules", "Stopped.")) + QStringLiteral("\r\n\r\n") +
-                                 Tr(QT_TRANSLATE_N_NOOP("qv::RunRules", "%n of %1 books were converted."), converted).arg(total)
-                           : Tr(QT_TRANSLATE_NOOP("qv::RunRules", "Done."));
-    if (convertedBefore > 0)
-        text += QStringLiteral("\r\n\r\n") +
-                Tr(QT_TRANSLATE_N_NOOP("qv::RunRules", "%n of %1 books were converted before and left as they were."),
-                   convertedBefore)
-                    .arg(total);
-    if (failed.empty()) return text;
-    QStringList lines;
-    for (const FailedRow& f : failed) lines << Tr(QT_TRANSLATE_NOOP("qv::RunRules", "%1: %2")).arg(f.file, f.reason);
-    return AppendListed(text + QStringLiteral("\r\n\r\n") +
-                            Tr(QT_TRANSLATE_N_NOOP("qv::RunRules", "%n of %1 files could not be converted:"),
-                               int(failed.size()))
-                                .arg(total),
-                        lines, kFailuresListed, Tr(QT_TRANSLATE_NOOP("qv::RunRules", "; every failed row is marked in the list.")));
-}
-
-QString ConvertAgainQuestion(int convertedBefore, int total) {
-    return Tr(QT_TRANSLATE_N_NOOP("qv::RunRules",
-                                  "%n of %1 books were converted before and have not changed. Convert them again?"),
-              convertedBefore)
-        .arg(total);
-}
-
-QString RunCaption(const QStringList& running, std::optional<int> percent, int ticksSinceMove,
-                   const std::function<QString(const QString&, const QString&)>& fit, const QString& timeLeft) {
-    QString suffix;
-    if (percent && running.size() == 1) suffix = QStringLiteral(" %1%").arg(*percent);
-    if (!timeLeft.isEmpty()) suffix += QStringLiteral(", ") + timeLeft;
-    if (ticksSinceMove >= kTicksBeforeCounter)
-        suffix += QStringLiteral(", ") + Tr(QT_TRANSLATE_NOOP("qv::RunRules", "Please wait..")) + QLatin1Char(' ') +
-                  QString::number(ticksSinceMove - kTicksBeforeCounter);
-    return fit(Tr(QT_TRANSLATE_NOOP("qv::RunRules", "Processing:")) + QLatin1Char(' ') + running.join(QStringLiteral(", ")),
-               suffix);
-}
 
 std::optional<qint64> SecondsLeft(int booksFinished, qint64 bytesDone, qint64 bytesLeft, qint64 elapsedMs) {
     if (booksFinished < kFinishedBeforeEstimate || bytesDone <= 0 || elapsedMs <= 0) return std::nullopt;
@@ -207,12 +177,13 @@ bool Stalled(int64_t msSinceProgress, int limitSeconds) {
     return limitSeconds > 0 && msSinceProgress >= int64_t(limitSeconds) * 1000;
 }
 
-QString StallReason(int limitSeconds) {
-    using namespace reasons;
+Reason StallReason(int limitSeconds) {
     // Never rounded away: whole minutes, or seconds.
     if (limitSeconds >= 60 && limitSeconds % 60 == 0)
-        return limitSeconds == 60 ? Reason(kStalledMinute) : Reason(kStalledMinutes).arg(limitSeconds / 60);
-    return limitSeconds == 1 ? Reason(kStalledSecond) : Reason(kStalledSeconds).arg(limitSeconds);
+        return limitSeconds == 60 ? Reason(ReasonCode::StalledMinute)
+                                  : Reason(ReasonCode::StalledMinutes, {QString::number(limitSeconds / 60)});
+    return limitSeconds == 1 ? Reason(ReasonCode::StalledSecond)
+                             : Reason(ReasonCode::StalledSeconds, {QString::number(limitSeconds)});
 }
 
 double BarValue(int finished, const std::vector<double>& runningFractions, int rows) {

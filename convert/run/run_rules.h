@@ -1,9 +1,8 @@
 #pragma once
 // The run's decisions, free of I/O: where a row's PDF goes, which name it
-// may take, why a row failed, what the closing message and caption say, and
-// how far the bar has come.
+// may take, why a row failed, and how far the bar has come.
 #include "common/paths.h"
-#include "convert/backends/log_reason.h"
+#include "common/reason.h"
 
 #include <QMap>
 #include <QSet>
@@ -58,7 +57,7 @@ bool IsCalibreRecipe(const QString& path);
 // Why a row is not even handed to the converter, or empty: a pipe would hold
 // it for ever and a folder is no book (notAFile); a recipe would be run; a
 // PDF name the file system cannot take would fail only after the work.
-QString RefusedRow(const QString& source, const QString& output, bool notAFile);
+Reason RefusedRow(const QString& source, const QString& output, bool notAFile);
 inline constexpr int kLongestName = 255;  // bytes, as the file systems allow
 
 // What happened to one row, as far as judging it goes.
@@ -67,47 +66,31 @@ struct RowOutcome {
     int32_t status = 0;          // its exit status (-1 when it crashed or was killed), or a start-failure code
     bool outputWritten = false;  // the temporary output exists and is not empty
     bool sourceExists = true;
-    QString statedReason;  // what the backend that saw it says went wrong
+    Reason statedReason;  // what the backend that saw it says went wrong
 };
 // Empty when the row converted; otherwise why it did not, at a readable length.
-QString FailureReason(const RowOutcome& outcome);
-// calibre's words where they only puzzle a reader, in ours: a book cut short
-// fails inside calibre's reader with "unpack requires a buffer of 4 bytes".
-// Anything else as it came. The book's log keeps calibre's words.
-QString ReasonFromCalibre(const QString& said);
+Reason FailureReason(const RowOutcome& outcome);
+// calibre's words where they only puzzle a reader, or where the worker says
+// the same fault in ours: a book cut short fails inside calibre's reader with
+// "unpack requires a buffer of 4 bytes"; a protected book ends ebook-convert
+// with its DRMError. Anything else as it came. The book's log keeps calibre's words.
+Reason ReasonFromCalibre(const Reason& said);
 
 // A failure to make or place a book's PDF in the user's words: "cannot write
 // NAME.pdf in FOLDER: " and the system's reason (the text after the failure's
 // last ": "), never the hidden temporary name the user never saw.
-QString CannotWriteReason(const QString& output, const QString& failure);
-// A converter's reason with the temporary output's path (or name) put back
+Reason CannotWriteReason(const QString& output, const QString& failure);
+// A converter's words with the temporary output's path (or name) put back
 // as the PDF's; a system error on it, or a full disk when the output's disk
-// is full, as CannotWriteReason.
-QString InUsersWords(const QString& reason, const QString& temporary, const QString& output,
-                     bool outputDiskFull = false);
-// Whether a converter's reason is a full disk ("[Errno 28] ...").
-bool SaysDiskFull(const QString& reason);
+// is full, as CannotWriteReason. A reason of our own as it is.
+Reason InUsersWords(const Reason& reason, const QString& temporary, const QString& output,
+                    bool outputDiskFull = false);
+// Whether a converter's words say a full disk ("[Errno 28] ...").
+bool SaysDiskFull(const Reason& reason);
 
-struct FailedRow {
-    QString file;
-    QString reason;
-};
-
-// "Done." alone, or followed by how many of how many failed and why; a
-// stopped run starts with "Stopped." and how many books were converted.
-// Books left out as converted before are counted after the first line.
-QString RunSummary(int total, const std::vector<FailedRow>& failed, bool stopped = false, int converted = 0,
-                   int convertedBefore = 0);
-// The question before a run that would convert books again.
-QString ConvertAgainQuestion(int convertedBefore, int total);
-
-// The caption while books convert: "Processing: " and their names (with the
-// percentage when one book runs and has said it), cut to fit, then the
-// "Please wait.. " counter once nothing has moved for 50 ticks.
+// A running book's creep, and the window's "Please wait.." counter, start
+// once nothing has moved for this many ticks.
 inline constexpr int kTicksBeforeCounter = 50;
-// The time left, when known, follows the names and the percentage.
-QString RunCaption(const QStringList& running, std::optional<int> percent, int ticksSinceMove,
-                   const std::function<QString(const QString&, const QString&)>& fit, const QString& timeLeft = {});
 
 // How far a running book has come when its converter says nothing, as a
 // fraction of the book: from the 50th tick on, every 150 ticks it moves one
@@ -119,7 +102,7 @@ double CreepFraction(int64_t ticksRunning, int rows);
 // is stopped and failed with StallReason.
 bool Stalled(int64_t msSinceProgress, int limitSeconds);
 // "no progress for N minutes; the conversion was stopped" (in seconds unless whole minutes).
-QString StallReason(int limitSeconds);
+Reason StallReason(int limitSeconds);
 
 // The time a run has left, once kFinishedBeforeEstimate books have been
 // through the converter: the bytes still to convert at the bytes per second

@@ -19,7 +19,7 @@ TEST(ErrorReport, ExactText) {
 TEST(ErrorReport, ShownAsWarningWithOneOkButton) {
     test::FakeDialogs d;
     MessageBoxErrorReporter r(d, "s@x");
-    r.ShowErrorReport(tags::ClearList, 100, "Permission denied");
+    r.ShowErrorReport(tags::ClearList, 100, Reason::Words("Permission denied"));
     ASSERT_EQ(d.messages.size(), 1u);
     EXPECT_EQ(d.messages[0].caption, "Application Error");
     EXPECT_EQ(d.messages[0].icon, MsgIcon::Warning);

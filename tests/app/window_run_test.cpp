@@ -357,7 +357,7 @@ TEST_F(WindowRunTest, MarkupInNamesIsShownAsTyped) {
         EXPECT_TRUE(AsShown(where->text(), where->textFormat()).endsWith(name + ".log")) << where->text().toStdString();
     }
     // An error report says what it was told, as told.
-    MessageBoxErrorReporter(dialogs, h.supportAddress).ShowErrorReport("Tag", 100, "Cannot open " + names[1]);
+    MessageBoxErrorReporter(dialogs, h.supportAddress).ShowErrorReport("Tag", 100, Reason::Words("Cannot open " + names[1]));
     ASSERT_EQ(boxes.shown.size(), 2);
     EXPECT_TRUE(boxes.shown[1].startsWith("Cannot open " + names[1] + "\n")) << boxes.shown[1].toStdString();
 }

@@ -260,6 +260,12 @@ TEST_F(HeadlessCommand, SignalsStopTheRunAndEndWith128PlusTheirNumber) {
             << p.readAllStandardError().constData();
         ASSERT_EQ(::kill(pid_t(p.processId()), c.signal), 0);
         if (c.second) {
+            // Sent once the first is heard (a converter ended): two signals
+            // pending together are delivered lowest number first.
+            if (!c.ignoreHangUp) ASSERT_TRUE(QTest::qWaitFor([&] {
+                const QStringList pids = logLines("pids");
+                return std::any_of(pids.begin(), pids.end(), [](const QString& pid) { return !ProcessAlive(pid.toLongLong()); });
+            }, 30000));
             ASSERT_EQ(::kill(pid_t(p.processId()), c.second), 0);
         }
         const Outcome r = finish(p);

@@ -39,16 +39,16 @@ TEST(RunReport, EachBookIsOneLineAndOneObject) {
         {{1, "/b/a.lit", "/o/a.pdf", RowEnd::Converted, {}}, "converted: /b/a.lit -> /o/a.pdf", "converted"},
         {{2, "/b/new\nline.lit", "/o/new\nline.pdf", RowEnd::Converted, {}},
          "converted: /b/new\\nline.lit -> /o/new\\nline.pdf", "converted"},
-        {{3, "/b/say \"hi\".lit", "/o/say \"hi\".pdf", RowEnd::Failed, "ValueError: not a LIT book"},
+        {{3, "/b/say \"hi\".lit", "/o/say \"hi\".pdf", RowEnd::Failed, Reason::Words("ValueError: not a LIT book")},
          "failed: /b/say \"hi\".lit: ValueError: not a LIT book", "failed"},
-        {{4, "/b/-x.lit", "/o/-x.pdf", RowEnd::Failed, "Traceback:\nline two"},
+        {{4, "/b/-x.lit", "/o/-x.pdf", RowEnd::Failed, Reason::Words("Traceback:\nline two")},
          "failed: /b/-x.lit: Traceback:\\nline two", "failed"},
-        {{5, "/b/c.lit", "/o/c.pdf", RowEnd::NotConverted, "not started: the run was stopped"},
+        {{5, "/b/c.lit", "/o/c.pdf", RowEnd::NotConverted, Reason(ReasonCode::NotStarted)},
          "skipped: /b/c.lit: not started: the run was stopped", "skipped"},
         {{6, "/b/d.lit", "/o/d.pdf", RowEnd::Skipped, {}}, "skipped: /b/d.lit", "skipped"},
         {{7, "/b/e.lit", "/o/e.pdf", RowEnd::ConvertedBefore, {}}, "converted before: /b/e.lit -> /o/e.pdf",
          "converted before"},
-        {{8, "/b/f.lit", "/o/f.pdf", RowEnd::Failed, "no PDF was written", "/s/logs/r/0008 f.lit.log"},
+        {{8, "/b/f.lit", "/o/f.pdf", RowEnd::Failed, Reason(ReasonCode::NoPdf), "/s/logs/r/0008 f.lit.log"},
          "failed: /b/f.lit: no PDF was written", "failed"},
         {{9, "/b/gpj.\u202Eexe.lit", "/o/gpj.\u202Eexe.pdf", RowEnd::Converted, {}},
          "converted: /b/gpj.\\u202Eexe.lit -> /o/gpj.\\u202Eexe.pdf", "converted"},
@@ -65,7 +65,7 @@ TEST(RunReport, EachBookIsOneLineAndOneObject) {
         EXPECT_EQ(o["source"].toString(), c.row.source);
         EXPECT_EQ(o["status"].toString(), c.status);
         EXPECT_EQ(o["output"].toString(), c.row.output);
-        EXPECT_EQ(o["reason"].toString(), c.row.reason);
+        EXPECT_EQ(o["reason"].toString(), c.row.reason.english());
     }
 }
 

@@ -15,7 +15,7 @@ struct Recorder : ErrorReporter {
         QString description;
     };
     std::vector<Entry> reports;
-    void ShowErrorReport(const QString& tag, int line, const QString& d) override { reports.push_back({tag, line, d}); }
+    void ShowErrorReport(const QString& tag, int line, const Reason& r) override { reports.push_back({tag, line, r.english()}); }
 };
 void fail(const char* what) { throw Failure(QString::fromUtf8(what)); }
 }  // namespace

@@ -101,7 +101,7 @@ protected:
     // The reason the run would give, from the end this backend reported.
     QString reasonFor(const ConversionJob& job) {
         const ConversionEnd& e = ends[job.id];
-        return FailureReason({e.started, e.status, QFileInfo(job.temporary).size() > 0, true, e.reason});
+        return FailureReason({e.started, e.status, QFileInfo(job.temporary).size() > 0, true, e.reason}).english();
     }
 
     QTemporaryDir m_dir;

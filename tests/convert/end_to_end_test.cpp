@@ -1,4 +1,5 @@
 // Real books through the real batch run and calibre's ebook-convert.
+#include "app/run_words.h"
 #include "convert/backends/proc_files.h"
 #include "convert/run/engine.h"
 #include "convert/run/converter_options.h"
@@ -76,7 +77,7 @@ struct RealRun {
     QString summary() const {
         std::vector<FailedRow> failed;
         for (const RowResult& r : result.rows)
-            if (r.end == RowEnd::Failed) failed.push_back({FileNamePart(r.source), r.reason});
+            if (r.end == RowEnd::Failed) failed.push_back({FileNamePart(r.source), r.reason.inUsersLanguage()});
         return RunSummary(int(result.rows.size()), failed, result.stopped, result.converted);
     }
 };
@@ -237,14 +238,14 @@ TEST(EndToEnd, ABookRenderingQuietlyIsNeverStalledButAStoppedOneIs) {
             ASSERT_EQ(real.result.rows.size(), 1u);
             const RowResult& row = real.result.rows[0];
             if (!stopped) {
-                EXPECT_EQ(row.end, RowEnd::Converted) << row.reason.toStdString();
+                EXPECT_EQ(row.end, RowEnd::Converted) << row.reason.english().toStdString();
                 EXPECT_GT(QFileInfo(books.filePath("long.pdf")).size(), 1000);
                 continue;
             }
             ASSERT_FALSE(paused.first.isEmpty());
             EXPECT_EQ(paused.second, converter.isEmpty());  // the backend meant
             EXPECT_EQ(row.end, RowEnd::Failed);
-            EXPECT_EQ(row.reason, StallReason(kLimit));
+            EXPECT_EQ(row.reason.english(), StallReason(kLimit).english());
             EXPECT_FALSE(QFileInfo::exists(books.filePath("long.pdf")));
         }
     }
@@ -273,7 +274,7 @@ TEST(EndToEnd, ABookCutShortIsSaidToBeDamaged) {
         for (const RowResult& row : real.result.rows) {
             SCOPED_TRACE(row.source.toStdString());
             EXPECT_EQ(row.end, RowEnd::Failed);
-            EXPECT_EQ(row.reason, "the file is damaged or cut short");
+            EXPECT_EQ(row.reason.english(), "the file is damaged or cut short");
             ASSERT_FALSE(row.log.isEmpty());
             EXPECT_TRUE(Contents(row.log).contains("unpack requires a buffer of 4 bytes")) << row.log.toStdString();
         }

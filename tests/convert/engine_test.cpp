@@ -69,7 +69,7 @@ public:
         QTimer::singleShot(name.contains("slow") ? 40 : 5, this, [this, job, name] {
             if (!m_running.remove(job.id)) return;
             --m_r.running;
-            if (name.contains("fail")) return emit ended(job.id, {true, 1, "Not a LIT file"});
+            if (name.contains("fail")) return emit ended(job.id, {true, 1, Reason::Words("Not a LIT file")});
             if (name.contains("crash")) return emit ended(job.id, {true, -1, {}});
             if (!name.contains("silent")) WriteFile(job.temporary, "%PDF-1.4 " + name.toUtf8());
             emit ended(job.id, {true, 0, {}});
@@ -86,7 +86,7 @@ public:
         // "lastword" failed on its own just as it was asked to end.
         const bool failedMeanwhile = m_names.value(id).contains("lastword");
         QTimer::singleShot(1, this, [this, id, failedMeanwhile] {
-            if (failedMeanwhile) emit ended(id, {true, 1, "Not a LIT file", false});
+            if (failedMeanwhile) emit ended(id, {true, 1, Reason::Words("Not a LIT file"), false});
             else emit ended(id, {true, -1, {}, true});
         });
     }
@@ -186,7 +186,7 @@ TEST_F(EngineTest, EveryEndAndItsReasonByTable) {
         SCOPED_TRACE(cases[i].source.toStdString());
         EXPECT_EQ(r.rows[i].id, quint64(i + 1));
         EXPECT_EQ(r.rows[i].end, cases[i].end);
-        EXPECT_EQ(r.rows[i].reason, QString(cases[i].reason));
+        EXPECT_EQ(r.rows[i].reason.english(), QString(cases[i].reason));
     }
     EXPECT_EQ(r.converted, 2);
     EXPECT_EQ(r.failed, 6);
@@ -250,7 +250,7 @@ TEST_F(EngineTest, FailedBooksKeepTheirLogs) {
         ASSERT_TRUE(e.start(p));
         ASSERT_TRUE(waitFinished());
         const RunResult& r = results[0];
-        EXPECT_EQ(r.rows[1].reason, "Not a LIT file");  // from the converter, whatever became of its log
+        EXPECT_EQ(r.rows[1].reason.english(), "Not a LIT file");  // from the converter, whatever became of its log
         if (!c.stateWritable) {
             EXPECT_TRUE(r.rows[0].log.isEmpty());
             EXPECT_TRUE(r.rows[1].log.isEmpty());
@@ -311,7 +311,7 @@ TEST_F(EngineTest, AReadOnlyOutputFolderIsNamedInTheUsersWords) {
     ASSERT_TRUE(e.start(p));
     ASSERT_TRUE(waitFinished());
     EXPECT_EQ(results[0].rows[0].end, RowEnd::Failed);
-    EXPECT_EQ(results[0].rows[0].reason, "cannot write The Lamp Keeper.pdf in " + disk.path() + ": Read-only file system");
+    EXPECT_EQ(results[0].rows[0].reason.english(), "cannot write The Lamp Keeper.pdf in " + disk.path() + ": Read-only file system");
     QProcess::execute("mount", {"-o", "remount,rw", disk.path()});
 }
 
@@ -337,7 +337,7 @@ TEST_F(EngineTest, StopEndsRunningBooksAndStartsNoMore) {
     };
     for (size_t i = 0; i < 5; ++i) {
         EXPECT_EQ(r.rows[i].end, expected[i].first) << i;
-        EXPECT_EQ(r.rows[i].reason, QString(expected[i].second)) << i;
+        EXPECT_EQ(r.rows[i].reason.english(), QString(expected[i].second)) << i;
     }
     EXPECT_EQ(r.converted, 1);
     EXPECT_EQ(r.failed, 2);
@@ -371,7 +371,7 @@ TEST_F(EngineTest, StopDuringSetUp) {
         EXPECT_EQ(results.size(), 1u);  // finished once
         EXPECT_TRUE(results[0].stopped);
         EXPECT_EQ(results[0].notConverted, 2);
-        for (const RowResult& row : results[0].rows) EXPECT_EQ(row.reason, "not started: the run was stopped");
+        for (const RowResult& row : results[0].rows) EXPECT_EQ(row.reason.english(), "not started: the run was stopped");
         EXPECT_TRUE(record.started.isEmpty());
         EXPECT_TRUE(startedIds.isEmpty());
         EXPECT_TRUE(tempEntries().isEmpty()) << tempEntries().join(',').toStdString();
@@ -389,10 +389,10 @@ TEST_F(EngineTest, AnOutputNameThatCannotBeMadeIsNamed) {
     ASSERT_TRUE(e.start(p));
     ASSERT_TRUE(waitFinished());
     EXPECT_EQ(results[0].rows[0].end, RowEnd::Failed);
-    EXPECT_TRUE(results[0].rows[0].reason.startsWith("the PDF's path would be longer than the system allows"))
-        << results[0].rows[0].reason.toStdString();
+    EXPECT_EQ(results[0].rows[0].reason.english(), "the PDF's path would be longer than the system allows (4096 bytes)");
     ASSERT_EQ(reporter.reports.size(), 1u);
     EXPECT_EQ(reporter.reports[0].line, 148);
+    EXPECT_TRUE(reporter.reports[0].reason == results[0].rows[0].reason);  // worded by each face
     EXPECT_EQ(record.started, QStringList{"good.lit"});
     EXPECT_EQ(results[0].converted, 1);
 }
@@ -491,10 +491,10 @@ TEST_F(EngineTest, AStalledBookIsStoppedAndTheRunGoesOn) {
     const RunResult& r = results[0];
     const QString stalled = "no progress for 1 second; the conversion was stopped";
     EXPECT_EQ(r.rows[0].end, RowEnd::Failed);
-    EXPECT_EQ(r.rows[0].reason, stalled);
+    EXPECT_EQ(r.rows[0].reason.english(), stalled);
     EXPECT_EQ(r.rows[1].end, RowEnd::Converted);  // 1.6 s, never 1 s without a word
     EXPECT_EQ(r.rows[2].end, RowEnd::Failed);
-    EXPECT_EQ(r.rows[2].reason, stalled);
+    EXPECT_EQ(r.rows[2].reason.english(), stalled);
     EXPECT_EQ(r.rows[3].end, RowEnd::Converted);
     EXPECT_EQ(record.abandoned, (QList<quint64>{1, 3}));
     EXPECT_FALSE(r.stopped);

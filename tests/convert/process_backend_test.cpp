@@ -151,7 +151,7 @@ TEST(ProcessConverter, TheReasonOutlivesALogThatCannotBeWritten) {
     Books books("echo 'converting' ; echo 'ValueError: Not a valid LIT file' >&2; exit 1");
     books.converter().start({1, books.path("in.lit"), books.path("out.pdf"), "/dev/full"});
     ASSERT_TRUE(QTest::qWaitFor([&] { return books.ends.count(1) > 0; }, 30000));
-    EXPECT_EQ(books.ends[1].reason, "ValueError: Not a valid LIT file");
+    EXPECT_EQ(books.ends[1].reason.english(), "ValueError: Not a valid LIT file");
 }
 
 // Only the end of what it said is kept: a long line, cut to a reason's length,
@@ -159,6 +159,6 @@ TEST(ProcessConverter, TheReasonOutlivesALogThatCannotBeWritten) {
 TEST(ProcessConverter, TheReasonIsReadFromTheEndOfItsOutput) {
     Books books("echo 'Error: an early line'; head -c 204800 /dev/zero | tr '\\0' a; echo; echo '34% Rendering'; exit 1");
     ASSERT_EQ(books.convert(1).status, 1);
-    EXPECT_EQ(books.ends[1].reason.size(), kReasonLength);
-    EXPECT_TRUE(books.ends[1].reason.startsWith("aaaa"));
+    EXPECT_EQ(books.ends[1].reason.english().size(), kReasonLength);
+    EXPECT_TRUE(books.ends[1].reason.english().startsWith("aaaa"));
 }

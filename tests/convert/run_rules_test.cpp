@@ -1,5 +1,5 @@
-// The run's decisions, by table: output names, failure reasons, the
-// closing message, how many at once, progress lines and the bar.
+// The run's decisions, by table: output names, failure reasons, how many
+// at once, progress lines and the bar.
 #include "common/settings.h"
 #include "convert/run/run_rules.h"
 #include "convert/run/temporary_output.h"
@@ -14,6 +14,14 @@
 
 using namespace qv;
 using namespace qv::test;
+
+namespace {
+Reason W(const QString& words) { return Reason::Words(words); }
+// A converter's words as the run puts them, in English.
+QString Said(const QString& words, const QString& temporary, const QString& output, bool outputDiskFull = false) {
+    return InUsersWords(W(words), temporary, output, outputDiskFull).english();
+}
+}  // namespace
 
 TEST(OutputPath, Table) {
     struct Case {
@@ -44,17 +52,6 @@ TEST(OutputPath, SameNamesFromDifferentSourcesGetNumbered) {
     EXPECT_EQ(names.claim("/b/Story.lit", "/out/Story.pdf"), "/out/Story (2).pdf");
 }
 
-TEST(RunSummaryText, ListsFailuresAndCapsLongLists) {
-    EXPECT_EQ(RunSummary(3, {}), "Done.");
-    EXPECT_EQ(RunSummary(3, {{"a.lit", "bad"}}), "Done.\r\n\r\n1 of 3 files could not be converted:\r\na.lit: bad");
-    std::vector<FailedRow> many;
-    for (int i = 0; i < 300; ++i) many.push_back({QStringLiteral("b%1.lit").arg(i), "reason"});
-    const QString text = RunSummary(400, many);
-    EXPECT_TRUE(text.startsWith("Done.\r\n\r\n300 of 400 files could not be converted:\r\nb0.lit: reason\r\n"));
-    EXPECT_TRUE(text.endsWith("\r\nb14.lit: reason\r\n...and 285 more; every failed row is marked in the list."));
-    EXPECT_EQ(text.count("\r\n"), 2 + 15 + 1);
-}
-
 TEST(OutputNamesOnDisk, Table) {
     const QStringList onDisk = {"/o/a.pdf", "/o/a (2).pdf", "/o/a (3).pdf", "/o/b (2).pdf"};
     const auto exists = [&](const QString& p) { return onDisk.contains(p); };
@@ -77,31 +74,39 @@ TEST(OutputNamesOnDisk, Table) {
 }
 
 TEST(FailureReasonTable, OneReasonPerOutcome) {
+    const Reason none;
     struct Case {
         RowOutcome outcome;
         const char* reason;
     } cases[] = {
-        {{true, 0, true, true, ""}, ""},
-        {{true, 0, true, true, "some chatter"}, ""},  // a good result whatever was said
-        {{false, 0, false, true, ""}, "the converter could not be started"},
+        {{true, 0, true, true, none}, ""},
+        {{true, 0, true, true, W("some chatter")}, ""},  // a good result whatever was said
+        {{false, 0, false, true, none}, "the converter could not be started"},
         // A worker that could not start said why, and nothing else could convert.
-        {{false, 0, false, true, "ModuleNotFoundError: No module named 'calibre'"},
+        {{false, 0, false, true, W("ModuleNotFoundError: No module named 'calibre'")},
          "ModuleNotFoundError: No module named 'calibre'"},
-        {{true, kStartFailureMissing, false, true, ""}, "the converter could not be started"},
-        {{true, 2, false, false, "No such file"}, "the file was not found"},
-        {{true, 1, false, true, "ValueError: bad book"}, "ValueError: bad book"},
-        {{true, 1, true, true, ""}, "the converter stopped with status 1"},
-        {{true, -1, false, true, ""}, "the converter stopped unexpectedly"},
-        {{true, 0, false, true, ""}, "no PDF was written"},
+        {{true, kStartFailureMissing, false, true, none}, "the converter could not be started"},
+        {{true, 2, false, false, W("No such file")}, "the file was not found"},
+        {{true, 1, false, true, W("ValueError: bad book")}, "ValueError: bad book"},
+        {{true, 1, true, true, none}, "the converter stopped with status 1"},
+        {{true, -1, false, true, none}, "the converter stopped unexpectedly"},
+        {{true, 0, false, true, none}, "no PDF was written"},
         // Exit 0 without a PDF: what it said last ("Output saved to ...") would hide the real reason.
-        {{true, 0, false, true, "Output saved to /o/.A.pdf.quorvane-1GcifC.pdf"}, "no PDF was written"},
+        {{true, 0, false, true, W("Output saved to /o/.A.pdf.quorvane-1GcifC.pdf")}, "no PDF was written"},
         // A book cut short, as one ebook-convert says it and as the worker does.
-        {{true, 1, false, true, "struct.error: unpack requires a buffer of 4 bytes"}, "the file is damaged or cut short"},
-        {{true, 1, false, true, "unpack requires a buffer of 16 bytes"}, "the file is damaged or cut short"},
-        {{true, 1, false, true, "ValueError: unpack requires a buffer of 4 bytes in a font"},
+        {{true, 1, false, true, W("struct.error: unpack requires a buffer of 4 bytes")}, "the file is damaged or cut short"},
+        {{true, 1, false, true, W("unpack requires a buffer of 16 bytes")}, "the file is damaged or cut short"},
+        {{true, 1, false, true, W("ValueError: unpack requires a buffer of 4 bytes in a font")},
          "ValueError: unpack requires a buffer of 4 bytes in a font"},
+        // The same fault from either backend reads the same: ebook-convert's words, the worker's code.
+        {{true, 1, false, true, W("calibre.ebooks.DRMError: Cannot access DRM-protected book")},
+         "the book is protected by DRM; it cannot be converted"},
+        {{true, 1, false, true, Reason(ReasonCode::Drm)}, "the book is protected by DRM; it cannot be converted"},
+        {{true, 1, false, true, Reason(ReasonCode::NoPdf)}, "no PDF was written"},
+        {{true, 1, false, true, Reason(ReasonCode::Status, {"3"})}, "the converter stopped with status 3"},
+        {{true, 1, false, true, W("ValueError: not a DRMError here")}, "ValueError: not a DRMError here"},
     };
-    for (const auto& c : cases) EXPECT_EQ(FailureReason(c.outcome), QString(c.reason)) << c.reason;
+    for (const auto& c : cases) EXPECT_EQ(FailureReason(c.outcome).english(), QString(c.reason)) << c.reason;
 }
 
 TEST(Simultaneous, HowManyAtOnce) {
@@ -185,7 +190,7 @@ TEST(OutputNamesOnDisk, InputsOfTheRunAreNeverClaimed) {
 
 TEST(FailureReasonTable, LongReasonsAreCut) {
     const QString line(65536, QChar('x'));
-    const QString reason = FailureReason({true, 1, false, true, line});
+    const QString reason = FailureReason({true, 1, false, true, W(line)}).english();
     EXPECT_EQ(reason.size(), kReasonLength);
     EXPECT_TRUE(reason.endsWith(QChar(0x2026)));
     EXPECT_EQ(Shortened("short"), "short");
@@ -244,24 +249,6 @@ TEST(BarTable, CreepOfASilentConverter) {
             << c.rows << " rows, tick " << c.ticks;
 }
 
-TEST(CaptionTable, NamesPercentAndCounter) {
-    const auto plain = [](const QString& text, const QString& suffix) { return text + suffix; };
-    struct Case {
-        QStringList running;
-        std::optional<int> percent;
-        int ticks;
-        const char* caption;
-    } cases[] = {
-        {{"a.lit"}, std::nullopt, 0, "Processing: a.lit"},
-        {{"a.lit"}, std::nullopt, 49, "Processing: a.lit"},
-        {{"a.lit"}, std::nullopt, 50, "Processing: a.lit, Please wait.. 0"},
-        {{"a.lit"}, std::nullopt, 200, "Processing: a.lit, Please wait.. 150"},
-        {{"a.lit"}, 34, 0, "Processing: a.lit 34%"},
-        {{"a.lit", "b.lit"}, 34, 51, "Processing: a.lit, b.lit, Please wait.. 1"},
-    };
-    for (const auto& c : cases) EXPECT_EQ(RunCaption(c.running, c.percent, c.ticks, plain), QString(c.caption)) << c.caption;
-}
-
 TEST(RefusedRowTable, RowsNeverHandedToTheConverter) {
     const QString longName = QString(251, 'a');  // + ".pdf" is 255 bytes: still fits
     struct Case {
@@ -280,7 +267,8 @@ TEST(RefusedRowTable, RowsNeverHandedToTheConverter) {
         {"/b/" + QString(126, QChar(0xe9)) + ".lit", "/o/" + QString(126, QChar(0xe9)) + ".pdf", false,
          "the PDF's name would be longer than the file system allows; rename the book"},  // bytes, not characters
     };
-    for (const auto& c : cases) EXPECT_EQ(RefusedRow(c.source, c.output, c.notAFile), QString(c.reason)) << c.source.toStdString();
+    for (const auto& c : cases)
+        EXPECT_EQ(RefusedRow(c.source, c.output, c.notAFile).english(), QString(c.reason)) << c.source.toStdString();
 }
 
 // The temporary output's name is made and recognised by one unit: every name
@@ -332,7 +320,7 @@ TEST(StallTable, WhenABookCountsAsStalledAndWhatItSays) {
         {1, "no progress for 1 second; the conversion was stopped"},
         {45, "no progress for 45 seconds; the conversion was stopped"},
     };
-    for (const auto& [limit, reason] : reasons) EXPECT_EQ(StallReason(limit), QString(reason));
+    for (const auto& [limit, reason] : reasons) EXPECT_EQ(StallReason(limit).english(), QString(reason));
 }
 
 TEST(TimeLeftTable, EstimateAndItsWords) {
@@ -358,10 +346,6 @@ TEST(TimeLeftTable, EstimateAndItsWords) {
         {2 * 3600 + 14 * 60, "about 2 h 15 min left"}, {30 * 3600, "about 30 h left"},
     };
     for (const auto& [seconds, text] : words) EXPECT_EQ(TimeLeftText(seconds), text) << seconds;
-    const auto whole = [](const QString& t, const QString& s) { return t + s; };
-    EXPECT_EQ(RunCaption({"a.lit"}, 40, 0, whole, "about 2 min left"), "Processing: a.lit 40%, about 2 min left");
-    EXPECT_EQ(RunCaption({"a.lit", "b.lit"}, std::nullopt, 51, whole, "about 2 min left"),
-              "Processing: a.lit, b.lit, about 2 min left, Please wait.. 1");
 }
 
 TEST(ReasonWordsTable, TheUsersFileIsNamedNeverTheTemporaryOne) {
@@ -374,30 +358,35 @@ TEST(ReasonWordsTable, TheUsersFileIsNamedNeverTheTemporaryOne) {
          "cannot write The Lamp Keeper.pdf in /out: No space left on device"},
         {"Permission denied", "cannot write The Lamp Keeper.pdf in /out: Permission denied"},
     };
-    for (const auto& [failure, reason] : cannot) EXPECT_EQ(CannotWriteReason(out, failure), reason) << failure.toStdString();
-    EXPECT_EQ(CannotWriteReason("/a.pdf", "x: Read-only file system"), "cannot write a.pdf in /: Read-only file system");
+    for (const auto& [failure, reason] : cannot)
+        EXPECT_EQ(CannotWriteReason(out, failure).english(), reason) << failure.toStdString();
+    EXPECT_EQ(CannotWriteReason("/a.pdf", "x: Read-only file system").english(),
+              "cannot write a.pdf in /: Read-only file system");
     // A system error on the hidden file is the folder's, however the reason came.
     const QString full = "cannot write The Lamp Keeper.pdf in /out: No space left on device";
-    EXPECT_EQ(InUsersWords("OSError: [Errno 28] No space left on device: '" + temp + "'", temp, out), full);
-    EXPECT_EQ(InUsersWords("OSError: [Errno 28] No space left on device: '" + temp.simplified() + "'", temp, out), full);
-    EXPECT_EQ(InUsersWords("OSError: [Errno 28] No space left on device: '/out/.The Lamp Kee\u2026", temp, out), full);
-    EXPECT_EQ(InUsersWords("PermissionError: [Errno 13] Permission denied: '" + temp + "'", temp, out),
+    EXPECT_EQ(Said("OSError: [Errno 28] No space left on device: '" + temp + "'", temp, out), full);
+    EXPECT_EQ(Said("OSError: [Errno 28] No space left on device: '" + temp.simplified() + "'", temp, out), full);
+    EXPECT_EQ(Said("OSError: [Errno 28] No space left on device: '/out/.The Lamp Kee\u2026", temp, out), full);
+    EXPECT_EQ(Said("PermissionError: [Errno 13] Permission denied: '" + temp + "'", temp, out),
               "cannot write The Lamp Keeper.pdf in /out: Permission denied");
-    EXPECT_EQ(InUsersWords("Failed to render /out/.The Lamp Kee\u2026", temp, out),
+    EXPECT_EQ(Said("Failed to render /out/.The Lamp Kee\u2026", temp, out),
               "Failed to render /out/The Lamp Keeper.pdf\u2026");
     const QString spaced = "/out/.Two  Spaces.pdf.quorvane-Ab12Cd.pdf";
-    EXPECT_EQ(InUsersWords("cannot open " + spaced.simplified(), spaced, "/out/Two  Spaces.pdf"),
+    EXPECT_EQ(Said("cannot open " + spaced.simplified(), spaced, "/out/Two  Spaces.pdf"),
               "cannot open /out/Two Spaces.pdf");
     // A full disk with no file named is the output's only when the output's disk is full.
-    EXPECT_EQ(InUsersWords("OSError: [Errno 28] No space left on device", temp, out, true), full);
-    EXPECT_EQ(InUsersWords("OSError: [Errno 28] No space left on device", temp, out, false),
+    EXPECT_EQ(Said("OSError: [Errno 28] No space left on device", temp, out, true), full);
+    EXPECT_EQ(Said("OSError: [Errno 28] No space left on device", temp, out, false),
               "OSError: [Errno 28] No space left on device");
-    EXPECT_EQ(InUsersWords("ValueError: Not a LIT file", temp, out, true), "ValueError: Not a LIT file");
+    EXPECT_EQ(Said("ValueError: Not a LIT file", temp, out, true), "ValueError: Not a LIT file");
     // An error of the book's own, with no word of the PDF, stays as it came.
-    EXPECT_EQ(InUsersWords("OSError: [Errno 2] No such file: 'images/a.png'", temp, out),
+    EXPECT_EQ(Said("OSError: [Errno 2] No such file: 'images/a.png'", temp, out),
               "OSError: [Errno 2] No such file: 'images/a.png'");
-    EXPECT_EQ(InUsersWords("cannot open .The Lamp Keeper.pdf.quorvane-Ab12Cd.pdf", temp, out),
+    EXPECT_EQ(Said("cannot open .The Lamp Keeper.pdf.quorvane-Ab12Cd.pdf", temp, out),
               "cannot open The Lamp Keeper.pdf");
-    EXPECT_EQ(InUsersWords("Not a LIT file", temp, out), "Not a LIT file");
-    EXPECT_EQ(InUsersWords("", temp, out), "");
+    EXPECT_EQ(Said("Not a LIT file", temp, out), "Not a LIT file");
+    EXPECT_EQ(Said("", temp, out), "");
+    // The folder's fault is one of ours, said in the user's language; one of ours passes as it is.
+    EXPECT_EQ(InUsersWords(W("OSError: [Errno 28] No space left on device"), temp, out, true).code(), ReasonCode::CannotWrite);
+    EXPECT_TRUE(InUsersWords(Reason(ReasonCode::NoPdf), temp, out, true) == Reason(ReasonCode::NoPdf));
 }

@@ -227,7 +227,7 @@ TEST(SharedOutputFolder, ALinkPlantedWhileTheBookConvertsWritesNothingThroughIt)
         EXPECT_EQ(r.renderers > 0, c.converter.isEmpty());  // the backend asked for
         if (r.rows[0].end != RowEnd::Converted) {
             EXPECT_EQ(r.rows[0].end, RowEnd::Failed);
-            EXPECT_TRUE(r.rows[0].reason.startsWith("cannot write")) << r.rows[0].reason.toStdString();
+            EXPECT_TRUE(r.rows[0].reason.english().startsWith("cannot write")) << r.rows[0].reason.english().toStdString();
             continue;
         }
         const QString pdf = c.folder + "/The Lamp Keeper.pdf";

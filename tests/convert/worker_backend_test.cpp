@@ -127,7 +127,7 @@ TEST_F(WorkerConverterTest, OneBookByTable) {
         EXPECT_EQ(r.ends[0].first, id);
         EXPECT_TRUE(r.ends[0].second.started);
         EXPECT_EQ(r.ends[0].second.status, c.status);
-        EXPECT_EQ(r.ends[0].second.reason, c.reason);
+        EXPECT_EQ(r.ends[0].second.reason.english(), c.reason);
         EXPECT_EQ(r.progress.value(id), c.progress);
         EXPECT_EQ(r.alive.value(id), c.alive);
         // The worker was given the book as the protocol says.
@@ -147,7 +147,7 @@ TEST_F(WorkerConverterTest, AWorkerThatDiesIsReplacedForTheNextBook) {
     const ConversionJob dies = book(1, "die"), next = book(2, "good");
     converter.start(dies);
     ASSERT_TRUE(r.waitEnds(1));
-    EXPECT_EQ(r.endOf(1).reason, "the converter stopped unexpectedly");
+    EXPECT_EQ(r.endOf(1).reason.english(), "the converter stopped unexpectedly");
     for (const QString& log : {dies.log, s.runLog})
         EXPECT_TRUE(Contents(log).contains("Fatal Python error: Segmentation fault")) << log.toStdString();
     converter.start(next);
@@ -299,7 +299,7 @@ TEST_F(WorkerConverterTest, TheLastBookGetsTheIdleWorkersRenderers) {
         converter.start(b);
         converter.start(c);  // queued: while it waits, the other worker is not idle
         ASSERT_TRUE(e.waitEnds(3));
-        EXPECT_EQ(e.ends[last.id].status, 0) << e.ends[last.id].reason.toStdString();
+        EXPECT_EQ(e.ends[last.id].status, 0) << e.ends[last.id].reason.english().toStdString();
         EXPECT_EQ(e.said.mid(e.said.size() - 1), QStringList({QStringLiteral("ended %1").arg(last.id)}));
         EXPECT_TRUE(Contents(last.log).contains("\ngranted 2\n"));
         QByteArray grants;
@@ -323,7 +323,7 @@ TEST_F(WorkerConverterTest, AWorkerPastTheMemoryBoundLeavesTheQueueToANewOne) {
     converter.start(queued);
     ASSERT_TRUE(e.waitEnds(2));
     EXPECT_EQ(e.ends[2].status, 1);
-    EXPECT_EQ(e.ends[2].reason, "slow to fail");  // its own end, not a kill
+    EXPECT_EQ(e.ends[2].reason.english(), "slow to fail");  // its own end, not a kill
     EXPECT_NE(pidOf(queued), pidOf(first));
     EXPECT_TRUE(QTest::qWaitFor([&] { return Gone(pidOf(first)); }, kWaitMs));
     converter.start(third);
@@ -441,7 +441,7 @@ TEST_F(WorkerConverterTest, AWorkerThatCannotStartFallsBackToOneConverterPerBook
         alone.start(book(1, "good"));
         ASSERT_TRUE(r.waitEnds(1));
         EXPECT_FALSE(r.endOf(1).started);
-        EXPECT_EQ(r.endOf(1).reason, "ImportError: libicu72.so: cannot open shared object file");
+        EXPECT_EQ(r.endOf(1).reason.english(), "ImportError: libicu72.so: cannot open shared object file");
     }
     FallbackConverter converter(std::make_unique<WorkerConverter>(workers), setup(perBook));
     Recorder r(converter);

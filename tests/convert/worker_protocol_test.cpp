@@ -61,7 +61,10 @@ TEST(WorkerProtocol, AnswersReadAsTheSharedTableSays) {
             EXPECT_DOUBLE_EQ(m.fraction, r.verdict.value(2).toDouble());
         }
         if (expected == Kind::Failed) {
-            EXPECT_EQ(m.reason, r.verdict.mid(2).join(QLatin1Char(' ')));
+            EXPECT_EQ(m.reason.english(), r.verdict.mid(2).join(QLatin1Char(' ')));
+            // calibre's words stay words; the program's own reasons come by their code.
+            const bool coded = QJsonDocument::fromJson(r.line).object().value("failed").isObject();
+            EXPECT_EQ(m.reason.code() != ReasonCode::Words, coded);
         }
     }
     EXPECT_GT(answers, 20);

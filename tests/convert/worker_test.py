@@ -34,6 +34,18 @@ sys.path.insert(0, os.path.join(SOURCE, 'bench'))
 import make_books  # noqa: E402
 
 
+def table_answer(code):
+    """The answer failing a book with one of the program's own reasons, as
+    the shared protocol table has it (the program's test reads it too)."""
+    with open(os.path.join(SOURCE, 'tests', 'data', 'worker_protocol.txt'), encoding='utf-8') as f:
+        for line in f.read().split('\n'):
+            direction, _, rest = line.partition('\t')
+            answer = json.loads(rest.partition('\t')[2]) if direction == 'answer!' else {}
+            if isinstance(answer.get('failed'), dict) and answer['failed']['code'] == code:
+                return answer
+    raise AssertionError(f'no {code} answer in the protocol table')
+
+
 class Worker:
     """One worker process spoken to over its protocol."""
 
@@ -420,7 +432,7 @@ class Protocol(WorkerCase):
         for line in ('garbage', '[1, 2]', '{"id": "7"}', '{"id": 3, "input": '):
             worker.send(line)
         worker.send('{"id": 4, "input": 5}')
-        self.assertEqual(worker.read(), {'id': 4, 'failed': 'the worker received an unusable job (no input path)'})
+        self.assertEqual(worker.read(), table_answer('unusable-job'))
         _, end = worker.convert(self.job(5, os.path.join(SAMPLES, 'The Lamp Keeper.lit')))
         self.assertEqual(end, {'id': 5, 'done': True})
         # What ps and top show for the worker: once "host-lines", the name of

@@ -8,6 +8,7 @@ import json
 import os
 import signal
 import sys
+import tempfile
 import types
 import unittest
 
@@ -92,7 +93,8 @@ class Protocol(unittest.TestCase):
             'progress': lambda job_id, frac: qw.progress(int(job_id), float(frac)),
             'alive': lambda job_id: qw.alive(int(job_id)),
             'done': lambda job_id: qw.ended(int(job_id), None),
-            'failed': lambda job_id, *reason: qw.ended(int(job_id), ' '.join(reason)),
+            # The reason itself, calibre's words or one of the program's by its code, is the next test's.
+            'failed': lambda job_id, *_: qw.ended(int(job_id), json.loads(line)['failed']),
         }
         kinds = set()
         for direction, verdict, line in records('worker_protocol.txt', 3):
@@ -107,6 +109,48 @@ class Protocol(unittest.TestCase):
                 with os.fdopen(read, 'rb') as sent:
                     self.assertEqual(sent.read(), (line + '\n').encode('utf-8'))
         self.assertEqual(kinds, set(builders))
+
+    def test_its_own_reasons_are_the_shared_tables(self):
+        """Each failure the worker words by its code leaves it, through the
+        worker's own path to it, in the form the table gives the program."""
+        from unittest import mock
+        from calibre.ebooks import DRMError
+        from calibre.ebooks.conversion import cli
+
+        def converted(**outcome):
+            with tempfile.TemporaryDirectory() as folder:
+                job = {'id': 5, 'input': os.path.join(folder, 'a.lit'), 'output': os.path.join(folder, 'a.pdf'),
+                       'log': os.path.join(folder, 'a.log'), 'options': []}
+                for path in (job['output'], job['log']):
+                    open(path, 'wb').close()  # calibre made an empty PDF and said nothing
+                with mock.patch.object(cli, 'main', **outcome), contextlib.redirect_stderr(io.StringIO()):
+                    return one_book.run_ebook_convert(job, qw.Progress(5, lambda obj: None))
+
+        def unwritable_log(*_):
+            read, write = os.pipe()
+            job = {'id': 5, 'input': '/b/a.lit', 'output': '/o/a.pdf', 'log': '/nowhere/at/all/a.log', 'options': []}
+            reason = one_book.convert_book(job, qw.Progress(5, lambda obj: None), '')
+            qw.Channel(write).send(qw.ended(5, reason))
+            os.close(write)
+            with os.fdopen(read, 'rb') as sent:
+                return json.loads(sent.read())['failed']
+        made = {
+            'drm': lambda: converted(side_effect=DRMError('Cannot access DRM-protected book')),
+            'no-pdf': lambda: converted(return_value=0),
+            'status': lambda status: converted(return_value=int(status)),
+            'log-unwritable': unwritable_log,
+        }
+        coded = {}
+        for direction, _, line in records('worker_protocol.txt', 3):
+            failed = json.loads(line).get('failed') if direction == 'answer!' else None
+            if isinstance(failed, dict):
+                coded[failed['code']] = failed
+        # The real worker's test sends the unusable job.
+        self.assertEqual(set(coded), set(made) | {'unusable-job'})
+        for code, failed in coded.items():
+            if code in made:
+                with self.subTest(code=code):
+                    self.assertEqual(made[code](*failed.get('args', [])), failed)
 
     def test_an_offer_to_a_full_pipe_is_dropped_without_waiting(self):
         read, write = os.pipe()
@@ -370,8 +414,8 @@ class Reasons(unittest.TestCase):
     def test_exceptions(self):
         from calibre.ebooks import DRMError
         table = [
-            (DRMError(), failure_reasons.DRM_REASON),
-            (DRMError('encrypted'), failure_reasons.DRM_REASON),
+            (DRMError(), {'code': 'drm'}),
+            (DRMError('encrypted'), {'code': 'drm'}),
             (ValueError('Not a LIT file'), 'Not a LIT file'),
             (KeyError(), 'KeyError'),
             (RuntimeError('two\n  lines'), 'two lines'),

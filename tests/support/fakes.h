@@ -17,9 +17,10 @@
 namespace qv::test {
 
 struct Report {
-    QString description;
+    QString description;  // the reason in English
     QString tag;
     int line;
+    Reason reason;
 };
 
 struct ShownMessage {
@@ -167,8 +168,8 @@ public:
 // Error reports, recorded.
 class RecordingReporter : public ErrorReporter {
 public:
-    void ShowErrorReport(const QString& tag, int line, const QString& description) override {
-        reports.push_back({description, tag, line});
+    void ShowErrorReport(const QString& tag, int line, const Reason& reason) override {
+        reports.push_back({reason.english(), tag, line, reason});
         if (onReport) onReport(reports.back());
     }
     std::vector<Report> reports;

@@ -3,11 +3,13 @@
 // not shipped, and every caption whole at the window's fixed size.
 #include "app/error_report.h"
 #include "app/form1.h"
+#include "app/run_words.h"
 #include "cli/run_report.h"
 #include "common/listing.h"
 #include "intake/samples.h"
 #include "common/failure.h"
-#include "convert/run/reasons.h"
+#include "common/guard.h"
+#include "common/reason.h"
 #include "convert/run/run_rules.h"
 #include "common/desktop.h"
 #include "intake/add_commands.h"
@@ -20,6 +22,7 @@
 #include <QKeySequence>
 #include <QTranslator>
 #include <gtest/gtest.h>
+#include <set>
 
 using namespace qv;
 using namespace qv::test;
@@ -132,46 +135,95 @@ TEST(Translations, EachShippedLanguageShowsTheWindowWholeAndQtsOwnTexts) {
     EXPECT_EQ(RunSummary(2, {}, true, 1, 0), "Stopped.\r\n\r\n1 of 2 books were converted.");
 }
 
-// The run records its reasons in English (logs, history, scripts); the window
-// says each of its own in the user's language, the names in it as they are.
-TEST(Translations, TheRunsOwnReasonsAreSaidInTheUsersLanguage) {
-    QString pathTooLong;
-    try {
-        OutputNames().claim("/b/x.lit", "/o/" + QString(5000, 'n') + ".pdf");
-    } catch (const Failure& f) {
-        pathTooLong = f.description();
-    }
-    const QString own[] = {
-        RefusedRow("/b/pipe.lit", "/o/pipe.pdf", true),
-        RefusedRow("/b/news.recipe", "/o/news.pdf", false),
-        RefusedRow("/b/x.lit", "/o/" + QString(300, 'n') + ".pdf", false),
-        pathTooLong,
-        FailureReason({}),
-        FailureReason({true, 1, false, false}),
-        FailureReason({true, 0, false, true}),
-        FailureReason({true, -1, false, true}),
-        FailureReason({true, 3, false, true}),
-        FailureReason({true, 1, false, true, "struct.error: unpack requires a buffer of 4 bytes"}),
-        StallReason(1), StallReason(90), StallReason(60), StallReason(300),
-        Reason(reasons::kNotStarted), Reason(reasons::kStopped),
+// Every reason of the program's own, as each face words it: in English as
+// logs, histories and scripts have always read it, and in the user's
+// language from the shipped translation, the names in it as they are and the
+// system's words translated where they are known. calibre's words stay.
+TEST(Translations, EveryReasonInEnglishAndGerman) {
+    using C = ReasonCode;
+    const struct {
+        Reason reason;
+        const char *english, *german;
+    } cases[] = {
+        {Reason::Words("ValueError: fail.lit is not a LIT book"), "ValueError: fail.lit is not a LIT book",
+         "ValueError: fail.lit is not a LIT book"},
+        {Reason(C::NotAFile), "not a regular file", "keine gewöhnliche Datei"},
+        {Reason(C::Recipe), "a calibre recipe is a program, not a book; it is not run",
+         "ein calibre-Rezept ist ein Programm, kein Buch; es wird nicht ausgeführt"},
+        {Reason(C::NameTooLong), "the PDF's name would be longer than the file system allows; rename the book",
+         "der Name der PDF-Datei wäre länger, als das Dateisystem erlaubt; benennen Sie das Buch um"},
+        {Reason(C::PathTooLong, {"4096"}), "the PDF's path would be longer than the system allows (4096 bytes)",
+         "der Pfad der PDF-Datei wäre länger, als das System erlaubt (4096 Bytes)"},
+        {Reason(C::CannotStart), "the converter could not be started", "der Konverter konnte nicht gestartet werden"},
+        {Reason(C::NotFound), "the file was not found", "die Datei wurde nicht gefunden"},
+        {Reason(C::NoPdf), "no PDF was written", "es wurde keine PDF-Datei geschrieben"},
+        {Reason(C::UnexpectedStop), "the converter stopped unexpectedly", "der Konverter wurde unerwartet beendet"},
+        {Reason(C::Damaged), "the file is damaged or cut short", "die Datei ist beschädigt oder abgeschnitten"},
+        {Reason(C::Status, {"3"}), "the converter stopped with status 3", "der Konverter wurde mit Status 3 beendet"},
+        // A name holding the text's own words, a placeholder and a colon stays whole.
+        {Reason(C::CannotWrite, {"a: b in c %2.pdf", "/o", "No space left on device"}),
+         "cannot write a: b in c %2.pdf in /o: No space left on device",
+         "a: b in c %2.pdf kann nicht in /o geschrieben werden: Kein Speicherplatz mehr auf dem Gerät"},
+        {Reason(C::CannotWrite, {"a.pdf", "/o", "The file was replaced while it was put in place"}),
+         "cannot write a.pdf in /o: The file was replaced while it was put in place",
+         "a.pdf kann nicht in /o geschrieben werden: Die Datei wurde ersetzt, während sie an ihren Platz kam"},
+        {Reason(C::CannotWrite, {"a.pdf", "/o", "Input/output error"}), "cannot write a.pdf in /o: Input/output error",
+         "a.pdf kann nicht in /o geschrieben werden: Input/output error"},
+        {Reason(C::StalledMinute), "no progress for 1 minute; the conversion was stopped",
+         "seit 1 Minute kein Fortschritt; die Konvertierung wurde abgebrochen"},
+        {Reason(C::StalledMinutes, {"5"}), "no progress for 5 minutes; the conversion was stopped",
+         "seit 5 Minuten kein Fortschritt; die Konvertierung wurde abgebrochen"},
+        {Reason(C::StalledSecond), "no progress for 1 second; the conversion was stopped",
+         "seit 1 Sekunde kein Fortschritt; die Konvertierung wurde abgebrochen"},
+        {Reason(C::StalledSeconds, {"90"}), "no progress for 90 seconds; the conversion was stopped",
+         "seit 90 Sekunden kein Fortschritt; die Konvertierung wurde abgebrochen"},
+        {Reason(C::NotStarted), "not started: the run was stopped", "nicht begonnen: die Konvertierung wurde angehalten"},
+        {Reason(C::Stopped), "stopped before it was converted", "angehalten, bevor es konvertiert war"},
+        {Reason(C::NotUtf8), "the name is not valid UTF-8; rename it, for example with convmv",
+         "der Name ist kein gültiges UTF-8; benennen Sie die Datei um, etwa mit convmv"},
+        {Reason(C::Drm), "the book is protected by DRM; it cannot be converted",
+         "das Buch ist durch DRM geschützt; es kann nicht konvertiert werden"},
+        {Reason(C::LogNotWritten, {"Permission denied"}), "the log file could not be written: Permission denied",
+         "das Protokoll konnte nicht geschrieben werden: Keine Berechtigung"},
+        {Reason(C::UnusableJob, {"no input path"}), "the worker received an unusable job (no input path)",
+         "der Konverter erhielt einen unbrauchbaren Auftrag (no input path)"},
     };
-    // A name holding the template's own words, a placeholder and a colon stays whole.
-    const QString cannotWrite = CannotWriteReason("/o/a: b in c %2.pdf", "/o/.x.pdf: No space left on device");
-    const QString calibres = "ValueError: fail.lit is not a LIT book";
-    for (const QString& r : own) EXPECT_EQ(ReasonInUsersLanguage(r), r) << "English stays as it is";
-    for (const char* language : {"de", "fr", "es", "pt_BR"}) {
+    std::set<ReasonCode> codes;
+    for (const auto& c : cases) {
+        codes.insert(c.reason.code());
+        EXPECT_EQ(c.reason.english(), QString::fromUtf8(c.english));
+        EXPECT_EQ(c.reason.inUsersLanguage(), QString::fromUtf8(c.english)) << "no language installed: English";
+    }
+    EXPECT_EQ(codes.size(), size_t(kReasonCodes)) << "every code has its row";
+    ASSERT_EQ(InstallTranslations(*qApp, {"de"}), "de");
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.reason.inUsersLanguage(), QString::fromUtf8(c.german));
+        EXPECT_EQ(c.reason.english(), QString::fromUtf8(c.english)) << "logs, history and scripts stay English";
+    }
+    RemoveTranslations();
+    // Every other shipped language has each of them too.
+    for (const char* language : {"fr", "es", "pt_BR"}) {
         SCOPED_TRACE(language);
         ASSERT_EQ(InstallTranslations(*qApp, {language}), QString(language));
-        for (const QString& r : own) EXPECT_NE(ReasonInUsersLanguage(r), r) << r.toStdString();
-        EXPECT_TRUE(ReasonInUsersLanguage(StallReason(90)).contains("90"));
-        EXPECT_TRUE(ReasonInUsersLanguage(FailureReason({true, 3, false, true})).contains("3"));
-        const QString said = ReasonInUsersLanguage(cannotWrite);
-        EXPECT_TRUE(said.contains("a: b in c %2.pdf") && said.contains("/o")) << said.toStdString();
-        EXPECT_FALSE(said.contains("No space left")) << said.toStdString();  // the system's words too
-        EXPECT_EQ(ReasonInUsersLanguage(calibres), calibres);  // calibre's own message as it came
+        for (const auto& c : cases)
+            EXPECT_EQ(c.reason.inUsersLanguage() == c.reason.english(), c.reason.code() == ReasonCode::Words)
+                << c.english;
         RemoveTranslations();
     }
-    EXPECT_EQ(ReasonInUsersLanguage(cannotWrite), "cannot write a: b in c %2.pdf in /o: No space left on device");
+}
+
+// A reason cut to its length is said in the user's language all the same,
+// cut the same way.
+TEST(Translations, AReasonCutShortIsSaidInTheUsersLanguage) {
+    const Reason cut = CannotWriteReason("/o/" + QString(400, 'd') + "/a.pdf", "x: No space left on device");
+    ASSERT_EQ(cut.english().size(), kReasonLength);
+    ASSERT_TRUE(cut.english().startsWith("cannot write a.pdf in /o/ddd"));
+    ASSERT_EQ(InstallTranslations(*qApp, {"de"}), "de");
+    const QString said = cut.inUsersLanguage();
+    EXPECT_TRUE(said.startsWith("a.pdf kann nicht in /o/ddd")) << said.toStdString();
+    EXPECT_EQ(said.size(), kReasonLength);
+    EXPECT_TRUE(said.endsWith(QChar(0x2026)));
+    RemoveTranslations();
 }
 
 // Counts of one read as one in each language; the run's lesser texts follow
@@ -196,7 +248,15 @@ TEST(Translations, OneAndManyAndTheLesserTexts) {
     progress.rows = 2;
     progress.finished = 1;
     progress.running = {{2, "b.lit", 0, true}};
-    const QString pathTooLong = Reason(reasons::kPathTooLong).arg(4096);
+    // A step that fails with one of the run's reasons: the report words it.
+    const auto report = [] {
+        test::FakeDialogs dialogs;
+        MessageBoxErrorReporter reporter(dialogs, "a@b");
+        Guard(reporter, "in X ").run(148, [] { OutputNames().claim("/b/x.lit", "/o/" + QString(5000, 'n') + ".pdf"); });
+        return dialogs.messages.empty() ? QString() : dialogs.messages[0].text;
+    };
+    const QString pathTooLong = "the PDF's path would be longer than the system allows (4096 bytes)";
+    EXPECT_TRUE(report().startsWith(pathTooLong + "\r\n")) << report().toStdString();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.language);
         ASSERT_EQ(InstallTranslations(*qApp, {c.language}), QString(c.language));
@@ -206,16 +266,13 @@ TEST(Translations, OneAndManyAndTheLesserTexts) {
         EXPECT_EQ(ProgressLine(progress, 80), QString::fromUtf8(c.progress));
         EXPECT_NE(QCoreApplication::translate("qv::Intake", kOpenSamplesQuestion.toUtf8().constData()),
                   kOpenSamplesQuestion);
-        EXPECT_TRUE(ErrorReportText(pathTooLong, "in X ", 148, "a@b").startsWith(ReasonInUsersLanguage(pathTooLong)));
-        EXPECT_NE(ReasonInUsersLanguage(pathTooLong), pathTooLong);
+        EXPECT_TRUE(report().startsWith(Reason(ReasonCode::PathTooLong, {"4096"}).inUsersLanguage() + "\r\n"))
+            << report().toStdString();
+        EXPECT_FALSE(report().contains(pathTooLong));
         RemoveTranslations();
     }
-    // English: as before, a reason cut short stays as it is in every language.
+    // English as before.
     EXPECT_EQ(RunSummary(2, {}, true, 1, 0).section("\r\n\r\n", 1), "1 of 2 books were converted.");
     EXPECT_EQ(ProgressLine(progress, 80), " 50% 1 of 2 done; converting b.lit");
-    const QString cut = CannotWriteReason("/o/" + QString(400, 'd') + "/a.pdf", "x: No space left on device");
-    ASSERT_TRUE(cut.endsWith(QChar(0x2026)));
-    ASSERT_EQ(InstallTranslations(*qApp, {"de"}), "de");
-    EXPECT_EQ(ReasonInUsersLanguage(cut), cut);
-    RemoveTranslations();
+    EXPECT_TRUE(report().startsWith(pathTooLong + "\r\n"));
 }

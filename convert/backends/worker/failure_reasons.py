@@ -1,12 +1,20 @@
-"""Why a book failed, in words a user can read: one rule with the program's
-(tests/data/log_reasons.txt holds the cases both must pass)."""
+"""Why a book failed: calibre's own words, read by one rule with the
+program's (tests/data/log_reasons.txt holds the cases both must pass), or
+one of the program's reasons by its code."""
 
 import os
 import re
 
-DRM_REASON = 'the book is protected by DRM; it cannot be converted'
 REASON_LIMIT = 300
 PROGRESS_LINE = re.compile(r'(\d{1,3})%(?: .*)?$', re.DOTALL)
+
+
+def coded(code, *args):
+    """One of the program's own reasons, which the program words in the
+    user's language: its code and its arguments, in the form the protocol
+    table (tests/data/worker_protocol.txt) gives each. calibre's own words
+    travel as they are."""
+    return {'code': code, 'args': [str(a) for a in args]} if args else {'code': code}
 
 
 def shorten(text):
@@ -42,16 +50,16 @@ def log_tail_reason(text):
 def exception_reason(exc):
     from calibre.ebooks import DRMError
     if isinstance(exc, DRMError):
-        return DRM_REASON
+        return coded('drm')
     message = shorten(exc)
     return message if message else type(exc).__name__
 
 
-def log_reason(log_path):
+def log_reason(log_path, status):
     try:
         with open(log_path, 'rb') as f:
             f.seek(max(0, os.fstat(f.fileno()).st_size - 65536))
             tail = f.read().decode('utf-8', 'replace')
     except OSError:
         tail = ''
-    return log_tail_reason(tail) or 'the conversion failed'
+    return log_tail_reason(tail) or coded('status', status)

@@ -9,7 +9,7 @@ import traceback
 from contextlib import contextmanager
 
 import kept_renderers
-from failure_reasons import exception_reason, log_reason, shorten
+from failure_reasons import coded, exception_reason, log_reason, shorten
 from progress_bar import reporting_progress
 from signal_pipes import signal_pipes_closed
 
@@ -76,13 +76,13 @@ def run_ebook_convert(job, progress):
         return shorten(status)
     if status:
         sys.stdout.flush(), sys.stderr.flush()
-        return log_reason(job['log'])
+        return log_reason(job['log'], int(status) if isinstance(status, int) else 1)
     try:
         if os.path.getsize(job['output']) > 0:
             return None
     except OSError:
         pass
-    return 'the converter wrote no PDF'
+    return coded('no-pdf')
 
 
 class JobState:
@@ -159,7 +159,7 @@ def convert_book(job, progress, notice):
     try:
         log = open_log(job['log'])
     except OSError as exc:
-        return shorten(f'the log file could not be written: {exc.strerror or exc}')
+        return coded('log-unwritable', exc.strerror or exc)
     with output_into(log):
         if notice:
             try:

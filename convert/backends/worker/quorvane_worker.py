@@ -21,6 +21,7 @@ import kept_renderers
 import progress_bar
 import render_beats
 import renderer_share
+from failure_reasons import coded
 from one_book import convert_book, quietly
 
 
@@ -256,7 +257,7 @@ def main():
             inbox.current = None
             notice = ''  # said once
         elif job_id is not None:
-            channel.send(ended(job_id, f'the worker received an unusable job ({why})'))
+            channel.send(ended(job_id, coded('unusable-job', why)))
         else:
             say(f'skipped an input line: {why}')
     return 0
