@@ -46,6 +46,13 @@ QString CalibrePaperName(PaperMm paper) {
     return {};
 }
 
+std::optional<PaperMm> CalibrePaperSize(const QString& name) {
+    const QString wanted = name.trimmed().toLower();
+    for (const NamedPaper& p : kCalibrePapers)
+        if (wanted == QLatin1String(p.name)) return p.size;
+    return std::nullopt;
+}
+
 QStringList CalibrePaperNames() {
     QStringList names;
     for (const NamedPaper& p : kCalibrePapers) names << QString::fromLatin1(p.name);

@@ -25,6 +25,9 @@ QString CalibrePaperName(PaperMm paper);
 // calibre's size names, in its order: what --paper-size takes.
 QStringList CalibrePaperNames();
 
+// The size of one of calibre's papers by its name (any case), portrait.
+std::optional<PaperMm> CalibrePaperSize(const QString& name);
+
 // The name the setting asks for when it is one of calibre's (any case,
 // spaces around ignored), else empty: empty and unknown values defer to the locale.
 QString PaperSizeFromSetting(const QString& setting);
