@@ -112,7 +112,7 @@ void Form1::buildKeyboard() {
     connect(quit, &QAction::triggered, this, &QWidget::close);
     addAction(quit);
     QWidget* order[] = {ListView1, PushButton1, PushButton4, PushButton6, PushButton7,
-                        Option1,   Text1,       PushButton9, Option2,     PushButton2};
+                        Option1,   Text1,       PushButton9, Option2,     NamesChoice, PushButton2};
     for (size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
     ListView1->setAccessibleName(tr("Books to convert"));
     ListView1->setAccessibleDescription(
@@ -165,6 +165,16 @@ void Form1::buildOutputGroup() {
     Option2 = new QRadioButton(tr("Save results in folder of &original file"), Frame2);
     Option2->setObjectName(QStringLiteral("Option2"));
     Option2->setGeometry(tw(240, 1410, 3615, 255));
+    NamesLabel = new QLabel(tr("PDF &names:"), Frame2);
+    NamesLabel->setObjectName(QStringLiteral("NamesLabel"));
+    NamesLabel->setGeometry(tw(3930, 1410, 1590, 255));
+    NamesChoice = new QComboBox(Frame2);
+    NamesChoice->setObjectName(QStringLiteral("NamesChoice"));
+    NamesChoice->setGeometry(tw(5520, 1365, 2160, 345));
+    NamesChoice->addItem(tr("File name"), int(Naming::FileName));  // in the order of Naming
+    NamesChoice->addItem(tr("Title - Author"), int(Naming::TitleAuthor));
+    NamesChoice->setToolTip(tr("\"Title - Author\" names each PDF after its book, in a form any drive takes."));
+    NamesLabel->setBuddy(NamesChoice);
     for (QWidget* w : {static_cast<QWidget*>(Frame2), static_cast<QWidget*>(Frame3)}) {
         w->setMouseTracking(true);
         w->installEventFilter(this);
@@ -181,6 +191,8 @@ void Form1::connectCommands() {
     connect(Option1, &QRadioButton::toggled, this, [this](bool on) { if (on) Option1_Click(); });
     connect(Option2, &QRadioButton::toggled, this, [this](bool on) { if (on) Option2_Click(); });
     connect(Text1, &QLineEdit::textChanged, this, &Form1::Text1_Change);
+    // Only the user's own choice is stored: loading the saved one writes nothing.
+    connect(NamesChoice, &QComboBox::activated, this, &Form1::NamesChoiceChanged);
 }
 
 // ---- pointer feedback ----
@@ -272,6 +284,14 @@ void Form1::OptionChanged() {
         qWarning("%s", qPrintable(describeCurrentException()));
     }
     Frame3->setEnabled(Option1->isChecked());
+}
+
+void Form1::NamesChoiceChanged() {
+    try {
+        m_s.settings.write(keys::PdfNames, NamingName(Naming(NamesChoice->currentData().toInt())));
+    } catch (...) {
+        qWarning("%s", qPrintable(describeCurrentException()));
+    }
 }
 
 void Form1::Option1_Click() { OptionChanged(); }

@@ -11,9 +11,11 @@
 #include "app/batch_run.h"
 #include "intake/add_commands.h"
 
+#include <QComboBox>
 #include <QCursor>
 #include <QDir>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QUrl>
@@ -91,6 +93,8 @@ public:
     QLineEdit* Text1;
     HoverButton* PushButton9;
     QRadioButton* Option2;
+    QLabel* NamesLabel;
+    QComboBox* NamesChoice;  // the PDFs' names: the file's, or "Title - Author"
     HoverButton* PushButton2;
     CaptionProgressBar* ProgressBar1;
 
@@ -114,6 +118,7 @@ private:
     void setPointer(Pointer p);
     void setOptionState(QRadioButton* option, bool selected);
     void OptionChanged();
+    void NamesChoiceChanged();
     OutputChoice outputChoice() const;
     // The history's last books are written first: the program ends at once.
     void endProgram();

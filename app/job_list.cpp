@@ -110,7 +110,7 @@ QString StatusText(RowStatus status, const QString& reason) {
     switch (status) {
         case RowStatus::Waiting: return JobList::tr("Waiting");
         case RowStatus::Converting: return JobList::tr("Converting");
-        case RowStatus::Converted: return JobList::tr("Converted");
+        case RowStatus::Converted: return reason.isEmpty() ? JobList::tr("Converted") : JobList::tr("Converted: %1").arg(reason);
         case RowStatus::Failed: return JobList::tr("Failed: %1").arg(reason);
         case RowStatus::NotStarted: return JobList::tr("Not converted: %1").arg(reason);
         case RowStatus::ConvertedBefore: return JobList::tr("Converted before: %1").arg(reason);

@@ -52,6 +52,8 @@ QString ValueError(const CommandValues& v) {
         if (!ok || n < 0)
             return QCoreApplication::translate("qv::Headless", "--stall-limit needs a number of seconds (0 for no limit), not '%1'").arg(OneLine(*v.stallLimit));
     }
+    if (v.naming && !NamingText(*v.naming))
+        return QCoreApplication::translate("qv::Headless", "--name needs file or title-author, not '%1'").arg(OneLine(*v.naming));
     if (v.paperSize && PaperSizeFromSetting(*v.paperSize).isEmpty())
         return QCoreApplication::translate("qv::Headless", "--paper-size needs one of a0-a6, b0-b6, legal, letter, not '%1'").arg(OneLine(*v.paperSize));
     return {};
@@ -119,6 +121,7 @@ CommandDecision DecideCommand(const CommandValues& values, const CommandFacts& f
     plan.paperSize = values.paperSize ? *values.paperSize : facts.stored.paperSize;
     plan.stallLimit = values.stallLimit ? values.stallLimit->trimmed().toInt() : facts.stored.stallLimit;
     plan.keepLogs = facts.stored.keepLogs;
+    plan.naming = values.naming ? *NamingText(*values.naming) : facts.stored.naming;
     plan.skipConverted = values.skipConverted;
     plan.json = values.json;
     return {plan, {}};

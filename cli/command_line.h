@@ -29,6 +29,7 @@ struct CommandValues {
     std::optional<QString> jobs;
     std::optional<QString> paperSize;
     std::optional<QString> stallLimit;
+    std::optional<QString> naming;
     bool skipConverted = false;
     bool json = false;
 };
@@ -43,6 +44,7 @@ struct StoredChoice {
     QString paperSize;
     int stallLimit = DefaultOf(keys::StallLimit);
     bool keepLogs = DefaultOf(keys::KeepLogs);
+    Naming naming = DefaultOf(keys::PdfNames);
 };
 
 struct CommandFacts {
@@ -57,6 +59,7 @@ struct CommandPlan {
     QString paperSize;     // a value of the PaperSize setting
     int stallLimit = 0;  // seconds a book may go without progress; 0: no limit
     bool keepLogs = false;  // converted books' logs stay too
+    Naming naming = Naming::FileName;
     bool skipConverted = false;  // leave out what the history knows as converted and unchanged
     bool json = false;
 };

@@ -12,6 +12,8 @@ namespace {
 
 using V = CommandValues;
 
+QStringList NamingChoices() { return {NamingName(Naming::FileName), NamingName(Naming::TitleAuthor)}; }
+
 // The order is --help's: Qt's own first, as its parser has always listed them.
 const CommandOption kOptions[] = {
     {'h', "help", OptionValue::None, nullptr, nullptr, nullptr, nullptr, false, nullptr, nullptr, AddedBy::QtHelp},
@@ -35,6 +37,10 @@ const CommandOption kOptions[] = {
      QT_TRANSLATE_NOOP("qv::Headless", "The PDFs' page size: a0-a6, b0-b6, legal or letter."),
      [](V& v, const QString& value) { v.paperSize = value; }, &keys::PaperSize, true,
      QT_TRANSLATE_NOOP("qv::Headless", "the paper of the locale"), CalibrePaperNames},
+    {'\0', "name", OptionValue::Choice, "HOW",
+     QT_TRANSLATE_NOOP("qv::Headless", "Name each PDF after the book's file (file) or its title and authors "
+                                       "(title-author), made fit for any drive."),
+     [](V& v, const QString& value) { v.naming = value; }, &keys::PdfNames, true, nullptr, NamingChoices},
     {'\0', "stall-limit", OptionValue::Text, "SECONDS",
      QT_TRANSLATE_NOOP("qv::Headless", "Stop a book whose converter reports no progress for <SECONDS> and fail it "
                                        "(0: never)."),

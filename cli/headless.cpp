@@ -130,7 +130,7 @@ StoredChoice ReadStoredChoice() {
     QtSettingsStore s;
     return {StoredText(s, keys::Option1), StoredText(s, keys::Option2), StoredText(s, keys::Text1),
             ReadSetting(s, keys::Simultaneous), ReadSetting(s, keys::PaperSize), ReadSetting(s, keys::StallLimit),
-            ReadSetting(s, keys::KeepLogs)};
+            ReadSetting(s, keys::KeepLogs), ReadSetting(s, keys::PdfNames)};
 }
 
 int UsageError(Console& console, const QString& problem) {
@@ -210,6 +210,7 @@ RunPlan PlanFor(const QStringList& books, const CommandPlan& command) {
     plan.simultaneous = command.simultaneous;
     plan.stallLimitSeconds = command.stallLimit;
     plan.keepConvertedLogs = command.keepLogs;
+    plan.naming = command.naming;
     plan.programFolder = QCoreApplication::applicationDirPath();
     return plan;
 }

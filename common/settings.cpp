@@ -22,6 +22,17 @@ std::optional<int> CountText(const QString& text) {
     return ok && n >= 0 ? std::optional<int>(n) : std::nullopt;
 }
 
+std::optional<Naming> NamingText(const QString& text) {
+    const QString t = text.trimmed();
+    for (const Naming n : {Naming::FileName, Naming::TitleAuthor})
+        if (t.compare(NamingName(n), Qt::CaseInsensitive) == 0) return n;
+    return std::nullopt;
+}
+
+QString NamingName(Naming naming) {
+    return naming == Naming::TitleAuthor ? QStringLiteral("title-author") : QStringLiteral("file");
+}
+
 QtSettingsStore::QtSettingsStore()
     : m_settings(std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
                                              QStringLiteral("Vellmark"), QStringLiteral("Quorvane"))) {

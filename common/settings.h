@@ -47,6 +47,13 @@ std::optional<bool> BooleanText(const QString& text);
 // A whole number from 0 up, spaces around allowed.
 std::optional<int> CountText(const QString& text);
 
+// How the PDFs are named: after the book's file ("file"), or after its title
+// and authors ("title-author").
+enum class Naming { FileName, TitleAuthor };
+// "file" or "title-author", in any case, spaces around allowed.
+std::optional<Naming> NamingText(const QString& text);
+QString NamingName(Naming naming);
+
 // Every setting the program stores, each declared here once. The stored
 // names and values are the user's settings file: never rename one.
 namespace keys {
@@ -71,6 +78,8 @@ inline const Setting<int> StallLimit{{QStringLiteral("StallLimit"), QStringLiter
 inline const Setting<bool> KeepLogs{{QStringLiteral("KeepLogs"), QStringLiteral("False")}, BooleanText};
 // calibre's page size name; empty, or a name calibre lacks: the locale's paper.
 inline const Setting<QString> PaperSize{{QStringLiteral("PaperSize"), QString()}, AnyText};
+// How the PDFs are named; a value the program never writes names them after the file.
+inline const Setting<Naming> PdfNames{{QStringLiteral("PdfNames"), QStringLiteral("file")}, NamingText};
 }  // namespace keys
 
 // The value of a stored text by the setting's own rule.

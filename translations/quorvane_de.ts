@@ -153,6 +153,22 @@
         <source>LIT File(s)</source>
         <translation>LIT-Datei(en)</translation>
     </message>
+    <message>
+        <source>PDF &amp;names:</source>
+        <translation>PDF-&amp;Namen:</translation>
+    </message>
+    <message>
+        <source>File name</source>
+        <translation>Dateiname</translation>
+    </message>
+    <message>
+        <source>Title - Author</source>
+        <translation>Titel - Autor</translation>
+    </message>
+    <message>
+        <source>&quot;Title - Author&quot; names each PDF after its book, in a form any drive takes.</source>
+        <translation>„Titel - Autor“ benennt jede PDF-Datei nach ihrem Buch, in einer Form, die jedes Laufwerk annimmt.</translation>
+    </message>
 </context>
 <context>
     <name>qv::Headless</name>
@@ -299,6 +315,14 @@ einer Dateiendung durchsucht wird, wie es „Alle LIT-Dateien eines Ordners“ t
         <source>Default: the saved %1 setting, else %2.</source>
         <translation>Vorgabe: die gespeicherte Einstellung %1, sonst %2.</translation>
     </message>
+    <message>
+        <source>--name needs file or title-author, not &apos;%1&apos;</source>
+        <translation>--name braucht file oder title-author, nicht „%1“</translation>
+    </message>
+    <message>
+        <source>Name each PDF after the book&apos;s file (file) or its title and authors (title-author), made fit for any drive.</source>
+        <translation>Jede PDF-Datei nach der Datei des Buchs (file) oder nach Titel und Autoren (title-author) benennen, für jedes Laufwerk passend gemacht.</translation>
+    </message>
 </context>
 <context>
     <name>qv::History</name>
@@ -363,6 +387,10 @@ einer Dateiendung durchsucht wird, wie es „Alle LIT-Dateien eines Ordners“ t
     <message>
         <source>%1: %2</source>
         <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>Converted: %1</source>
+        <translation>Konvertiert: %1</translation>
     </message>
 </context>
 <context>
@@ -539,6 +567,14 @@ einer Dateiendung durchsucht wird, wie es „Alle LIT-Dateien eines Ordners“ t
         <source>the worker received an unusable job (%1)</source>
         <translation>der Konverter erhielt einen unbrauchbaren Auftrag (%1)</translation>
     </message>
+    <message>
+        <source>cannot write %1 in %2: the folder&apos;s file system does not allow %3 in a name</source>
+        <translation>%1 kann nicht in %2 geschrieben werden: das Dateisystem des Ordners erlaubt %3 nicht in Namen</translation>
+    </message>
+    <message>
+        <source>cannot write %1 in %2: the name (%3 bytes) is too long for the folder&apos;s file system</source>
+        <translation>%1 kann nicht in %2 geschrieben werden: der Name (%3 Bytes) ist zu lang für das Dateisystem des Ordners</translation>
+    </message>
 </context>
 <context>
     <name>qv::RunRules</name>
@@ -612,6 +648,10 @@ einer Dateiendung durchsucht wird, wie es „Alle LIT-Dateien eines Ordners“ t
             <numerusform>noch etwa %n Min.</numerusform>
             <numerusform>noch etwa %n Min.</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>saved as %1: %2 is not a name every drive takes</source>
+        <translation>gespeichert als %1: %2 ist kein Name, den jedes Laufwerk annimmt</translation>
     </message>
 </context>
 </TS>

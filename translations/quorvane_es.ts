@@ -153,6 +153,22 @@
         <source>LIT File(s)</source>
         <translation>Archivo(s) LIT</translation>
     </message>
+    <message>
+        <source>PDF &amp;names:</source>
+        <translation>&amp;Nombres de PDF:</translation>
+    </message>
+    <message>
+        <source>File name</source>
+        <translation>Nombre del archivo</translation>
+    </message>
+    <message>
+        <source>Title - Author</source>
+        <translation>Título - Autor</translation>
+    </message>
+    <message>
+        <source>&quot;Title - Author&quot; names each PDF after its book, in a form any drive takes.</source>
+        <translation>«Título - Autor» nombra cada PDF según su libro, de una forma que cualquier unidad acepta.</translation>
+    </message>
 </context>
 <context>
     <name>qv::Headless</name>
@@ -299,6 +315,14 @@ libros de una extensión, como hace «Añadir los LIT de una carpeta». «--» t
         <source>Default: the saved %1 setting, else %2.</source>
         <translation>Predeterminado: el ajuste %1 guardado; si no, %2.</translation>
     </message>
+    <message>
+        <source>--name needs file or title-author, not &apos;%1&apos;</source>
+        <translation>--name necesita file o title-author, no «%1»</translation>
+    </message>
+    <message>
+        <source>Name each PDF after the book&apos;s file (file) or its title and authors (title-author), made fit for any drive.</source>
+        <translation>Nombrar cada PDF según el archivo del libro (file) o su título y autores (title-author), de una forma que cualquier unidad acepta.</translation>
+    </message>
 </context>
 <context>
     <name>qv::History</name>
@@ -363,6 +387,10 @@ libros de una extensión, como hace «Añadir los LIT de una carpeta». «--» t
     <message>
         <source>%1: %2</source>
         <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>Converted: %1</source>
+        <translation>Convertido: %1</translation>
     </message>
 </context>
 <context>
@@ -539,6 +567,14 @@ libros de una extensión, como hace «Añadir los LIT de una carpeta». «--» t
         <source>the worker received an unusable job (%1)</source>
         <translation>el conversor recibió un trabajo inutilizable (%1)</translation>
     </message>
+    <message>
+        <source>cannot write %1 in %2: the folder&apos;s file system does not allow %3 in a name</source>
+        <translation>no se puede escribir %1 en %2: el sistema de archivos de la carpeta no admite %3 en un nombre</translation>
+    </message>
+    <message>
+        <source>cannot write %1 in %2: the name (%3 bytes) is too long for the folder&apos;s file system</source>
+        <translation>no se puede escribir %1 en %2: el nombre (%3 bytes) es demasiado largo para el sistema de archivos de la carpeta</translation>
+    </message>
 </context>
 <context>
     <name>qv::RunRules</name>
@@ -612,6 +648,10 @@ libros de una extensión, como hace «Añadir los LIT de una carpeta». «--» t
             <numerusform>queda aproximadamente %n min</numerusform>
             <numerusform>quedan unos %n min</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>saved as %1: %2 is not a name every drive takes</source>
+        <translation>guardado como %1: %2 no es un nombre que cualquier unidad acepte</translation>
     </message>
 </context>
 </TS>

@@ -153,6 +153,22 @@
         <source>LIT File(s)</source>
         <translation>Fichier(s) LIT</translation>
     </message>
+    <message>
+        <source>PDF &amp;names:</source>
+        <translation>&amp;Noms des PDF :</translation>
+    </message>
+    <message>
+        <source>File name</source>
+        <translation>Nom du fichier</translation>
+    </message>
+    <message>
+        <source>Title - Author</source>
+        <translation>Titre - Auteur</translation>
+    </message>
+    <message>
+        <source>&quot;Title - Author&quot; names each PDF after its book, in a form any drive takes.</source>
+        <translation>« Titre - Auteur » nomme chaque PDF d’après son livre, sous une forme que tout support accepte.</translation>
+    </message>
 </context>
 <context>
     <name>qv::Headless</name>
@@ -299,6 +315,14 @@ recherche de livres d’une extension, comme le fait « Ajouter les LIT d’un d
         <source>Default: the saved %1 setting, else %2.</source>
         <translation>Par défaut : le réglage %1 enregistré, sinon %2.</translation>
     </message>
+    <message>
+        <source>--name needs file or title-author, not &apos;%1&apos;</source>
+        <translation>--name demande file ou title-author, pas « %1 »</translation>
+    </message>
+    <message>
+        <source>Name each PDF after the book&apos;s file (file) or its title and authors (title-author), made fit for any drive.</source>
+        <translation>Nommer chaque PDF d’après le fichier du livre (file) ou son titre et ses auteurs (title-author), sous une forme que tout support accepte.</translation>
+    </message>
 </context>
 <context>
     <name>qv::History</name>
@@ -363,6 +387,10 @@ recherche de livres d’une extension, comme le fait « Ajouter les LIT d’un d
     <message>
         <source>%1: %2</source>
         <translation>%1 : %2</translation>
+    </message>
+    <message>
+        <source>Converted: %1</source>
+        <translation>Converti : %1</translation>
     </message>
 </context>
 <context>
@@ -539,6 +567,14 @@ recherche de livres d’une extension, comme le fait « Ajouter les LIT d’un d
         <source>the worker received an unusable job (%1)</source>
         <translation>le convertisseur a reçu une tâche inutilisable (%1)</translation>
     </message>
+    <message>
+        <source>cannot write %1 in %2: the folder&apos;s file system does not allow %3 in a name</source>
+        <translation>impossible d’écrire %1 dans %2 : le système de fichiers du dossier n’accepte pas %3 dans un nom</translation>
+    </message>
+    <message>
+        <source>cannot write %1 in %2: the name (%3 bytes) is too long for the folder&apos;s file system</source>
+        <translation>impossible d’écrire %1 dans %2 : le nom (%3 octets) est trop long pour le système de fichiers du dossier</translation>
+    </message>
 </context>
 <context>
     <name>qv::RunRules</name>
@@ -612,6 +648,10 @@ recherche de livres d’une extension, comme le fait « Ajouter les LIT d’un d
             <numerusform>environ %n min restante</numerusform>
             <numerusform>environ %n min restantes</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>saved as %1: %2 is not a name every drive takes</source>
+        <translation>enregistré sous %1 : %2 n’est pas un nom que tout support accepte</translation>
     </message>
 </context>
 </TS>

@@ -153,6 +153,22 @@
         <source>LIT File(s)</source>
         <translation>Arquivo(s) LIT</translation>
     </message>
+    <message>
+        <source>PDF &amp;names:</source>
+        <translation>&amp;Nomes dos PDF:</translation>
+    </message>
+    <message>
+        <source>File name</source>
+        <translation>Nome do arquivo</translation>
+    </message>
+    <message>
+        <source>Title - Author</source>
+        <translation>Título - Autor</translation>
+    </message>
+    <message>
+        <source>&quot;Title - Author&quot; names each PDF after its book, in a form any drive takes.</source>
+        <translation>“Título - Autor” nomeia cada PDF pelo seu livro, de uma forma que qualquer unidade aceita.</translation>
+    </message>
 </context>
 <context>
     <name>qv::Headless</name>
@@ -299,6 +315,14 @@ livros de uma extensão, como faz “Adicionar os LIT de uma pasta”. “--” 
         <source>Default: the saved %1 setting, else %2.</source>
         <translation>Padrão: a configuração %1 salva; senão, %2.</translation>
     </message>
+    <message>
+        <source>--name needs file or title-author, not &apos;%1&apos;</source>
+        <translation>--name precisa de file ou title-author, não “%1”</translation>
+    </message>
+    <message>
+        <source>Name each PDF after the book&apos;s file (file) or its title and authors (title-author), made fit for any drive.</source>
+        <translation>Nomear cada PDF pelo arquivo do livro (file) ou pelo título e autores (title-author), de uma forma que qualquer unidade aceita.</translation>
+    </message>
 </context>
 <context>
     <name>qv::History</name>
@@ -363,6 +387,10 @@ livros de uma extensão, como faz “Adicionar os LIT de uma pasta”. “--” 
     <message>
         <source>%1: %2</source>
         <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>Converted: %1</source>
+        <translation>Convertido: %1</translation>
     </message>
 </context>
 <context>
@@ -539,6 +567,14 @@ livros de uma extensão, como faz “Adicionar os LIT de uma pasta”. “--” 
         <source>the worker received an unusable job (%1)</source>
         <translation>o conversor recebeu uma tarefa inutilizável (%1)</translation>
     </message>
+    <message>
+        <source>cannot write %1 in %2: the folder&apos;s file system does not allow %3 in a name</source>
+        <translation>não é possível gravar %1 em %2: o sistema de arquivos da pasta não aceita %3 em um nome</translation>
+    </message>
+    <message>
+        <source>cannot write %1 in %2: the name (%3 bytes) is too long for the folder&apos;s file system</source>
+        <translation>não é possível gravar %1 em %2: o nome (%3 bytes) é longo demais para o sistema de arquivos da pasta</translation>
+    </message>
 </context>
 <context>
     <name>qv::RunRules</name>
@@ -612,6 +648,10 @@ livros de uma extensão, como faz “Adicionar os LIT de uma pasta”. “--” 
             <numerusform>falta cerca de %n min</numerusform>
             <numerusform>faltam cerca de %n min</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>saved as %1: %2 is not a name every drive takes</source>
+        <translation>salvo como %1: %2 não é um nome que qualquer unidade aceite</translation>
     </message>
 </context>
 </TS>

@@ -51,6 +51,7 @@ TEST(CommandLine, TheCommandFlagsChooseTheCommandBeforeAnyDoubleDash) {
         {{"-j4", "book.lit"}, true},  // a short option with its value, as the parser takes it
         {{"-oout", "book.lit"}, true},
         {{"--paper-size=a5", "book.lit"}, true},
+        {{"--name", "title-author", "book.lit"}, true},
         {{"-x"}, false},
         {{"-"}, false},
     };
@@ -82,6 +83,8 @@ TEST(CommandLine, UsageErrorsNameTheProblem) {
          "--jobs needs a number of books at once (0 for automatic), not '-2'"},
         {"paper", With(Convert(), [](auto& v) { v.paperSize = "folio"; }), beside,
          "--paper-size needs one of a0-a6, b0-b6, legal, letter, not 'folio'"},
+        {"naming", With(Convert(), [](auto& v) { v.naming = "title"; }), beside,
+         "--name needs file or title-author, not 'title'"},
         {"missing output", With(Convert(), [](auto& v) { v.output = "/gone"; }), beside,
          "the output folder does not exist: /gone"},
         {"output with a newline", With(Convert(), [](auto& v) { v.output = "/new\nline"; }), beside,
@@ -121,6 +124,7 @@ TEST(CommandLine, PlansTakeTheOptionsOverTheSavedChoice) {
         int simultaneous;
         QString paperSize;
         QString extension = "lit";
+        Naming naming = Naming::FileName;
     } cases[] = {
         {"--output", With(Convert(), [](auto& v) { v.output = "/out"; }), {}, {false, "/out"}, 0, {}},
         {"--beside", With(Convert(), [](auto& v) { v.beside = true; }), {}, {true, {}}, 0, {}},
@@ -139,6 +143,12 @@ TEST(CommandLine, PlansTakeTheOptionsOverTheSavedChoice) {
          {true, {}}, 0, {}},
         {"extension as typed", With(Convert(3), [](auto& v) { v.beside = true; v.extension = "TXT"; }), {}, {true, {}}, 0,
          {}, "TXT"},
+        {"saved naming", With(Convert(), [](auto& v) { v.beside = true; }), {.naming = Naming::TitleAuthor},
+         {true, {}}, 0, {}, "lit", Naming::TitleAuthor},
+        {"given naming", With(Convert(), [](auto& v) { v.beside = true; v.naming = " File "; }),
+         {.naming = Naming::TitleAuthor}, {true, {}}, 0, {}, "lit", Naming::FileName},
+        {"given title-author", With(Convert(), [](auto& v) { v.beside = true; v.naming = "title-author"; }), {},
+         {true, {}}, 0, {}, "lit", Naming::TitleAuthor},
     };
     for (const auto& c : cases) {
         const CommandDecision d = DecideCommand(c.values, CommandFacts{StateOf, c.stored});
@@ -150,6 +160,7 @@ TEST(CommandLine, PlansTakeTheOptionsOverTheSavedChoice) {
         EXPECT_EQ(d.plan->paperSize, c.paperSize) << c.name;
         EXPECT_EQ(d.plan->extension, c.extension) << c.name;
         EXPECT_EQ(d.plan->json, c.values.json) << c.name;
+        EXPECT_EQ(d.plan->naming, c.naming) << c.name;
     }
     EXPECT_TRUE(DecideCommand(With(Convert(), [](auto& v) { v.beside = true; v.json = true; }), {StateOf, {}}).plan->json);
 }

@@ -187,6 +187,12 @@ TEST(Translations, EveryReasonInEnglishAndGerman) {
          "das Protokoll konnte nicht geschrieben werden: Keine Berechtigung"},
         {Reason(C::UnusableJob, {"no input path"}), "the worker received an unusable job (no input path)",
          "der Konverter erhielt einen unbrauchbaren Auftrag (no input path)"},
+        {Reason(C::NameRefused, {"What?.pdf", "/usb", "'?'"}),
+         "cannot write What?.pdf in /usb: the folder's file system does not allow '?' in a name",
+         "What?.pdf kann nicht in /usb geschrieben werden: das Dateisystem des Ordners erlaubt '?' nicht in Namen"},
+        {Reason(C::NameTooLongThere, {"Long.pdf", "/enc", "8"}),
+         "cannot write Long.pdf in /enc: the name (8 bytes) is too long for the folder's file system",
+         "Long.pdf kann nicht in /enc geschrieben werden: der Name (8 Bytes) ist zu lang für das Dateisystem des Ordners"},
     };
     std::set<ReasonCode> codes;
     for (const auto& c : cases) {
