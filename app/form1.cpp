@@ -56,6 +56,7 @@ Form1::Form1(FormServices services, QWidget* parent)
     ListView1->setDropHandler([this](const QStringList& paths, const std::vector<QByteArray>& undecodable) {
         DropItems(*m_intake, paths, undecodable);
     });
+    if (m_s.bookReader) m_rowFacts = std::make_unique<RowFacts>(*ListView1, *m_s.bookReader);
 }
 
 // The run button's caption with its mnemonic, in the user's language.
@@ -264,6 +265,7 @@ void Form1::closeEvent(QCloseEvent* e) {
 
 void Form1::endProgram() {
     m_batch->closeHistory();
+    m_rowFacts.reset();  // the book reader and its folder go first: the program ends at once
     if (m_s.endProgram) m_s.endProgram();
 }
 

@@ -6,6 +6,7 @@
 #include "app/error_report.h"
 #include "app/hover_button.h"
 #include "app/job_list.h"
+#include "app/row_facts.h"
 #include "common/seams.h"
 #include "common/settings.h"
 #include "app/batch_run.h"
@@ -41,6 +42,8 @@ struct FormServices {
     Desktop* desktop = nullptr;            // notices and the file manager; none: the shell alone
     // The working folder the program started in: a relative output folder is read against it.
     QString startFolder = QDir::currentPath();
+    // How the rows' books are read; none: rows show their file names.
+    std::optional<ReaderLaunch> bookReader;
 };
 
 inline const QString kProductName = QStringLiteral("Quorvane");
@@ -81,6 +84,7 @@ public:
     // SIGTERM, SIGINT or SIGHUP: stop a run as quitting does, then end.
     void quitOnSignal();
     BatchRun& batchRun() { return *m_batch; }
+    RowFacts* rowFacts() { return m_rowFacts.get(); }  // null without a book reader
 
     JobList* ListView1;
     HoverButton* PushButton1;
@@ -135,6 +139,7 @@ private:
     bool m_quitAfterRun = false;  // the user chose to quit while a run was going
     std::unique_ptr<BatchRun> m_batch;
     std::unique_ptr<IntakeContext> m_intake;
+    std::unique_ptr<RowFacts> m_rowFacts;
 };
 
 }  // namespace qv

@@ -127,6 +127,26 @@ CommandDecision DecideCommand(const CommandValues& values, const CommandFacts& f
     return {plan, {}};
 }
 
+ThumbnailArguments ThumbnailArgumentsOf(const CommandValues& v, const QStringList& positionals) {
+    ThumbnailArguments t;
+    if (!v.parseError.isEmpty()) t.usageError = AsClause(v.parseError);
+    else if (v.convert) t.usageError = QCoreApplication::translate("qv::Headless", "--thumbnail and --convert cannot be used together");
+    else if (positionals.size() != 3) t.usageError = QCoreApplication::translate("qv::Headless", "--thumbnail needs BOOK PNG SIZE");
+    if (!t.usageError.isEmpty()) return t;
+    bool ok = false;
+    t.size = positionals[2].trimmed().toInt(&ok);
+    if (!ok || t.size < 1 || t.size > kLargestThumbnail) {
+        t.usageError = QCoreApplication::translate("qv::Headless", "--thumbnail needs a SIZE from 1 to %1 pixels, not '%2'")
+                           .arg(kLargestThumbnail)
+                           .arg(OneLine(positionals[2]));
+        return t;
+    }
+    t.book = positionals[0];
+    t.png = positionals[1];
+    if (t.book.isEmpty() || t.png.isEmpty()) t.usageError = QCoreApplication::translate("qv::Headless", "--thumbnail needs BOOK PNG SIZE");
+    return t;
+}
+
 std::vector<QByteArray> RawPositionals(const QStringList& positionals, const std::vector<QByteArray>& arguments) {
     std::vector<QByteArray> raw;
     size_t cursor = 0;

@@ -32,6 +32,7 @@ struct CommandValues {
     std::optional<QString> naming;
     bool skipConverted = false;
     bool json = false;
+    bool thumbnail = false;
 };
 
 enum class FolderState { Missing, Folder, NotAFolder };
@@ -76,6 +77,16 @@ CommandDecision DecideCommand(const CommandValues& values, const CommandFacts& f
 // when the window never saved a choice. Throws the setting's failure for a
 // value the window never writes, as the window's own read does.
 std::optional<OutputPlace> StoredPlace(const StoredChoice& stored);
+
+// "--thumbnail BOOK PNG SIZE": the book and the picture as given (made
+// absolute by the caller) and the side of the box, or what is wrong.
+struct ThumbnailArguments {
+    QString book, png;
+    int size = 0;
+    QString usageError;
+};
+inline constexpr int kLargestThumbnail = 4096;
+ThumbnailArguments ThumbnailArgumentsOf(const CommandValues& values, const QStringList& positionals);
 
 // The raw bytes of each positional argument: the parser hands them back
 // decoded (bad bytes lost), in the order they came, so each is the next

@@ -52,6 +52,11 @@ const CommandOption kOptions[] = {
     {'\0', "json", OptionValue::None, nullptr,
      QT_TRANSLATE_NOOP("qv::Headless", "One JSON object per book on stdout, then a summary object."),
      [](V& v, const QString&) { v.json = true; }},
+    {'\0', "thumbnail", OptionValue::None, nullptr,
+     QT_TRANSLATE_NOOP("qv::Headless", "With the arguments BOOK PNG SIZE instead of PATH: write the cover of BOOK to "
+                                       "PNG, scaled to fit SIZE x SIZE pixels, as file managers ask for; nothing, and "
+                                       "status 1, for a book without one."),
+     [](V& v, const QString&) { v.thumbnail = true; }},
 };
 
 QString Tr(const char* text) { return QCoreApplication::translate("qv::Headless", text); }

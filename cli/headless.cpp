@@ -13,6 +13,7 @@
 #include "convert/run/run_history.h"
 #include "intake/add_commands.h"
 #include "intake/left_out.h"
+#include "metadata/thumbnail.h"
 #include "translations/translations.h"
 
 #include <QCommandLineParser>
@@ -37,6 +38,7 @@ constexpr int kUsageStatus = 2;
 
 struct ParsedCommand {
     CommandValues values;
+    QStringList positionals;         // as the parser gives them
     std::vector<QByteArray> paths;  // raw, absolute
     bool helpOrVersion = false;
 };
@@ -110,6 +112,7 @@ ParsedCommand Parse(QCommandLineParser& parser, const std::vector<QByteArray>& r
         else r.helpOrVersion = true;  // Qt's own: it prints and exits
     }
     const QStringList positional = parser.positionalArguments();
+    r.positionals = positional;
     v.paths = int(positional.size());
     const QByteArray start = WorkingFolder();
     const std::vector<QByteArray> arguments(raw.begin() + 1, raw.end());
@@ -267,6 +270,27 @@ int Convert(const ParsedCommand& parsed, const CommandPlan& command, Console& co
     return ExitStatus(tally, 0);
 }
 
+// A file manager waits for it: a reader that takes long is given up sooner than a window's.
+ReaderLimits ThumbnailLimits() {
+    ReaderLimits limits;
+    limits.msPerBook = 8000;
+    limits.msToStart = 20000;
+    limits.memoryBytes = qint64(512) << 20;
+    limits.startsBeforeGivingUp = 1;
+    return limits;
+}
+
+int MakeThumbnail(const ParsedCommand& parsed, Console& console) {
+    const ThumbnailArguments a = ThumbnailArgumentsOf(parsed.values, parsed.positionals);
+    if (!a.usageError.isEmpty()) return UsageError(console, a.usageError);
+    const QDir here = QDir::current();
+    const ThumbnailOutcome outcome = WriteThumbnail({here.absoluteFilePath(a.book), here.absoluteFilePath(a.png), a.size},
+                                                    CalibreReaderLaunch(), ThumbnailLimits());
+    if (outcome.written) return 0;
+    console.error(outcome.why);
+    return 1;
+}
+
 // Results that could not be written (a full disk behind "> file") make a
 // run that converted every book fail all the same: its caller has no record.
 int WithWriteFailure(Console& console, int status) {
@@ -319,6 +343,7 @@ int RunHeadless(int argc, char** argv) {
     if (parsed.helpOrVersion && parsed.values.parseError.isEmpty()) parser.process(Decoded(raw));  // prints, exits
     SurviveAClosedPipe();
     Console console(::isatty(STDERR_FILENO) == 1);
+    if (parsed.values.thumbnail) return MakeThumbnail(parsed, console);
     const CommandDecision decision = DecideCommand(parsed.values, CommandFacts{StateOf, ReadStoredChoice()});
     if (!decision.plan) return UsageError(console, decision.usageError);
     const int status = Convert(parsed, *decision.plan, console, clock);

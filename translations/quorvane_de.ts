@@ -33,6 +33,37 @@
     </message>
 </context>
 <context>
+    <name>qv::BookMeta</name>
+    <message>
+        <source>the book has no title</source>
+        <translation>das Buch hat keinen Titel</translation>
+    </message>
+    <message>
+        <source>it cannot be read as a LIT book (%1)</source>
+        <translation>es kann nicht als LIT-Buch gelesen werden (%1)</translation>
+    </message>
+    <message>
+        <source>it cannot be read (%1)</source>
+        <translation>es kann nicht gelesen werden (%1)</translation>
+    </message>
+    <message>
+        <source>reading it took longer than %1 seconds</source>
+        <translation>das Lesen dauerte länger als %1 Sekunden</translation>
+    </message>
+    <message>
+        <source>the reader stopped while reading it</source>
+        <translation>das Leseprogramm wurde beim Lesen beendet</translation>
+    </message>
+    <message>
+        <source>calibre could not be started to read it</source>
+        <translation>calibre konnte zum Lesen nicht gestartet werden</translation>
+    </message>
+    <message>
+        <source>Shown by its file name: %1</source>
+        <translation>Mit seinem Dateinamen angezeigt: %1</translation>
+    </message>
+</context>
+<context>
     <name>qv::Desktop</name>
     <message>
         <source>Quorvane: conversion finished</source>
@@ -316,6 +347,22 @@ einer Dateiendung durchsucht wird, wie es „Alle LIT-Dateien eines Ordners“ t
         <translation>Vorgabe: die gespeicherte Einstellung %1, sonst %2.</translation>
     </message>
     <message>
+        <source>--thumbnail and --convert cannot be used together</source>
+        <translation>--thumbnail und --convert können nicht zusammen verwendet werden</translation>
+    </message>
+    <message>
+        <source>--thumbnail needs BOOK PNG SIZE</source>
+        <translation>--thumbnail braucht BOOK PNG SIZE</translation>
+    </message>
+    <message>
+        <source>--thumbnail needs a SIZE from 1 to %1 pixels, not &apos;%2&apos;</source>
+        <translation>--thumbnail braucht eine SIZE von 1 bis %1 Pixeln, nicht &apos;%2&apos;</translation>
+    </message>
+    <message>
+        <source>With the arguments BOOK PNG SIZE instead of PATH: write the cover of BOOK to PNG, scaled to fit SIZE x SIZE pixels, as file managers ask for; nothing, and status 1, for a book without one.</source>
+        <translation>Mit den Argumenten BOOK PNG SIZE statt PATH: das Titelbild von BOOK als PNG schreiben, auf SIZE x SIZE Pixel verkleinert, wie Dateimanager es erfragen; nichts, und Status 1, für ein Buch ohne Titelbild.</translation>
+    </message>
+    <message>
         <source>--name needs file or title-author, not &apos;%1&apos;</source>
         <translation>--name braucht file oder title-author, nicht „%1“</translation>
     </message>
@@ -387,6 +434,10 @@ einer Dateiendung durchsucht wird, wie es „Alle LIT-Dateien eines Ordners“ t
     <message>
         <source>%1: %2</source>
         <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>%1 by %2</source>
+        <translation>%1 von %2</translation>
     </message>
     <message>
         <source>Converted: %1</source>
@@ -652,6 +703,25 @@ einer Dateiendung durchsucht wird, wie es „Alle LIT-Dateien eines Ordners“ t
     <message>
         <source>saved as %1: %2 is not a name every drive takes</source>
         <translation>gespeichert als %1: %2 ist kein Name, den jedes Laufwerk annimmt</translation>
+    </message>
+</context>
+<context>
+    <name>qv::Thumbnail</name>
+    <message>
+        <source>no cover: %1</source>
+        <translation>kein Titelbild: %1</translation>
+    </message>
+    <message>
+        <source>the book has no cover</source>
+        <translation>das Buch hat kein Titelbild</translation>
+    </message>
+    <message>
+        <source>the book&apos;s cover is no picture that can be shown</source>
+        <translation>das Titelbild des Buchs ist kein darstellbares Bild</translation>
+    </message>
+    <message>
+        <source>cannot write %1: %2</source>
+        <translation>%1 kann nicht geschrieben werden: %2</translation>
     </message>
 </context>
 </TS>

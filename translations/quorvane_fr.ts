@@ -33,6 +33,37 @@
     </message>
 </context>
 <context>
+    <name>qv::BookMeta</name>
+    <message>
+        <source>the book has no title</source>
+        <translation>le livre n’a pas de titre</translation>
+    </message>
+    <message>
+        <source>it cannot be read as a LIT book (%1)</source>
+        <translation>il ne peut pas être lu comme un livre LIT (%1)</translation>
+    </message>
+    <message>
+        <source>it cannot be read (%1)</source>
+        <translation>il ne peut pas être lu (%1)</translation>
+    </message>
+    <message>
+        <source>reading it took longer than %1 seconds</source>
+        <translation>sa lecture a pris plus de %1 secondes</translation>
+    </message>
+    <message>
+        <source>the reader stopped while reading it</source>
+        <translation>le lecteur s’est arrêté pendant sa lecture</translation>
+    </message>
+    <message>
+        <source>calibre could not be started to read it</source>
+        <translation>calibre n’a pas pu être lancé pour le lire</translation>
+    </message>
+    <message>
+        <source>Shown by its file name: %1</source>
+        <translation>Affiché sous son nom de fichier : %1</translation>
+    </message>
+</context>
+<context>
     <name>qv::Desktop</name>
     <message>
         <source>Quorvane: conversion finished</source>
@@ -316,6 +347,22 @@ recherche de livres d’une extension, comme le fait « Ajouter les LIT d’un d
         <translation>Par défaut : le réglage %1 enregistré, sinon %2.</translation>
     </message>
     <message>
+        <source>--thumbnail and --convert cannot be used together</source>
+        <translation>--thumbnail et --convert ne peuvent pas être utilisés ensemble</translation>
+    </message>
+    <message>
+        <source>--thumbnail needs BOOK PNG SIZE</source>
+        <translation>--thumbnail attend BOOK PNG SIZE</translation>
+    </message>
+    <message>
+        <source>--thumbnail needs a SIZE from 1 to %1 pixels, not &apos;%2&apos;</source>
+        <translation>--thumbnail attend une SIZE de 1 à %1 pixels, pas &apos;%2&apos;</translation>
+    </message>
+    <message>
+        <source>With the arguments BOOK PNG SIZE instead of PATH: write the cover of BOOK to PNG, scaled to fit SIZE x SIZE pixels, as file managers ask for; nothing, and status 1, for a book without one.</source>
+        <translation>Avec les arguments BOOK PNG SIZE au lieu de PATH : écrire la couverture de BOOK dans PNG, réduite à SIZE x SIZE pixels, comme le demandent les gestionnaires de fichiers ; rien, et le statut 1, pour un livre sans couverture.</translation>
+    </message>
+    <message>
         <source>--name needs file or title-author, not &apos;%1&apos;</source>
         <translation>--name demande file ou title-author, pas « %1 »</translation>
     </message>
@@ -387,6 +434,10 @@ recherche de livres d’une extension, comme le fait « Ajouter les LIT d’un d
     <message>
         <source>%1: %2</source>
         <translation>%1 : %2</translation>
+    </message>
+    <message>
+        <source>%1 by %2</source>
+        <translation>%1 de %2</translation>
     </message>
     <message>
         <source>Converted: %1</source>
@@ -652,6 +703,25 @@ recherche de livres d’une extension, comme le fait « Ajouter les LIT d’un d
     <message>
         <source>saved as %1: %2 is not a name every drive takes</source>
         <translation>enregistré sous %1 : %2 n’est pas un nom que tout support accepte</translation>
+    </message>
+</context>
+<context>
+    <name>qv::Thumbnail</name>
+    <message>
+        <source>no cover: %1</source>
+        <translation>pas de couverture : %1</translation>
+    </message>
+    <message>
+        <source>the book has no cover</source>
+        <translation>le livre n’a pas de couverture</translation>
+    </message>
+    <message>
+        <source>the book&apos;s cover is no picture that can be shown</source>
+        <translation>la couverture du livre n’est pas une image affichable</translation>
+    </message>
+    <message>
+        <source>cannot write %1: %2</source>
+        <translation>impossible d’écrire %1 : %2</translation>
     </message>
 </context>
 </TS>

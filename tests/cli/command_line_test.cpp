@@ -115,6 +115,37 @@ TEST(CommandLine, UsageErrorsNameTheProblem) {
     }
 }
 
+TEST(CommandLine, AThumbnailTakesABookAPictureAndASize) {
+    const CommandValues thumbnail{.thumbnail = true};
+    const struct {
+        CommandValues values;
+        QStringList positionals;
+        const char *book, *png;
+        int size;
+        const char* error;
+    } cases[] = {
+        {thumbnail, {"/b/a.lit", "a.png", "128"}, "/b/a.lit", "a.png", 128, ""},
+        {thumbnail, {"a.lit", "/t/a.png", " 4096 "}, "a.lit", "/t/a.png", 4096, ""},
+        {thumbnail, {"a.lit", "a.png"}, "", "", 0, "--thumbnail needs BOOK PNG SIZE"},
+        {thumbnail, {"a.lit", "a.png", "128", "more"}, "", "", 0, "--thumbnail needs BOOK PNG SIZE"},
+        {thumbnail, {"", "a.png", "128"}, "", "", 128, "--thumbnail needs BOOK PNG SIZE"},
+        {thumbnail, {"a.lit", "a.png", "0"}, "", "", 0, "--thumbnail needs a SIZE from 1 to 4096 pixels, not '0'"},
+        {thumbnail, {"a.lit", "a.png", "4097"}, "", "", 4097, "--thumbnail needs a SIZE from 1 to 4096 pixels, not '4097'"},
+        {thumbnail, {"a.lit", "a.png", "big\n"}, "", "", 0, "--thumbnail needs a SIZE from 1 to 4096 pixels, not 'big\\n'"},
+        {With(thumbnail, [](auto& v) { v.convert = true; }), {"a.lit", "a.png", "128"}, "", "", 0,
+         "--thumbnail and --convert cannot be used together"},
+        {With(thumbnail, [](auto& v) { v.parseError = "Unknown option 'x'."; }), {"a.lit", "a.png", "128"}, "", "", 0,
+         "unknown option 'x'"},
+    };
+    for (const auto& c : cases) {
+        const ThumbnailArguments t = ThumbnailArgumentsOf(c.values, c.positionals);
+        SCOPED_TRACE(c.positionals.join(' ').toStdString());
+        EXPECT_EQ(t.usageError, QString(c.error));
+        if (!*c.error) EXPECT_EQ(std::tuple(t.book, t.png, t.size), std::tuple(QString(c.book), QString(c.png), c.size));
+    }
+    EXPECT_TRUE(WantsCommand({"--thumbnail", "a.lit", "a.png", "128"}));
+}
+
 TEST(CommandLine, PlansTakeTheOptionsOverTheSavedChoice) {
     const struct {
         const char* name;

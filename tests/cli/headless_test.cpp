@@ -651,7 +651,7 @@ TEST_F(HeadlessCommand, HelpListsTheOptionsAndVersionNamesTheProject) {
     options.sort();
     QStringList expected = {"-h, --help", "--help-all", "-v, --version", "--convert", "-o, --output <DIR>", "--beside",
                             "-e, --extension <EXT>", "-j, --jobs <N>", "--paper-size <P>", "--name <HOW>", "--stall-limit <SECONDS>",
-                            "--skip-converted", "--json"};
+                            "--skip-converted", "--json", "--thumbnail"};
     expected.sort();
     EXPECT_EQ(options, expected);
     EXPECT_TRUE(help.out.contains(QRegularExpression("\n  PATH +A book, or a folder of books.\n")));

@@ -12,7 +12,7 @@ Form1& FormHarness::make(bool load) {
                                                 [this] {
                                                     ++endProgramCalls;
                                                     if (onEndProgram) onEndProgram();
-                                                }, tickMs, nullptr, &logViewer, &desktop});
+                                                }, tickMs, nullptr, &logViewer, &desktop, QDir::currentPath(), bookReader});
     if (load) form->Form_Load();
     return *form;
 }

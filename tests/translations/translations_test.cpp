@@ -4,7 +4,9 @@
 #include "app/error_report.h"
 #include "app/form1.h"
 #include "app/run_words.h"
+#include "cli/command_options.h"
 #include "cli/run_report.h"
+#include "metadata/book_meta.h"
 #include "common/listing.h"
 #include "intake/samples.h"
 #include "common/failure.h"
@@ -281,4 +283,46 @@ TEST(Translations, OneAndManyAndTheLesserTexts) {
     EXPECT_EQ(RunSummary(2, {}, true, 1, 0).section("\r\n\r\n", 1), "1 of 2 books were converted.");
     EXPECT_EQ(ProgressLine(progress, 80), " 50% 1 of 2 done; converting b.lit");
     EXPECT_TRUE(report().startsWith(pathTooLong + "\r\n"));
+}
+
+// What the list says of its books, and the thumbnail command's words, in
+// each language: every note of a book shown by its file name, a title with
+// its authors, and the command's help and messages.
+TEST(Translations, TheBooksWordsInEachLanguage) {
+    const auto note = [](FactsProblem problem, const QString& detail = {}) {
+        BookMeta f;
+        f.problem = problem;
+        f.detail = detail;
+        return FileNameNote(f);
+    };
+    const auto texts = [&] {
+        QStringList t;
+        for (const FactsProblem p : {FactsProblem::Untitled, FactsProblem::Locked, FactsProblem::Missing, FactsProblem::NotAFile,
+                                     FactsProblem::ReaderStopped, FactsProblem::NoReader})
+            t << note(p);
+        t << note(FactsProblem::Broken, "Not a valid LIT file") << note(FactsProblem::Unreadable, "Permission denied")
+          << note(FactsProblem::TooSlow, "10") << BookLine("/b/x.lit", "Dune", "Frank Herbert")
+          << OptionHelp(OptionNamed("thumbnail"));
+        for (const char* text : {"no cover: %1", "the book has no cover", "the book's cover is no picture that can be shown",
+                                 "cannot write %1: %2"})
+            t << QCoreApplication::translate("qv::Thumbnail", text);
+        for (const char* text : {"--thumbnail and --convert cannot be used together", "--thumbnail needs BOOK PNG SIZE",
+                                 "--thumbnail needs a SIZE from 1 to %1 pixels, not '%2'"})
+            t << QCoreApplication::translate("qv::Headless", text);
+        return t;
+    };
+    const QStringList english = texts();
+    EXPECT_EQ(english[0], "Shown by its file name: the book has no title");
+    EXPECT_EQ(english[9], "Dune by Frank Herbert");
+    for (const char* language : {"de", "fr", "es", "pt_BR"}) {
+        SCOPED_TRACE(language);
+        ASSERT_EQ(InstallTranslations(*qApp, {language}), QString(language));
+        const QStringList said = texts();
+        for (int i = 0; i < english.size(); ++i) {
+            EXPECT_NE(said[i], english[i]) << english[i].toStdString();
+            EXPECT_EQ(said[i].count('%'), english[i].count('%')) << said[i].toStdString();
+        }
+        EXPECT_TRUE(said[9].startsWith("Dune ") && said[9].endsWith(" Frank Herbert")) << said[9].toStdString();
+        RemoveTranslations();
+    }
 }
