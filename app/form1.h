@@ -6,14 +6,17 @@
 #include "app/error_report.h"
 #include "app/hover_button.h"
 #include "app/job_list.h"
+#include "app/look_dialog.h"
 #include "common/seams.h"
 #include "common/settings.h"
 #include "app/batch_run.h"
 #include "intake/add_commands.h"
 
+#include <QComboBox>
 #include <QCursor>
 #include <QDir>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QUrl>
@@ -39,6 +42,7 @@ struct FormServices {
     Desktop* desktop = nullptr;            // notices and the file manager; none: the shell alone
     // The working folder the program started in: a relative output folder is read against it.
     QString startFolder = QDir::currentPath();
+    LookDialogs* lookDialogs = nullptr;  // "Customize..."; none: the real dialog
 };
 
 inline const QString kProductName = QStringLiteral("Quorvane");
@@ -65,6 +69,10 @@ public:
     void Option1_Click();
     void Option2_Click();
     void Text1_Change();
+    void Combo1_Click();        // a look chosen
+    void PushButton10_Click();  // Customize...
+    // The look the run takes, and the text that shows it.
+    const LookChoice& look() const { return m_look; }
 
     enum class Pointer { Default, Hover, Busy };
     Pointer pointer() const { return m_pointer; }
@@ -91,6 +99,10 @@ public:
     QLineEdit* Text1;
     HoverButton* PushButton9;
     QRadioButton* Option2;
+    QGroupBox* Frame4;  // the look of the PDFs
+    QComboBox* Combo1;
+    QLabel* Label2;  // the look and its changes at a glance
+    HoverButton* PushButton10;
     HoverButton* PushButton2;
     CaptionProgressBar* ProgressBar1;
 
@@ -104,6 +116,10 @@ private:
     void buildLayout();
     void buildJobList();
     void buildOutputGroup();
+    void buildLookGroup();
+    LookContext lookContext() const;
+    void showLook();
+    void saveLook();
     void connectCommands();
     void buildKeyboard();
     static QString ButtonCaption(const QString& caption);
@@ -130,6 +146,8 @@ private:
     bool m_quitAfterRun = false;  // the user chose to quit while a run was going
     std::unique_ptr<BatchRun> m_batch;
     std::unique_ptr<IntakeContext> m_intake;
+    LookChoice m_look;
+    QtLookDialogs m_qtLookDialogs;  // when the services name none
 };
 
 }  // namespace qv

@@ -7,12 +7,14 @@ FormHarness::~FormHarness() = default;
 
 Form1& FormHarness::make(bool load) {
     form.reset();
-    form = std::make_unique<Form1>(FormServices{dialogs, shell, settings, random, clock, programDir.path(),
-                                                supportAddress, QUrl(QStringLiteral("https://home.example.test/")),
-                                                [this] {
-                                                    ++endProgramCalls;
-                                                    if (onEndProgram) onEndProgram();
-                                                }, tickMs, nullptr, &logViewer, &desktop});
+    FormServices services{dialogs, shell, settings, random, clock, programDir.path(),
+                          supportAddress, QUrl(QStringLiteral("https://home.example.test/")),
+                          [this] {
+                              ++endProgramCalls;
+                              if (onEndProgram) onEndProgram();
+                          }, tickMs, nullptr, &logViewer, &desktop};
+    services.lookDialogs = &lookDialogs;
+    form = std::make_unique<Form1>(std::move(services));
     if (load) form->Form_Load();
     return *form;
 }
