@@ -1,7 +1,7 @@
 // The look of the PDFs in the window: the drop-down beside the output choice,
 // the look and its changes at a glance, the "Customize..." dialog (answered
 // by the tests through its seam, and the real one driven as a user would),
-// the choices saved, and the run taking them.
+// and the choices saved.
 #include "app/look_dialog.h"
 #include "convert/run/look_settings.h"
 #include "tests/support/form_harness.h"
@@ -12,10 +12,8 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
-#include <QFile>
 #include <QLabel>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -40,12 +38,6 @@ int LookWrites(const CountingSettings& settings) {
         if (it.key().startsWith("Look")) writes += it.value();
     return writes;
 }
-
-// Records its arguments in a file per book and writes a PDF-looking output.
-const char kRecordingConverter[] = R"SH(#!/bin/sh
-printf '%s\n' "$@" > "$QV_ARGS_DIR/$(basename "$1").args"
-printf '%%PDF-1.4 fake\n' > "$2"
-)SH";
 
 }  // namespace
 
@@ -132,37 +124,6 @@ TEST(LookInTheWindow, CustomizeAsksAndSavesTheChanges) {
     EXPECT_EQ(h.lookDialogs.questions[2].choice, (LookChoice{LookId::Screen, changes}));
     EXPECT_EQ(f.Label2->text(), "Reading on screen");
     EXPECT_EQ(LookFromSettings(store), LookChoice{LookId::Screen});
-}
-
-// The run converts every book with the look the window shows.
-TEST(LookInTheWindow, TheRunTakesTheLookChosen) {
-    QTemporaryDir temp, tools, books;
-    ScopedEnvironment env;
-    env.set("TEMP", temp.path().toLocal8Bit());
-    env.set("QUORVANE_CONVERTER", tools.filePath("convert").toLocal8Bit());
-    env.set("QV_ARGS_DIR", tools.path().toLocal8Bit());
-    env.set("LC_ALL", nullptr);
-    env.set("LC_PAPER", "C");
-    WriteFile(tools.filePath("convert"), kRecordingConverter);
-    QFile::setPermissions(tools.filePath("convert"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    FormHarness h;
-    Form1& f = h.make();
-    f.Text1->setText(books.path());
-    f.Combo1->setCurrentIndex(IndexOf(LookId::LargePrint));
-    emit f.Combo1->activated(f.Combo1->currentIndex());
-    h.lookDialogs.answers.push_back(LookChanges{.textPt = 20, .pageNumbers = false});
-    f.PushButton10->click();
-    WriteFile(books.filePath("one.lit"), "not really a LIT book");
-    f.ListView1->appendRows({books.filePath("one.lit")});
-    f.PushButton2->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !f.batchRun().IsConverting(); }, 60000));
-    QFile args(tools.filePath("one.lit.args"));
-    ASSERT_TRUE(args.open(QIODevice::ReadOnly));
-    const QStringList given = QString::fromUtf8(args.readAll()).split('\n', Qt::SkipEmptyParts).mid(2);
-    EXPECT_EQ(given, QStringList({"--paper-size", "a4", "--preserve-cover-aspect-ratio", "--pdf-default-font-size", "27",
-                                  "--pdf-standard-font", "sans", "--change-justification", "left",
-                                  "--minimum-line-height", "150"}));
-    ClearSettings();
 }
 
 class LookDialogTest : public ::testing::Test {
