@@ -1,6 +1,7 @@
 #include "app/look_dialog.h"
 
 #include "convert/run/converter_options.h"
+#include "convert/run/look_settings.h"
 
 #include <QAccessible>
 #include <QCheckBox>
@@ -65,7 +66,7 @@ struct LookDialog::Shown {
 LookDialog::LookDialog(const LookQuestion& question, QWidget* parent)
     : QDialog(parent),
       m_question(question),
-      m_own(std::get<PageLook>(ApplyLook(question.choice.id, {}, question.context))),
+      m_own(UsableLook({question.choice.id, {}}, question.context)),
       m_unit(UnitForPaper(question.context.defaultPaper)) {
     setWindowTitle(tr("Customize the look: %1").arg(QCoreApplication::translate("qv::Looks", LookFor(question.choice.id).title)));
     build();

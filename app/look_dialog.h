@@ -5,6 +5,7 @@
 
 #include <QDialog>
 #include <QPointer>
+#include <memory>
 #include <optional>
 
 class QCheckBox;
