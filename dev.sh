@@ -9,7 +9,8 @@ case "$what" in run|test|build) ;; *) echo "usage: $0 run|test|build" >&2; exit 
 
 packages=(build-essential cmake pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev libzip-dev zlib1g-dev
           libgtest-dev zip unzip fonts-liberation calibre poppler-utils desktop-file-utils xvfb xauth locales
-          dbus-daemon libqt6sql6-sqlite qt6-l10n-tools qt6-tools-dev qt6-translations-l10n parallel)
+          dbus-daemon libqt6sql6-sqlite qt6-l10n-tools qt6-tools-dev qt6-translations-l10n parallel
+          dosfstools mtools fusefat)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

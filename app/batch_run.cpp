@@ -65,6 +65,7 @@ RunPlan BatchRun::plan(const OutputPlace& place) const {
     p.simultaneous = ReadSetting(m_c.settings, keys::Simultaneous);
     p.stallLimitSeconds = ReadSetting(m_c.settings, keys::StallLimit);
     p.keepConvertedLogs = ReadSetting(m_c.settings, keys::KeepLogs);
+    p.naming = ReadSetting(m_c.settings, keys::PdfNames);
     p.programFolder = m_c.programFolder;
     const int n = m_c.rows.rowCount();  // read once: rows added meanwhile wait for the next run
     for (int i = 1; i <= n; ++i) p.rows.push_back({m_c.rows.rowId(i), m_c.rows.rowText(i)});
@@ -136,7 +137,7 @@ void BatchRun::onRowEnded(const RowResult& r) {
     ++m_settled;
     if (!r.log.isEmpty()) m_logs.insert(r.id, r.log);
     switch (r.end) {
-        case RowEnd::Converted: mark(r.id, RowStatus::Converted); break;
+        case RowEnd::Converted: mark(r.id, RowStatus::Converted, RenamedNote(r.output, r.renamedFrom)); break;
         case RowEnd::Failed: mark(r.id, RowStatus::Failed, r.reason.inUsersLanguage()); break;
         case RowEnd::NotConverted: mark(r.id, RowStatus::NotStarted, r.reason.inUsersLanguage()); break;
         case RowEnd::ConvertedBefore: mark(r.id, RowStatus::ConvertedBefore, r.output); break;

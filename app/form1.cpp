@@ -59,6 +59,7 @@ Form1::Form1(FormServices services, QWidget* parent)
     ListView1->setDropHandler([this](const QStringList& paths, const std::vector<QByteArray>& undecodable) {
         DropItems(*m_intake, paths, undecodable);
     });
+    if (m_s.bookReader) m_rowFacts = std::make_unique<RowFacts>(*ListView1, *m_s.bookReader);
 }
 
 // The run button's caption with its mnemonic, in the user's language.
@@ -115,8 +116,8 @@ void Form1::buildKeyboard() {
     quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     connect(quit, &QAction::triggered, this, &QWidget::close);
     addAction(quit);
-    QWidget* order[] = {ListView1, PushButton1, PushButton4, PushButton6, PushButton7, Option1,
-                        Text1,     PushButton9, Option2,     Combo1,      PushButton10, PushButton2};
+    QWidget* order[] = {ListView1, PushButton1, PushButton4, PushButton6, PushButton7, Option1,      Text1,
+                        PushButton9, Option2,   NamesChoice, Combo1,      PushButton10, PushButton2};
     for (size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
     ListView1->setAccessibleName(tr("Books to convert"));
     ListView1->setAccessibleDescription(
@@ -172,6 +173,16 @@ void Form1::buildOutputGroup() {
     Option2 = new QRadioButton(tr("Save results in folder of &original file"), Frame2);
     Option2->setObjectName(QStringLiteral("Option2"));
     Option2->setGeometry(tw(240, 1410, 3615, 255));
+    NamesLabel = new QLabel(tr("PDF &names:"), Frame2);
+    NamesLabel->setObjectName(QStringLiteral("NamesLabel"));
+    NamesLabel->setGeometry(tw(3930, 1410, 1590, 255));
+    NamesChoice = new QComboBox(Frame2);
+    NamesChoice->setObjectName(QStringLiteral("NamesChoice"));
+    NamesChoice->setGeometry(tw(5520, 1365, 2160, 345));
+    NamesChoice->addItem(tr("File name"), int(Naming::FileName));  // in the order of Naming
+    NamesChoice->addItem(tr("Title - Author"), int(Naming::TitleAuthor));
+    NamesChoice->setToolTip(tr("\"Title - Author\" names each PDF after its book, in a form any drive takes."));
+    NamesLabel->setBuddy(NamesChoice);
     for (QWidget* w : {static_cast<QWidget*>(Frame2), static_cast<QWidget*>(Frame3)}) {
         w->setMouseTracking(true);
         w->installEventFilter(this);
@@ -217,6 +228,8 @@ void Form1::connectCommands() {
     connect(Text1, &QLineEdit::textChanged, this, &Form1::Text1_Change);
     connect(Combo1, &QComboBox::activated, this, &Form1::Combo1_Click);
     connect(PushButton10, &QPushButton::clicked, this, &Form1::PushButton10_Click);
+    // Only the user's own choice is stored: loading the saved one writes nothing.
+    connect(NamesChoice, &QComboBox::activated, this, &Form1::NamesChoiceChanged);
 }
 
 // ---- pointer feedback ----
@@ -289,6 +302,7 @@ void Form1::closeEvent(QCloseEvent* e) {
 
 void Form1::endProgram() {
     m_batch->closeHistory();
+    m_rowFacts.reset();  // the book reader and its folder go first: the program ends at once
     if (m_s.endProgram) m_s.endProgram();
 }
 
@@ -309,6 +323,14 @@ void Form1::OptionChanged() {
         qWarning("%s", qPrintable(describeCurrentException()));
     }
     Frame3->setEnabled(Option1->isChecked());
+}
+
+void Form1::NamesChoiceChanged() {
+    try {
+        m_s.settings.write(keys::PdfNames, NamingName(Naming(NamesChoice->currentData().toInt())));
+    } catch (...) {
+        qWarning("%s", qPrintable(describeCurrentException()));
+    }
 }
 
 void Form1::Option1_Click() { OptionChanged(); }

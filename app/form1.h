@@ -7,6 +7,7 @@
 #include "app/hover_button.h"
 #include "app/job_list.h"
 #include "app/look_dialog.h"
+#include "app/row_facts.h"
 #include "common/seams.h"
 #include "common/settings.h"
 #include "app/batch_run.h"
@@ -42,6 +43,8 @@ struct FormServices {
     Desktop* desktop = nullptr;            // notices and the file manager; none: the shell alone
     // The working folder the program started in: a relative output folder is read against it.
     QString startFolder = QDir::currentPath();
+    // How the rows' books are read; none: rows show their file names.
+    std::optional<ReaderLaunch> bookReader;
     LookDialogs* lookDialogs = nullptr;  // "Customize..."; none: the real dialog
 };
 
@@ -87,6 +90,7 @@ public:
     // SIGTERM, SIGINT or SIGHUP: stop a run as quitting does, then end.
     void quitOnSignal();
     BatchRun& batchRun() { return *m_batch; }
+    RowFacts* rowFacts() { return m_rowFacts.get(); }  // null without a book reader
 
     JobList* ListView1;
     HoverButton* PushButton1;
@@ -103,6 +107,8 @@ public:
     QComboBox* Combo1;
     QLabel* Label2;  // the look and its changes at a glance
     HoverButton* PushButton10;
+    QLabel* NamesLabel;
+    QComboBox* NamesChoice;  // the PDFs' names: the file's, or "Title - Author"
     HoverButton* PushButton2;
     CaptionProgressBar* ProgressBar1;
 
@@ -130,6 +136,7 @@ private:
     void setPointer(Pointer p);
     void setOptionState(QRadioButton* option, bool selected);
     void OptionChanged();
+    void NamesChoiceChanged();
     OutputChoice outputChoice() const;
     // The history's last books are written first: the program ends at once.
     void endProgram();
@@ -148,6 +155,7 @@ private:
     std::unique_ptr<IntakeContext> m_intake;
     LookChoice m_look;
     QtLookDialogs m_qtLookDialogs;  // when the services name none
+    std::unique_ptr<RowFacts> m_rowFacts;
 };
 
 }  // namespace qv

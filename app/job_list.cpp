@@ -1,5 +1,7 @@
 #include "app/job_list.h"
 
+#include "app/book_row_delegate.h"
+
 #include <QContextMenuEvent>
 #include <QFile>
 #include <QFileInfo>
@@ -30,9 +32,8 @@ JobList::JobList(QWidget* parent) : QTreeWidget(parent) {
     setMouseTracking(true);
     viewport()->setMouseTracking(true);
     header()->setStretchLastSection(false);
+    setItemDelegate(new BookRowDelegate(this));
 }
-
-constexpr int kIdRole = Qt::UserRole + 1;
 
 QTreeWidgetItem* JobList::newItem(const QString& text) {
     auto* item = new QTreeWidgetItem(QStringList{text});
@@ -41,7 +42,11 @@ QTreeWidgetItem* JobList::newItem(const QString& text) {
     return item;
 }
 
-void JobList::appendRow(const QString& text) { addTopLevelItem(newItem(text)); }
+void JobList::appendRow(const QString& text) {
+    QTreeWidgetItem* item = newItem(text);
+    addTopLevelItem(item);
+    tellAdded({item});
+}
 
 void JobList::appendRows(const QStringList& texts) {
     if (texts.isEmpty()) return;
@@ -49,6 +54,15 @@ void JobList::appendRows(const QStringList& texts) {
     items.reserve(texts.size());
     for (const QString& t : texts) items.append(newItem(t));
     addTopLevelItems(items);
+    tellAdded(items);
+}
+
+void JobList::tellAdded(const QList<QTreeWidgetItem*>& items) {
+    if (!m_onAdded) return;
+    std::vector<std::pair<quint64, QString>> added;
+    added.reserve(items.size());
+    for (const QTreeWidgetItem* item : items) added.emplace_back(item->data(0, kIdRole).toULongLong(), item->text(0));
+    m_onAdded(added);
 }
 
 QString JobList::rowText(int row) const {
@@ -62,8 +76,6 @@ quint64 JobList::rowId(int row) const {
 }
 
 namespace {
-constexpr int kStatusRole = Qt::UserRole + 2;
-
 QColor StatusColour(RowStatus status, bool dark) {
     switch (status) {
         case RowStatus::Waiting: return dark ? QColor(0xc8, 0xc8, 0xc8) : QColor(0x80, 0x80, 0x80);
@@ -110,7 +122,7 @@ QString StatusText(RowStatus status, const QString& reason) {
     switch (status) {
         case RowStatus::Waiting: return JobList::tr("Waiting");
         case RowStatus::Converting: return JobList::tr("Converting");
-        case RowStatus::Converted: return JobList::tr("Converted");
+        case RowStatus::Converted: return reason.isEmpty() ? JobList::tr("Converted") : JobList::tr("Converted: %1").arg(reason);
         case RowStatus::Failed: return JobList::tr("Failed: %1").arg(reason);
         case RowStatus::NotStarted: return JobList::tr("Not converted: %1").arg(reason);
         case RowStatus::ConvertedBefore: return JobList::tr("Converted before: %1").arg(reason);
@@ -126,7 +138,20 @@ QString TipShowing(const QString& text) {
     if (text.isEmpty()) return {};
     return QStringLiteral("<qt style=\"white-space:pre-wrap\">") + text.toHtmlEscaped() + QStringLiteral("</qt>");
 }
+
+QString LowerFirst(const QString& text) { return text.left(1).toLower() + text.mid(1); }
+
+// The book as a person is told of it: "Title by Author" once its title is known.
+QString TitleSaying(const QTreeWidgetItem* item) {
+    const QString title = item->data(0, kTitleRole).toString();
+    return title.isEmpty() ? QString() : BookLine(QString(), title, item->data(0, kAuthorsRole).toString());
+}
 }  // namespace
+
+QString BookLine(const QString& path, const QString& title, const QString& authors) {
+    const QString shown = title.isEmpty() ? QFileInfo(path).fileName() : title;
+    return authors.isEmpty() ? shown : JobList::tr("%1 by %2").arg(shown, authors);
+}
 
 QTreeWidgetItem* JobList::itemOf(quint64 id) const { return m_live.value(id, nullptr); }
 
@@ -147,21 +172,49 @@ void JobList::setRowStatus(quint64 id, RowStatus status, const QString& reason) 
     QTreeWidgetItem* item = itemOf(id);
     if (!item) return;
     item->setData(0, kStatusRole, int(status));
+    item->setData(0, kReasonRole, reason.isEmpty() ? QVariant() : QVariant(reason));
     item->setIcon(0, StatusIcon(status, palette().color(QPalette::Base).lightness() < 128));
-    const QString said = StatusText(status, reason);
-    item->setToolTip(0, TipShowing(said));
-    // A screen reader hears the mark, not only sees it (as plain text: nothing renders it).
-    item->setData(0, Qt::AccessibleDescriptionRole,
-                  said.isEmpty() ? QVariant() : QVariant(tr("%1: %2").arg(said.left(1).toLower() + said.mid(1), item->text(0))));
+    refreshSaying(item);
+}
+
+void JobList::setRowBook(quint64 id, const ShownBook& book) {
+    QTreeWidgetItem* item = itemOf(id);
+    if (!item) return;
+    const auto text = [](const QString& t) { return t.isEmpty() ? QVariant() : QVariant(t); };
+    item->setData(0, kTitleRole, text(book.title));
+    item->setData(0, kAuthorsRole, text(book.authors));
+    item->setData(0, kCoverRole, book.cover.isNull() ? QVariant() : QVariant(book.cover));
+    item->setData(0, kNoteRole, text(book.note));
+    refreshSaying(item);
+}
+
+// The tooltip and what a screen reader hears (as plain text: nothing renders
+// it): the mark with its reason, the book's title once known, and why the
+// file name stands for it when it does.
+void JobList::refreshSaying(QTreeWidgetItem* item) {
+    const QString said = StatusText(RowStatus(item->data(0, kStatusRole).toInt()), item->data(0, kReasonRole).toString());
+    const QString title = TitleSaying(item);
+    const QString note = item->data(0, kNoteRole).toString();
+    QStringList tip;
+    if (!said.isEmpty() || !note.isEmpty()) {
+        for (const QString& line : {title, said, note})
+            if (!line.isEmpty()) tip << line;
+    }
+    item->setToolTip(0, TipShowing(tip.join(QLatin1Char('\n'))));
+    QStringList heard;
+    if (!said.isEmpty()) heard << tr("%1: %2").arg(LowerFirst(said), title.isEmpty() ? item->text(0) : title);
+    else if (!title.isEmpty()) heard << title;
+    if (!note.isEmpty()) heard << (heard.isEmpty() ? note : LowerFirst(note));
+    item->setData(0, Qt::AccessibleDescriptionRole, heard.isEmpty() ? QVariant() : QVariant(heard.join(QStringLiteral("; "))));
 }
 
 void JobList::clearRowStatuses() {
     for (int i = 0; i < topLevelItemCount(); ++i) {
         QTreeWidgetItem* item = topLevelItem(i);
         item->setData(0, kStatusRole, int(RowStatus::None));
+        item->setData(0, kReasonRole, QVariant());
         item->setIcon(0, QIcon());
-        item->setToolTip(0, QString());
-        item->setData(0, Qt::AccessibleDescriptionRole, QVariant());
+        refreshSaying(item);
     }
 }
 
@@ -171,8 +224,9 @@ RowStatus JobList::rowStatus(int row) const {
 }
 
 void JobList::swapContents(QTreeWidgetItem* a, QTreeWidgetItem* b) {
-    for (const int role : {int(Qt::DisplayRole), kIdRole, kStatusRole, int(Qt::DecorationRole), int(Qt::ToolTipRole),
-                           int(Qt::AccessibleDescriptionRole)}) {
+    for (const int role : {int(Qt::DisplayRole), int(kIdRole), int(kStatusRole), int(kReasonRole), int(kTitleRole),
+                           int(kAuthorsRole), int(kCoverRole), int(kNoteRole), int(Qt::DecorationRole),
+                           int(Qt::ToolTipRole), int(Qt::AccessibleDescriptionRole)}) {
         const QVariant held = a->data(0, role);
         a->setData(0, role, b->data(0, role));
         b->setData(0, role, held);

@@ -14,6 +14,30 @@
 
 namespace qv {
 
+// What a row shows of its book beside its path. Books are read in the
+// background, so a row may have none yet: its file name stands for it.
+struct ShownBook {
+    QString title;    // empty: the file name stands for it
+    QString authors;  // as one text
+    QImage cover;     // fitted to kCoverBox at the list's pixel ratio; null: none
+    QString note;     // why the file name stands for the title
+};
+inline constexpr QSize kCoverBox{24, 32};
+
+// The roles a row keeps beside its text (the path) and its mark.
+enum RowRole {
+    kIdRole = Qt::UserRole + 1,
+    kStatusRole,
+    kReasonRole,
+    kTitleRole,
+    kAuthorsRole,
+    kCoverRole,
+    kNoteRole,
+};
+
+// The first line a row shows: "Title by Author", or the file name while no title is known.
+QString BookLine(const QString& path, const QString& title, const QString& authors);
+
 // A row's mark: its own shape for every status (a ring waiting, an open
 // circle converting, a tick, a cross, a dash, a double tick), in a colour
 // for light or dark lists; 12 × 12 at the given device pixel ratio.
@@ -39,6 +63,11 @@ public:
         m_logOf = std::move(logOf);
         m_showLog = std::move(show);
     }
+    // Rows added, with their identities, in order: their books are read from there.
+    using AddedHandler = std::function<void(const std::vector<std::pair<quint64, QString>>&)>;
+    void setRowsAddedHandler(AddedHandler h) { m_onAdded = std::move(h); }
+    // What the row shows of its book (gone rows are ignored).
+    void setRowBook(quint64 id, const ShownBook& book);
     // The selected row's menu; the caller owns it.
     QMenu* rowMenu();
     bool showSelectedLog();  // false when the selected row has no log
@@ -81,12 +110,15 @@ private:
     void removeSelectedRow();
     QString selectedLog() const;
     QTreeWidgetItem* newItem(const QString& text);
+    void tellAdded(const QList<QTreeWidgetItem*>& items);
+    void refreshSaying(QTreeWidgetItem* item);
     QTreeWidgetItem* itemOf(quint64 id) const;
     void swapContents(QTreeWidgetItem* a, QTreeWidgetItem* b);
 
     std::function<bool()> m_isBusy;
     std::function<void()> m_onPointerMove;
     DropHandler m_onDrop;
+    AddedHandler m_onAdded;
     std::function<QString(quint64)> m_logOf;
     std::function<void(const QString&)> m_showLog;
     QString m_dragImageFile;

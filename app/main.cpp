@@ -46,7 +46,7 @@ int main(int argc, char** argv) {
             std::fflush(nullptr);
             std::_Exit(0);
         },
-        100, nullptr, &logViewer, &desktop, startFolder});
+        100, nullptr, &logViewer, &desktop, startFolder, qv::CalibreReaderLaunch()});
     dialogs.setOwner(&form);
     logViewer.setOwner(&form);
     qv::QuitSignals quitSignals([&form](int) { form.quitOnSignal(); });

@@ -44,6 +44,12 @@ QString ConvertAgainQuestion(int convertedBefore, int total) {
         .arg(total);
 }
 
+QString RenamedNote(const QString& output, const QString& renamedFrom) {
+    if (renamedFrom.isEmpty()) return {};
+    const QString name = output.mid(output.lastIndexOf(QLatin1Char('/')) + 1);
+    return Tr(QT_TRANSLATE_NOOP("qv::RunRules", "saved as %1: %2 is not a name every drive takes")).arg(name, renamedFrom);
+}
+
 QString RunCaption(const QStringList& running, std::optional<int> percent, int ticksSinceMove,
                    const std::function<QString(const QString&, const QString&)>& fit, const QString& timeLeft) {
     QString suffix;

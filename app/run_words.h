@@ -21,6 +21,9 @@ QString RunSummary(int total, const std::vector<FailedRow>& failed, bool stopped
                    int convertedBefore = 0);
 // The question before a run that would convert books again.
 QString ConvertAgainQuestion(int convertedBefore, int total);
+// A converted row's note when its PDF could not take the name the book said:
+// "saved as NAME.pdf: SAID.pdf is not a name every drive takes"; empty otherwise.
+QString RenamedNote(const QString& output, const QString& renamedFrom);
 
 // The caption while books convert: "Processing: " and their names (with the
 // percentage when one book runs and has said it), cut to fit, then the

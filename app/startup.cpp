@@ -97,6 +97,7 @@ void Form1::Form_Load() {
     g.run(136, [&] { Text1->setText(m_s.settings.read(keys::Text1, DesktopFolderPath())); });
     g.run(138, [&] { setOptionState(Option1, ReadSetting(m_s.settings, keys::Option1)); });
     g.run(140, [&] { setOptionState(Option2, ReadSetting(m_s.settings, keys::Option2)); });
+    NamesChoice->setCurrentIndex(int(ReadSetting(m_s.settings, keys::PdfNames)));  // a bad value reads as the file's
     if (g.when(142, [&] { return Option1->isChecked(); })) {
         g.run(144, [&] { Frame3->setEnabled(true); });
         return;

@@ -57,6 +57,8 @@ QString ValueError(const CommandValues& v) {
         if (!ok || n < 0)
             return QCoreApplication::translate("qv::Headless", "--stall-limit needs a number of seconds (0 for no limit), not '%1'").arg(OneLine(*v.stallLimit));
     }
+    if (v.naming && !NamingText(*v.naming))
+        return QCoreApplication::translate("qv::Headless", "--name needs file or title-author, not '%1'").arg(OneLine(*v.naming));
     for (const auto& [one, other, given] : {std::tuple{"--page-numbers", "--no-page-numbers", v.pageNumbers && v.noPageNumbers},
                                             std::tuple{"--contents", "--no-contents", v.contents && v.noContents},
                                             std::tuple{"--sans", "--serif", v.sans && v.serif}})
@@ -209,9 +211,30 @@ CommandDecision DecideCommand(const CommandValues& values, const CommandFacts& f
     plan.simultaneous = values.jobs ? values.jobs->trimmed().toInt() : facts.stored.simultaneous;
     plan.stallLimit = values.stallLimit ? values.stallLimit->trimmed().toInt() : facts.stored.stallLimit;
     plan.keepLogs = facts.stored.keepLogs;
+    plan.naming = values.naming ? *NamingText(*values.naming) : facts.stored.naming;
     plan.skipConverted = values.skipConverted;
     plan.json = values.json;
     return {plan, {}};
+}
+
+ThumbnailArguments ThumbnailArgumentsOf(const CommandValues& v, const QStringList& positionals) {
+    ThumbnailArguments t;
+    if (!v.parseError.isEmpty()) t.usageError = AsClause(v.parseError);
+    else if (v.convert) t.usageError = QCoreApplication::translate("qv::Headless", "--thumbnail and --convert cannot be used together");
+    else if (positionals.size() != 3) t.usageError = QCoreApplication::translate("qv::Headless", "--thumbnail needs BOOK PNG SIZE");
+    if (!t.usageError.isEmpty()) return t;
+    bool ok = false;
+    t.size = positionals[2].trimmed().toInt(&ok);
+    if (!ok || t.size < 1 || t.size > kLargestThumbnail) {
+        t.usageError = QCoreApplication::translate("qv::Headless", "--thumbnail needs a SIZE from 1 to %1 pixels, not '%2'")
+                           .arg(kLargestThumbnail)
+                           .arg(OneLine(positionals[2]));
+        return t;
+    }
+    t.book = positionals[0];
+    t.png = positionals[1];
+    if (t.book.isEmpty() || t.png.isEmpty()) t.usageError = QCoreApplication::translate("qv::Headless", "--thumbnail needs BOOK PNG SIZE");
+    return t;
 }
 
 std::vector<QByteArray> RawPositionals(const QStringList& positionals, const std::vector<QByteArray>& arguments) {

@@ -38,8 +38,10 @@ struct CommandValues {
     bool contents = false, noContents = false;
     bool sans = false, serif = false;
     std::optional<QString> stallLimit;
+    std::optional<QString> naming;
     bool skipConverted = false;
     bool json = false;
+    bool thumbnail = false;
 };
 
 enum class FolderState { Missing, Folder, NotAFolder };
@@ -52,6 +54,7 @@ struct StoredChoice {
     QString paperSize;
     int stallLimit = DefaultOf(keys::StallLimit);
     bool keepLogs = DefaultOf(keys::KeepLogs);
+    Naming naming = DefaultOf(keys::PdfNames);
     LookChoice look;  // as read, not yet checked against this run's paper
 };
 
@@ -69,6 +72,7 @@ struct CommandPlan {
     PageLook look;         // the saved look or --look, with the changes of both
     int stallLimit = 0;  // seconds a book may go without progress; 0: no limit
     bool keepLogs = false;  // converted books' logs stay too
+    Naming naming = Naming::FileName;
     bool skipConverted = false;  // leave out what the history knows as converted and unchanged
     bool json = false;
 };
@@ -88,6 +92,16 @@ bool WantsLookListing(const CommandValues& values);
 // when the window never saved a choice. Throws the setting's failure for a
 // value the window never writes, as the window's own read does.
 std::optional<OutputPlace> StoredPlace(const StoredChoice& stored);
+
+// "--thumbnail BOOK PNG SIZE": the book and the picture as given (made
+// absolute by the caller) and the side of the box, or what is wrong.
+struct ThumbnailArguments {
+    QString book, png;
+    int size = 0;
+    QString usageError;
+};
+inline constexpr int kLargestThumbnail = 4096;
+ThumbnailArguments ThumbnailArgumentsOf(const CommandValues& values, const QStringList& positionals);
 
 // The raw bytes of each positional argument: the parser hands them back
 // decoded (bad bytes lost), in the order they came, so each is the next

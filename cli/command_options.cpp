@@ -22,6 +22,8 @@ QStringList LookNames() {
 
 const char* const kLooksOwn = QT_TRANSLATE_NOOP("qv::Headless", "the look's own");
 
+QStringList NamingChoices() { return {NamingName(Naming::FileName), NamingName(Naming::TitleAuthor)}; }
+
 // The order is --help's: Qt's own first, as its parser has always listed them.
 const CommandOption kOptions[] = {
     {'h', "help", OptionValue::None, nullptr, nullptr, nullptr, nullptr, false, nullptr, nullptr, AddedBy::QtHelp},
@@ -82,6 +84,10 @@ const CommandOption kOptions[] = {
      [](V& v, const QString&) { v.sans = true; }, &keys::LookFont, true, kLooksOwn},
     {'\0', "serif", OptionValue::None, nullptr, QT_TRANSLATE_NOOP("qv::Headless", "Body text in a serif face."),
      [](V& v, const QString&) { v.serif = true; }},
+    {'\0', "name", OptionValue::Choice, "HOW",
+     QT_TRANSLATE_NOOP("qv::Headless", "Name each PDF after the book's file (file) or its title and authors "
+                                       "(title-author), made fit for any drive."),
+     [](V& v, const QString& value) { v.naming = value; }, &keys::PdfNames, true, nullptr, NamingChoices},
     {'\0', "stall-limit", OptionValue::Text, "SECONDS",
      QT_TRANSLATE_NOOP("qv::Headless", "Stop a book whose converter reports no progress for <SECONDS> and fail it "
                                        "(0: never)."),
@@ -93,6 +99,11 @@ const CommandOption kOptions[] = {
     {'\0', "json", OptionValue::None, nullptr,
      QT_TRANSLATE_NOOP("qv::Headless", "One JSON object per book on stdout, then a summary object."),
      [](V& v, const QString&) { v.json = true; }},
+    {'\0', "thumbnail", OptionValue::None, nullptr,
+     QT_TRANSLATE_NOOP("qv::Headless", "With the arguments BOOK PNG SIZE instead of PATH: write the cover of BOOK to "
+                                       "PNG, scaled to fit SIZE x SIZE pixels, as file managers ask for; nothing, and "
+                                       "status 1, for a book without one."),
+     [](V& v, const QString&) { v.thumbnail = true; }},
 };
 
 QString Tr(const char* text) { return QCoreApplication::translate("qv::Headless", text); }

@@ -15,6 +15,7 @@
 #include "convert/run/run_history.h"
 #include "intake/add_commands.h"
 #include "intake/left_out.h"
+#include "metadata/thumbnail.h"
 #include "translations/translations.h"
 
 #include <QCommandLineParser>
@@ -39,6 +40,7 @@ constexpr int kUsageStatus = 2;
 
 struct ParsedCommand {
     CommandValues values;
+    QStringList positionals;         // as the parser gives them
     std::vector<QByteArray> paths;  // raw, absolute
     bool helpOrVersion = false;
 };
@@ -112,6 +114,7 @@ ParsedCommand Parse(QCommandLineParser& parser, const std::vector<QByteArray>& r
         else r.helpOrVersion = true;  // Qt's own: it prints and exits
     }
     const QStringList positional = parser.positionalArguments();
+    r.positionals = positional;
     v.paths = int(positional.size());
     const QByteArray start = WorkingFolder();
     const std::vector<QByteArray> arguments(raw.begin() + 1, raw.end());
@@ -132,7 +135,7 @@ StoredChoice ReadStoredChoice() {
     QtSettingsStore s;
     return {StoredText(s, keys::Option1), StoredText(s, keys::Option2), StoredText(s, keys::Text1),
             ReadSetting(s, keys::Simultaneous), ReadSetting(s, keys::PaperSize), ReadSetting(s, keys::StallLimit),
-            ReadSetting(s, keys::KeepLogs), LookFromSettings(s)};
+            ReadSetting(s, keys::KeepLogs), ReadSetting(s, keys::PdfNames), LookFromSettings(s)};
 }
 
 int UsageError(Console& console, const QString& problem) {
@@ -212,6 +215,7 @@ RunPlan PlanFor(const QStringList& books, const CommandPlan& command) {
     plan.simultaneous = command.simultaneous;
     plan.stallLimitSeconds = command.stallLimit;
     plan.keepConvertedLogs = command.keepLogs;
+    plan.naming = command.naming;
     plan.programFolder = QCoreApplication::applicationDirPath();
     return plan;
 }
@@ -268,6 +272,27 @@ int Convert(const ParsedCommand& parsed, const CommandPlan& command, Console& co
     return ExitStatus(tally, 0);
 }
 
+// A file manager waits for it: a reader that takes long is given up sooner than a window's.
+ReaderLimits ThumbnailLimits() {
+    ReaderLimits limits;
+    limits.msPerBook = 8000;
+    limits.msToStart = 20000;
+    limits.memoryBytes = qint64(512) << 20;
+    limits.startsBeforeGivingUp = 1;
+    return limits;
+}
+
+int MakeThumbnail(const ParsedCommand& parsed, Console& console) {
+    const ThumbnailArguments a = ThumbnailArgumentsOf(parsed.values, parsed.positionals);
+    if (!a.usageError.isEmpty()) return UsageError(console, a.usageError);
+    const QDir here = QDir::current();
+    const ThumbnailOutcome outcome = WriteThumbnail({here.absoluteFilePath(a.book), here.absoluteFilePath(a.png), a.size},
+                                                    CalibreReaderLaunch(), ThumbnailLimits());
+    if (outcome.written) return 0;
+    console.error(outcome.why);
+    return 1;
+}
+
 // Results that could not be written (a full disk behind "> file") make a
 // run that converted every book fail all the same: its caller has no record.
 int WithWriteFailure(Console& console, int status) {
@@ -320,6 +345,7 @@ int RunHeadless(int argc, char** argv) {
     if (parsed.helpOrVersion && parsed.values.parseError.isEmpty()) parser.process(Decoded(raw));  // prints, exits
     SurviveAClosedPipe();
     Console console(::isatty(STDERR_FILENO) == 1);
+    if (parsed.values.thumbnail) return MakeThumbnail(parsed, console);
     const StoredChoice stored = ReadStoredChoice();
     if (parsed.values.parseError.isEmpty() && WantsLookListing(parsed.values)) {
         for (const QString& line : LookListing(LookContextHere(stored.paperSize))) console.out(line.toUtf8());

@@ -41,6 +41,7 @@ QByteArray RowJson(const RowResult& row) {
                   {QStringLiteral("output"), row.output},
                   {QStringLiteral("reason"), row.reason.english()}};
     if (!row.log.isEmpty()) o.insert(QStringLiteral("log"), row.log);
+    if (!row.renamedFrom.isEmpty()) o.insert(QStringLiteral("renamed_from"), row.renamedFrom);
     return QJsonDocument(o).toJson(QJsonDocument::Compact);
 }
 

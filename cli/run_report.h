@@ -19,7 +19,8 @@ QString StatusName(RowEnd end);
 // "converted before: SRC -> PDF".
 QString RowLine(const RowResult& row);
 // {"source", "status", "output", "reason"} on one line, with "log" when the
-// book's log was kept; the names as they are.
+// book's log was kept and "renamed_from" when the PDF's name had to differ
+// from the one the book said; the names as they are.
 QByteArray RowJson(const RowResult& row);
 
 // A path given on the command line that is not valid UTF-8 cannot be handed on;

@@ -19,7 +19,7 @@ public:
     // and is never given to another row. 0 for no row.
     virtual quint64 rowId(int row) const = 0;
     virtual bool hasRowId(quint64 id) const = 0;  // the row is still in the list
-    // Marks a row (gone rows are ignored); a failed row's reason is its tooltip.
+    // Marks a row (gone rows are ignored); a failed row's reason, or a converted row's note, is its tooltip.
     virtual void setRowStatus(quint64 id, RowStatus status, const QString& reason = {}) = 0;
     virtual void clearRowStatuses() = 0;
 };

@@ -43,6 +43,10 @@ constexpr Text kTexts[] = {
     {ReasonCode::Drm, QT_TRANSLATE_NOOP("qv::Reasons", "the book is protected by DRM; it cannot be converted")},
     {ReasonCode::LogNotWritten, QT_TRANSLATE_NOOP("qv::Reasons", "the log file could not be written: %1"), 0},
     {ReasonCode::UnusableJob, QT_TRANSLATE_NOOP("qv::Reasons", "the worker received an unusable job (%1)")},
+    {ReasonCode::NameRefused,
+     QT_TRANSLATE_NOOP("qv::Reasons", "cannot write %1 in %2: the folder's file system does not allow %3 in a name")},
+    {ReasonCode::NameTooLongThere,
+     QT_TRANSLATE_NOOP("qv::Reasons", "cannot write %1 in %2: the name (%3 bytes) is too long for the folder's file system")},
 };
 constexpr bool InEnumOrder() {
     for (int i = 0; i < int(std::size(kTexts)); ++i)

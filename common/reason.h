@@ -32,8 +32,10 @@ enum class ReasonCode {
     Drm,
     LogNotWritten,   // the system's words
     UnusableJob,     // what was wrong with the job's line
+    NameRefused,     // the PDF's name, its folder, the characters refused
+    NameTooLongThere,  // the PDF's name, its folder, the name's bytes
 };
-inline constexpr int kReasonCodes = int(ReasonCode::UnusableJob) + 1;
+inline constexpr int kReasonCodes = int(ReasonCode::NameTooLongThere) + 1;
 
 inline constexpr int kReasonLength = 300;
 // A reason on one line: runs of white space become one space, and a text

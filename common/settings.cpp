@@ -51,6 +51,16 @@ std::optional<QString> OneOf(const QString& text, std::initializer_list<const ch
 std::optional<QString> FontText(const QString& text) { return OneOf(text, {"serif", "sans"}); }
 
 std::optional<QString> JustificationText(const QString& text) { return OneOf(text, {"original", "justify", "left"}); }
+std::optional<Naming> NamingText(const QString& text) {
+    const QString t = text.trimmed();
+    for (const Naming n : {Naming::FileName, Naming::TitleAuthor})
+        if (t.compare(NamingName(n), Qt::CaseInsensitive) == 0) return n;
+    return std::nullopt;
+}
+
+QString NamingName(Naming naming) {
+    return naming == Naming::TitleAuthor ? QStringLiteral("title-author") : QStringLiteral("file");
+}
 
 QtSettingsStore::QtSettingsStore()
     : m_settings(std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,

@@ -55,6 +55,13 @@ std::optional<QString> FontText(const QString& text);
 // Empty text: nothing chosen; else "original", "justify" or "left", as FontText.
 std::optional<QString> JustificationText(const QString& text);
 
+// How the PDFs are named: after the book's file ("file"), or after its title
+// and authors ("title-author").
+enum class Naming { FileName, TitleAuthor };
+// "file" or "title-author", in any case, spaces around allowed.
+std::optional<Naming> NamingText(const QString& text);
+QString NamingName(Naming naming);
+
 // Every setting the program stores, each declared here once. The stored
 // names and values are the user's settings file: never rename one.
 namespace keys {
@@ -106,6 +113,8 @@ inline const Setting<std::optional<bool>> LookContents{{QStringLiteral("LookCont
 inline const Setting<QString> LookJustification{{QStringLiteral("LookJustification"), QString()}, JustificationText};
 inline const Setting<std::optional<bool>> LookHyphenation{{QStringLiteral("LookHyphenation"), QString()},
                                                           OptionalBooleanText};
+// How the PDFs are named; a value the program never writes names them after the file.
+inline const Setting<Naming> PdfNames{{QStringLiteral("PdfNames"), QStringLiteral("file")}, NamingText};
 }  // namespace keys
 
 // The value of a stored text by the setting's own rule.

@@ -1,8 +1,8 @@
 # Install layout: one program folder, <prefix>/lib/quorvane, holding the
 # executable and "Samples" (the program looks for its optional files beside
 # itself), a <prefix>/bin/quorvane link into it, the desktop entry, the icon
-# in the hicolor theme, the MIME type of .lit files, the manual page and the
-# bash completion.
+# in the hicolor theme, the MIME type of .lit files and their thumbnailer,
+# the manual page and the bash completion.
 include(GNUInstallDirs)
 
 set(QUORVANE_PROGRAM_DIR "lib/quorvane" CACHE STRING "Program folder, relative to the prefix")
@@ -21,6 +21,8 @@ configure_file("${CMAKE_SOURCE_DIR}/packaging/quorvane.desktop.in" "${CMAKE_BINA
 install(FILES "${CMAKE_BINARY_DIR}/quorvane.desktop" DESTINATION "${CMAKE_INSTALL_DATADIR}/applications")
 install(FILES "${CMAKE_SOURCE_DIR}/packaging/quorvane-mime.xml" DESTINATION "${CMAKE_INSTALL_DATADIR}/mime/packages"
         RENAME quorvane.xml)
+# File managers show LIT covers through the headless --thumbnail.
+install(FILES "${CMAKE_SOURCE_DIR}/packaging/quorvane.thumbnailer" DESTINATION "${CMAKE_INSTALL_DATADIR}/thumbnailers")
 install(FILES "${CMAKE_SOURCE_DIR}/resources/icon/quorvane.svg"
         DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps")
 foreach(size 16 32 48 64 128 256)

@@ -33,6 +33,37 @@
     </message>
 </context>
 <context>
+    <name>qv::BookMeta</name>
+    <message>
+        <source>the book has no title</source>
+        <translation>das Buch hat keinen Titel</translation>
+    </message>
+    <message>
+        <source>it cannot be read as a LIT book (%1)</source>
+        <translation>es kann nicht als LIT-Buch gelesen werden (%1)</translation>
+    </message>
+    <message>
+        <source>it cannot be read (%1)</source>
+        <translation>es kann nicht gelesen werden (%1)</translation>
+    </message>
+    <message>
+        <source>reading it took longer than %1 seconds</source>
+        <translation>das Lesen dauerte länger als %1 Sekunden</translation>
+    </message>
+    <message>
+        <source>the reader stopped while reading it</source>
+        <translation>das Leseprogramm wurde beim Lesen beendet</translation>
+    </message>
+    <message>
+        <source>calibre could not be started to read it</source>
+        <translation>calibre konnte zum Lesen nicht gestartet werden</translation>
+    </message>
+    <message>
+        <source>Shown by its file name: %1</source>
+        <translation>Mit seinem Dateinamen angezeigt: %1</translation>
+    </message>
+</context>
+<context>
     <name>qv::Desktop</name>
     <message>
         <source>Quorvane: conversion finished</source>
@@ -154,6 +185,22 @@
         <translation>LIT-Datei(en)</translation>
     </message>
     <message>
+        <source>PDF &amp;names:</source>
+        <translation>PDF-&amp;Namen:</translation>
+    </message>
+    <message>
+        <source>File name</source>
+        <translation>Dateiname</translation>
+    </message>
+    <message>
+        <source>Title - Author</source>
+        <translation>Titel - Autor</translation>
+    </message>
+    <message>
+        <source>&quot;Title - Author&quot; names each PDF after its book, in a form any drive takes.</source>
+        <translation>„Titel - Autor“ benennt jede PDF-Datei nach ihrem Buch, in einer Form, die jedes Laufwerk annimmt.</translation>
+    </message>
+    <message>
         <source>Look of the PDFs</source>
         <translation>Gestaltung der PDFs</translation>
     </message>
@@ -166,12 +213,12 @@
         <translation>Papier, Ränder, Textgröße und Schrift, Seitenzahlen, gedrucktes Inhaltsverzeichnis</translation>
     </message>
     <message>
-        <source>C&amp;ustomize...</source>
-        <translation>An&amp;passen...</translation>
-    </message>
-    <message>
         <source>Loo&amp;k of the PDFs</source>
         <translation>&amp;Gestaltung der PDFs</translation>
+    </message>
+    <message>
+        <source>C&amp;ustomize...</source>
+        <translation>An&amp;passen...</translation>
     </message>
 </context>
 <context>
@@ -308,6 +355,30 @@ einer Dateiendung durchsucht wird, wie es „Alle LIT-Dateien eines Ordners“ t
         <translation>Vorgabe: die gespeicherte Einstellung %1, sonst %2.</translation>
     </message>
     <message>
+        <source>--thumbnail and --convert cannot be used together</source>
+        <translation>--thumbnail und --convert können nicht zusammen verwendet werden</translation>
+    </message>
+    <message>
+        <source>--thumbnail needs BOOK PNG SIZE</source>
+        <translation>--thumbnail braucht BOOK PNG SIZE</translation>
+    </message>
+    <message>
+        <source>--thumbnail needs a SIZE from 1 to %1 pixels, not &apos;%2&apos;</source>
+        <translation>--thumbnail braucht eine SIZE von 1 bis %1 Pixeln, nicht &apos;%2&apos;</translation>
+    </message>
+    <message>
+        <source>With the arguments BOOK PNG SIZE instead of PATH: write the cover of BOOK to PNG, scaled to fit SIZE x SIZE pixels, as file managers ask for; nothing, and status 1, for a book without one.</source>
+        <translation>Mit den Argumenten BOOK PNG SIZE statt PATH: das Titelbild von BOOK als PNG schreiben, auf SIZE x SIZE Pixel verkleinert, wie Dateimanager es erfragen; nichts, und Status 1, für ein Buch ohne Titelbild.</translation>
+    </message>
+    <message>
+        <source>--name needs file or title-author, not &apos;%1&apos;</source>
+        <translation>--name braucht file oder title-author, nicht „%1“</translation>
+    </message>
+    <message>
+        <source>Name each PDF after the book&apos;s file (file) or its title and authors (title-author), made fit for any drive.</source>
+        <translation>Jede PDF-Datei nach der Datei des Buchs (file) oder nach Titel und Autoren (title-author) benennen, für jedes Laufwerk passend gemacht.</translation>
+    </message>
+    <message>
         <source>%1 and %2 cannot be used together</source>
         <translation>%1 und %2 schließen einander aus</translation>
     </message>
@@ -437,6 +508,14 @@ Vorgabe: die der Gestaltung; die Gestaltungen standard, printing und large-print
     <message>
         <source>%1: %2</source>
         <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>%1 by %2</source>
+        <translation>%1 von %2</translation>
+    </message>
+    <message>
+        <source>Converted: %1</source>
+        <translation>Konvertiert: %1</translation>
     </message>
 </context>
 <context>
@@ -879,6 +958,14 @@ Vorgabe: die der Gestaltung; die Gestaltungen standard, printing und large-print
         <source>the worker received an unusable job (%1)</source>
         <translation>der Konverter erhielt einen unbrauchbaren Auftrag (%1)</translation>
     </message>
+    <message>
+        <source>cannot write %1 in %2: the folder&apos;s file system does not allow %3 in a name</source>
+        <translation>%1 kann nicht in %2 geschrieben werden: das Dateisystem des Ordners erlaubt %3 nicht in Namen</translation>
+    </message>
+    <message>
+        <source>cannot write %1 in %2: the name (%3 bytes) is too long for the folder&apos;s file system</source>
+        <translation>%1 kann nicht in %2 geschrieben werden: der Name (%3 Bytes) ist zu lang für das Dateisystem des Ordners</translation>
+    </message>
 </context>
 <context>
     <name>qv::RunRules</name>
@@ -952,6 +1039,29 @@ Vorgabe: die der Gestaltung; die Gestaltungen standard, printing und large-print
             <numerusform>noch etwa %n Min.</numerusform>
             <numerusform>noch etwa %n Min.</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>saved as %1: %2 is not a name every drive takes</source>
+        <translation>gespeichert als %1: %2 ist kein Name, den jedes Laufwerk annimmt</translation>
+    </message>
+</context>
+<context>
+    <name>qv::Thumbnail</name>
+    <message>
+        <source>no cover: %1</source>
+        <translation>kein Titelbild: %1</translation>
+    </message>
+    <message>
+        <source>the book has no cover</source>
+        <translation>das Buch hat kein Titelbild</translation>
+    </message>
+    <message>
+        <source>the book&apos;s cover is no picture that can be shown</source>
+        <translation>das Titelbild des Buchs ist kein darstellbares Bild</translation>
+    </message>
+    <message>
+        <source>cannot write %1: %2</source>
+        <translation>%1 kann nicht geschrieben werden: %2</translation>
     </message>
 </context>
 </TS>

@@ -33,6 +33,37 @@
     </message>
 </context>
 <context>
+    <name>qv::BookMeta</name>
+    <message>
+        <source>the book has no title</source>
+        <translation>el libro no tiene título</translation>
+    </message>
+    <message>
+        <source>it cannot be read as a LIT book (%1)</source>
+        <translation>no se puede leer como libro LIT (%1)</translation>
+    </message>
+    <message>
+        <source>it cannot be read (%1)</source>
+        <translation>no se puede leer (%1)</translation>
+    </message>
+    <message>
+        <source>reading it took longer than %1 seconds</source>
+        <translation>leerlo tardó más de %1 segundos</translation>
+    </message>
+    <message>
+        <source>the reader stopped while reading it</source>
+        <translation>el lector se detuvo mientras lo leía</translation>
+    </message>
+    <message>
+        <source>calibre could not be started to read it</source>
+        <translation>no se pudo iniciar calibre para leerlo</translation>
+    </message>
+    <message>
+        <source>Shown by its file name: %1</source>
+        <translation>Se muestra con su nombre de archivo: %1</translation>
+    </message>
+</context>
+<context>
     <name>qv::Desktop</name>
     <message>
         <source>Quorvane: conversion finished</source>
@@ -154,6 +185,22 @@
         <translation>Archivo(s) LIT</translation>
     </message>
     <message>
+        <source>PDF &amp;names:</source>
+        <translation>&amp;Nombres de PDF:</translation>
+    </message>
+    <message>
+        <source>File name</source>
+        <translation>Nombre del archivo</translation>
+    </message>
+    <message>
+        <source>Title - Author</source>
+        <translation>Título - Autor</translation>
+    </message>
+    <message>
+        <source>&quot;Title - Author&quot; names each PDF after its book, in a form any drive takes.</source>
+        <translation>«Título - Autor» nombra cada PDF según su libro, de una forma que cualquier unidad acepta.</translation>
+    </message>
+    <message>
         <source>Look of the PDFs</source>
         <translation>Aspecto de los PDF</translation>
     </message>
@@ -166,12 +213,12 @@
         <translation>Papel, márgenes, tamaño y tipo de letra, números de página, índice impreso</translation>
     </message>
     <message>
-        <source>C&amp;ustomize...</source>
-        <translation>Per&amp;sonalizar...</translation>
-    </message>
-    <message>
         <source>Loo&amp;k of the PDFs</source>
         <translation>As&amp;pecto de los PDF</translation>
+    </message>
+    <message>
+        <source>C&amp;ustomize...</source>
+        <translation>Per&amp;sonalizar...</translation>
     </message>
 </context>
 <context>
@@ -308,6 +355,30 @@ libros de una extensión, como hace «Añadir los LIT de una carpeta». «--» t
         <translation>Predeterminado: el ajuste %1 guardado; si no, %2.</translation>
     </message>
     <message>
+        <source>--thumbnail and --convert cannot be used together</source>
+        <translation>--thumbnail y --convert no se pueden usar juntos</translation>
+    </message>
+    <message>
+        <source>--thumbnail needs BOOK PNG SIZE</source>
+        <translation>--thumbnail necesita BOOK PNG SIZE</translation>
+    </message>
+    <message>
+        <source>--thumbnail needs a SIZE from 1 to %1 pixels, not &apos;%2&apos;</source>
+        <translation>--thumbnail necesita un SIZE de 1 a %1 píxeles, no &apos;%2&apos;</translation>
+    </message>
+    <message>
+        <source>With the arguments BOOK PNG SIZE instead of PATH: write the cover of BOOK to PNG, scaled to fit SIZE x SIZE pixels, as file managers ask for; nothing, and status 1, for a book without one.</source>
+        <translation>Con los argumentos BOOK PNG SIZE en lugar de PATH: escribir la portada de BOOK en PNG, reducida a SIZE x SIZE píxeles, como la piden los gestores de archivos; nada, y estado 1, para un libro sin portada.</translation>
+    </message>
+    <message>
+        <source>--name needs file or title-author, not &apos;%1&apos;</source>
+        <translation>--name necesita file o title-author, no «%1»</translation>
+    </message>
+    <message>
+        <source>Name each PDF after the book&apos;s file (file) or its title and authors (title-author), made fit for any drive.</source>
+        <translation>Nombrar cada PDF según el archivo del libro (file) o su título y autores (title-author), de una forma que cualquier unidad acepta.</translation>
+    </message>
+    <message>
         <source>%1 and %2 cannot be used together</source>
         <translation>%1 y %2 no se pueden usar juntos</translation>
     </message>
@@ -437,6 +508,14 @@ Predeterminado: el del aspecto; los aspectos standard, printing y large-print to
     <message>
         <source>%1: %2</source>
         <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>%1 by %2</source>
+        <translation>%1 de %2</translation>
+    </message>
+    <message>
+        <source>Converted: %1</source>
+        <translation>Convertido: %1</translation>
     </message>
 </context>
 <context>
@@ -879,6 +958,14 @@ Predeterminado: el del aspecto; los aspectos standard, printing y large-print to
         <source>the worker received an unusable job (%1)</source>
         <translation>el conversor recibió un trabajo inutilizable (%1)</translation>
     </message>
+    <message>
+        <source>cannot write %1 in %2: the folder&apos;s file system does not allow %3 in a name</source>
+        <translation>no se puede escribir %1 en %2: el sistema de archivos de la carpeta no admite %3 en un nombre</translation>
+    </message>
+    <message>
+        <source>cannot write %1 in %2: the name (%3 bytes) is too long for the folder&apos;s file system</source>
+        <translation>no se puede escribir %1 en %2: el nombre (%3 bytes) es demasiado largo para el sistema de archivos de la carpeta</translation>
+    </message>
 </context>
 <context>
     <name>qv::RunRules</name>
@@ -952,6 +1039,29 @@ Predeterminado: el del aspecto; los aspectos standard, printing y large-print to
             <numerusform>queda aproximadamente %n min</numerusform>
             <numerusform>quedan unos %n min</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>saved as %1: %2 is not a name every drive takes</source>
+        <translation>guardado como %1: %2 no es un nombre que cualquier unidad acepte</translation>
+    </message>
+</context>
+<context>
+    <name>qv::Thumbnail</name>
+    <message>
+        <source>no cover: %1</source>
+        <translation>sin portada: %1</translation>
+    </message>
+    <message>
+        <source>the book has no cover</source>
+        <translation>el libro no tiene portada</translation>
+    </message>
+    <message>
+        <source>the book&apos;s cover is no picture that can be shown</source>
+        <translation>la portada del libro no es una imagen que se pueda mostrar</translation>
+    </message>
+    <message>
+        <source>cannot write %1: %2</source>
+        <translation>no se puede escribir %1: %2</translation>
     </message>
 </context>
 </TS>

@@ -33,6 +33,37 @@
     </message>
 </context>
 <context>
+    <name>qv::BookMeta</name>
+    <message>
+        <source>the book has no title</source>
+        <translation>le livre n’a pas de titre</translation>
+    </message>
+    <message>
+        <source>it cannot be read as a LIT book (%1)</source>
+        <translation>il ne peut pas être lu comme un livre LIT (%1)</translation>
+    </message>
+    <message>
+        <source>it cannot be read (%1)</source>
+        <translation>il ne peut pas être lu (%1)</translation>
+    </message>
+    <message>
+        <source>reading it took longer than %1 seconds</source>
+        <translation>sa lecture a pris plus de %1 secondes</translation>
+    </message>
+    <message>
+        <source>the reader stopped while reading it</source>
+        <translation>le lecteur s’est arrêté pendant sa lecture</translation>
+    </message>
+    <message>
+        <source>calibre could not be started to read it</source>
+        <translation>calibre n’a pas pu être lancé pour le lire</translation>
+    </message>
+    <message>
+        <source>Shown by its file name: %1</source>
+        <translation>Affiché sous son nom de fichier : %1</translation>
+    </message>
+</context>
+<context>
     <name>qv::Desktop</name>
     <message>
         <source>Quorvane: conversion finished</source>
@@ -154,6 +185,22 @@
         <translation>Fichier(s) LIT</translation>
     </message>
     <message>
+        <source>PDF &amp;names:</source>
+        <translation>&amp;Noms des PDF :</translation>
+    </message>
+    <message>
+        <source>File name</source>
+        <translation>Nom du fichier</translation>
+    </message>
+    <message>
+        <source>Title - Author</source>
+        <translation>Titre - Auteur</translation>
+    </message>
+    <message>
+        <source>&quot;Title - Author&quot; names each PDF after its book, in a form any drive takes.</source>
+        <translation>« Titre - Auteur » nomme chaque PDF d’après son livre, sous une forme que tout support accepte.</translation>
+    </message>
+    <message>
         <source>Look of the PDFs</source>
         <translation>Apparence des PDF</translation>
     </message>
@@ -166,12 +213,12 @@
         <translation>Papier, marges, taille et police du texte, numéros de page, table des matières imprimée</translation>
     </message>
     <message>
-        <source>C&amp;ustomize...</source>
-        <translation>Perso&amp;nnaliser...</translation>
-    </message>
-    <message>
         <source>Loo&amp;k of the PDFs</source>
         <translation>A&amp;pparence des PDF</translation>
+    </message>
+    <message>
+        <source>C&amp;ustomize...</source>
+        <translation>Personnali&amp;ser...</translation>
     </message>
 </context>
 <context>
@@ -308,6 +355,30 @@ recherche de livres d’une extension, comme le fait « Ajouter les LIT d’un d
         <translation>Par défaut : le réglage %1 enregistré, sinon %2.</translation>
     </message>
     <message>
+        <source>--thumbnail and --convert cannot be used together</source>
+        <translation>--thumbnail et --convert ne peuvent pas être utilisés ensemble</translation>
+    </message>
+    <message>
+        <source>--thumbnail needs BOOK PNG SIZE</source>
+        <translation>--thumbnail attend BOOK PNG SIZE</translation>
+    </message>
+    <message>
+        <source>--thumbnail needs a SIZE from 1 to %1 pixels, not &apos;%2&apos;</source>
+        <translation>--thumbnail attend une SIZE de 1 à %1 pixels, pas &apos;%2&apos;</translation>
+    </message>
+    <message>
+        <source>With the arguments BOOK PNG SIZE instead of PATH: write the cover of BOOK to PNG, scaled to fit SIZE x SIZE pixels, as file managers ask for; nothing, and status 1, for a book without one.</source>
+        <translation>Avec les arguments BOOK PNG SIZE au lieu de PATH : écrire la couverture de BOOK dans PNG, réduite à SIZE x SIZE pixels, comme le demandent les gestionnaires de fichiers ; rien, et le statut 1, pour un livre sans couverture.</translation>
+    </message>
+    <message>
+        <source>--name needs file or title-author, not &apos;%1&apos;</source>
+        <translation>--name demande file ou title-author, pas « %1 »</translation>
+    </message>
+    <message>
+        <source>Name each PDF after the book&apos;s file (file) or its title and authors (title-author), made fit for any drive.</source>
+        <translation>Nommer chaque PDF d’après le fichier du livre (file) ou son titre et ses auteurs (title-author), sous une forme que tout support accepte.</translation>
+    </message>
+    <message>
         <source>%1 and %2 cannot be used together</source>
         <translation>%1 et %2 ne peuvent pas être utilisés ensemble</translation>
     </message>
@@ -437,6 +508,14 @@ Par défaut : celle de l’apparence ; les apparences standard, printing et larg
     <message>
         <source>%1: %2</source>
         <translation>%1 : %2</translation>
+    </message>
+    <message>
+        <source>%1 by %2</source>
+        <translation>%1 de %2</translation>
+    </message>
+    <message>
+        <source>Converted: %1</source>
+        <translation>Converti : %1</translation>
     </message>
 </context>
 <context>
@@ -879,6 +958,14 @@ Par défaut : celle de l’apparence ; les apparences standard, printing et larg
         <source>the worker received an unusable job (%1)</source>
         <translation>le convertisseur a reçu une tâche inutilisable (%1)</translation>
     </message>
+    <message>
+        <source>cannot write %1 in %2: the folder&apos;s file system does not allow %3 in a name</source>
+        <translation>impossible d’écrire %1 dans %2 : le système de fichiers du dossier n’accepte pas %3 dans un nom</translation>
+    </message>
+    <message>
+        <source>cannot write %1 in %2: the name (%3 bytes) is too long for the folder&apos;s file system</source>
+        <translation>impossible d’écrire %1 dans %2 : le nom (%3 octets) est trop long pour le système de fichiers du dossier</translation>
+    </message>
 </context>
 <context>
     <name>qv::RunRules</name>
@@ -952,6 +1039,29 @@ Par défaut : celle de l’apparence ; les apparences standard, printing et larg
             <numerusform>environ %n min restante</numerusform>
             <numerusform>environ %n min restantes</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>saved as %1: %2 is not a name every drive takes</source>
+        <translation>enregistré sous %1 : %2 n’est pas un nom que tout support accepte</translation>
+    </message>
+</context>
+<context>
+    <name>qv::Thumbnail</name>
+    <message>
+        <source>no cover: %1</source>
+        <translation>pas de couverture : %1</translation>
+    </message>
+    <message>
+        <source>the book has no cover</source>
+        <translation>le livre n’a pas de couverture</translation>
+    </message>
+    <message>
+        <source>the book&apos;s cover is no picture that can be shown</source>
+        <translation>la couverture du livre n’est pas une image affichable</translation>
+    </message>
+    <message>
+        <source>cannot write %1: %2</source>
+        <translation>impossible d’écrire %1 : %2</translation>
     </message>
 </context>
 </TS>

@@ -33,6 +33,37 @@
     </message>
 </context>
 <context>
+    <name>qv::BookMeta</name>
+    <message>
+        <source>the book has no title</source>
+        <translation>o livro não tem título</translation>
+    </message>
+    <message>
+        <source>it cannot be read as a LIT book (%1)</source>
+        <translation>não pode ser lido como livro LIT (%1)</translation>
+    </message>
+    <message>
+        <source>it cannot be read (%1)</source>
+        <translation>não pode ser lido (%1)</translation>
+    </message>
+    <message>
+        <source>reading it took longer than %1 seconds</source>
+        <translation>a leitura levou mais de %1 segundos</translation>
+    </message>
+    <message>
+        <source>the reader stopped while reading it</source>
+        <translation>o leitor parou durante a leitura</translation>
+    </message>
+    <message>
+        <source>calibre could not be started to read it</source>
+        <translation>não foi possível iniciar o calibre para lê-lo</translation>
+    </message>
+    <message>
+        <source>Shown by its file name: %1</source>
+        <translation>Mostrado pelo nome do arquivo: %1</translation>
+    </message>
+</context>
+<context>
     <name>qv::Desktop</name>
     <message>
         <source>Quorvane: conversion finished</source>
@@ -154,6 +185,22 @@
         <translation>Arquivo(s) LIT</translation>
     </message>
     <message>
+        <source>PDF &amp;names:</source>
+        <translation>No&amp;mes dos PDF:</translation>
+    </message>
+    <message>
+        <source>File name</source>
+        <translation>Nome do arquivo</translation>
+    </message>
+    <message>
+        <source>Title - Author</source>
+        <translation>Título - Autor</translation>
+    </message>
+    <message>
+        <source>&quot;Title - Author&quot; names each PDF after its book, in a form any drive takes.</source>
+        <translation>“Título - Autor” nomeia cada PDF pelo seu livro, de uma forma que qualquer unidade aceita.</translation>
+    </message>
+    <message>
         <source>Look of the PDFs</source>
         <translation>Aparência dos PDFs</translation>
     </message>
@@ -166,12 +213,12 @@
         <translation>Papel, margens, tamanho e fonte do texto, números de página, sumário impresso</translation>
     </message>
     <message>
-        <source>C&amp;ustomize...</source>
-        <translation>Personali&amp;zar...</translation>
-    </message>
-    <message>
         <source>Loo&amp;k of the PDFs</source>
         <translation>Aparên&amp;cia dos PDFs</translation>
+    </message>
+    <message>
+        <source>C&amp;ustomize...</source>
+        <translation>Personali&amp;zar...</translation>
     </message>
 </context>
 <context>
@@ -308,6 +355,30 @@ livros de uma extensão, como faz “Adicionar os LIT de uma pasta”. “--” 
         <translation>Padrão: a configuração %1 salva; senão, %2.</translation>
     </message>
     <message>
+        <source>--thumbnail and --convert cannot be used together</source>
+        <translation>--thumbnail e --convert não podem ser usados juntos</translation>
+    </message>
+    <message>
+        <source>--thumbnail needs BOOK PNG SIZE</source>
+        <translation>--thumbnail precisa de BOOK PNG SIZE</translation>
+    </message>
+    <message>
+        <source>--thumbnail needs a SIZE from 1 to %1 pixels, not &apos;%2&apos;</source>
+        <translation>--thumbnail precisa de um SIZE de 1 a %1 pixels, não &apos;%2&apos;</translation>
+    </message>
+    <message>
+        <source>With the arguments BOOK PNG SIZE instead of PATH: write the cover of BOOK to PNG, scaled to fit SIZE x SIZE pixels, as file managers ask for; nothing, and status 1, for a book without one.</source>
+        <translation>Com os argumentos BOOK PNG SIZE em vez de PATH: gravar a capa de BOOK em PNG, reduzida a SIZE x SIZE pixels, como os gerenciadores de arquivos pedem; nada, e status 1, para um livro sem capa.</translation>
+    </message>
+    <message>
+        <source>--name needs file or title-author, not &apos;%1&apos;</source>
+        <translation>--name precisa de file ou title-author, não “%1”</translation>
+    </message>
+    <message>
+        <source>Name each PDF after the book&apos;s file (file) or its title and authors (title-author), made fit for any drive.</source>
+        <translation>Nomear cada PDF pelo arquivo do livro (file) ou pelo título e autores (title-author), de uma forma que qualquer unidade aceita.</translation>
+    </message>
+    <message>
         <source>%1 and %2 cannot be used together</source>
         <translation>%1 e %2 não podem ser usados juntos</translation>
     </message>
@@ -437,6 +508,14 @@ Padrão: o da aparência; as aparências standard, printing e large-print usam a
     <message>
         <source>%1: %2</source>
         <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>%1 by %2</source>
+        <translation>%1 de %2</translation>
+    </message>
+    <message>
+        <source>Converted: %1</source>
+        <translation>Convertido: %1</translation>
     </message>
 </context>
 <context>
@@ -879,6 +958,14 @@ Padrão: o da aparência; as aparências standard, printing e large-print usam a
         <source>the worker received an unusable job (%1)</source>
         <translation>o conversor recebeu uma tarefa inutilizável (%1)</translation>
     </message>
+    <message>
+        <source>cannot write %1 in %2: the folder&apos;s file system does not allow %3 in a name</source>
+        <translation>não é possível gravar %1 em %2: o sistema de arquivos da pasta não aceita %3 em um nome</translation>
+    </message>
+    <message>
+        <source>cannot write %1 in %2: the name (%3 bytes) is too long for the folder&apos;s file system</source>
+        <translation>não é possível gravar %1 em %2: o nome (%3 bytes) é longo demais para o sistema de arquivos da pasta</translation>
+    </message>
 </context>
 <context>
     <name>qv::RunRules</name>
@@ -952,6 +1039,29 @@ Padrão: o da aparência; as aparências standard, printing e large-print usam a
             <numerusform>falta cerca de %n min</numerusform>
             <numerusform>faltam cerca de %n min</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>saved as %1: %2 is not a name every drive takes</source>
+        <translation>salvo como %1: %2 não é um nome que qualquer unidade aceite</translation>
+    </message>
+</context>
+<context>
+    <name>qv::Thumbnail</name>
+    <message>
+        <source>no cover: %1</source>
+        <translation>sem capa: %1</translation>
+    </message>
+    <message>
+        <source>the book has no cover</source>
+        <translation>o livro não tem capa</translation>
+    </message>
+    <message>
+        <source>the book&apos;s cover is no picture that can be shown</source>
+        <translation>a capa do livro não é uma imagem que possa ser mostrada</translation>
+    </message>
+    <message>
+        <source>cannot write %1: %2</source>
+        <translation>não é possível gravar %1: %2</translation>
     </message>
 </context>
 </TS>

@@ -59,6 +59,7 @@ struct ConversionEngine::Job {
     int row = 0;     // 1-based, in the plan's order
     QString source;  // absolute
     QString output;  // absolute, claimed when the run started
+    QString renamedFrom;  // the name the book said, where output had to differ
     qint64 size = 0;
     QString temporary;
     bool apart = false;  // the temporary is in the run folder: others can change the output's
@@ -158,7 +159,7 @@ void ConversionEngine::announceJobs() {
 // After the deployment, as the rows' turn comes in the run's steps. A Stop may
 // arrive while a report is open: rows it ended are left as they are.
 void ConversionEngine::claimOutputs() {
-    OutputNames names(IdentityOf);
+    OutputNames names(IdentityOf, NameRulesFor(m_plan.naming));
     for (const Job& job : m_jobs) {
         names.protectInput(job.source);
         // A PDF converted before stays that row's: no other row may take its name.
@@ -174,7 +175,11 @@ void ConversionEngine::claimOutputs() {
         // Claimed in row order, whatever order the books start in.
         m_guard->run(148, [&] {
             try {
-                job.output = QFileInfo(names.claim(job.source, OutputPathFor(job.source, m_plan.place))).absoluteFilePath();
+                const BookName name = PdfBaseName(m_plan.naming, job.source,
+                                                  m_plan.facts ? m_plan.facts(job.source) : std::nullopt);
+                job.renamedFrom = name.renamedFrom;
+                job.output = QFileInfo(names.claim(job.source, OutputPathFor(job.source, m_plan.place, name.base)))
+                                 .absoluteFilePath();
             } catch (const Failure& f) {
                 settle(job, RowEnd::Failed, f.reason());  // before its report shows
                 throw;
@@ -306,7 +311,7 @@ void ConversionEngine::record(const Job& job) {
     b.output = job.output;
     // What this run wrote: the output's path may hold another run's PDF by now.
     if (job.end == RowEnd::Converted) b.outputStamp = job.outputStamp;
-    b.options = m_plan.options;
+    b.options = HistoryOptions(m_plan.options, m_plan.naming);
     b.outcome = job.end == RowEnd::Converted ? BookOutcome::Converted
                 : job.end == RowEnd::Failed  ? BookOutcome::Failed
                                              : BookOutcome::NotConverted;
@@ -366,7 +371,7 @@ void ConversionEngine::settle(Job& job, RowEnd end, const Reason& reason) {
     ++m_settled;
     closeLog(job);
     record(job);
-    emit rowEnded(RowResult{job.id, job.source, job.output, end, reason, keptLog(job)});
+    emit rowEnded(RowResult{job.id, job.source, job.output, end, reason, keptLog(job), job.renamedFrom});
 }
 
 void ConversionEngine::judge(Job& job, const ConversionEnd& end) {
@@ -510,7 +515,7 @@ RunResult ConversionEngine::result() const {
     r.renderers = m_renderers;
     r.elapsedMs = m_clock.elapsed();
     for (const Job& job : m_jobs) {
-        r.rows.push_back({job.id, job.source, job.output, job.end, job.reason, keptLog(job)});
+        r.rows.push_back({job.id, job.source, job.output, job.end, job.reason, keptLog(job), job.renamedFrom});
         r.converted += job.end == RowEnd::Converted;
         r.failed += job.end == RowEnd::Failed;
         r.notConverted += job.end == RowEnd::NotConverted || job.end == RowEnd::Skipped;

@@ -11,6 +11,7 @@
 #include "common/guard.h"
 #include "common/settings.h"
 #include "convert/run/book_logs.h"
+#include "convert/run/book_names.h"
 #include "history/conversion_history.h"
 #include "convert/run/run_rules.h"
 #include "convert/backends/converter.h"
@@ -46,6 +47,8 @@ struct RunPlan {
     // Asked before a waiting row starts: false skips it (the window's row was removed).
     std::function<bool(quint64)> wanted;
     ConversionHistory* history = nullptr;  // every row's end is recorded there
+    Naming naming = Naming::FileName;      // how the PDFs are named
+    BookFactsLookup facts;                 // titles and authors; none known: the file names
 };
 
 // How a row ended.
@@ -58,6 +61,7 @@ struct RowResult {
     RowEnd end = RowEnd::NotConverted;
     Reason reason;   // why it failed or was not converted
     QString log;     // its converter's log, kept after the run; empty when none was kept
+    QString renamedFrom;  // the PDF's name as the book said it, when it had to change; else empty
 };
 
 struct RunResult {

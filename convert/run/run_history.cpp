@@ -18,7 +18,7 @@ int MarkConvertedBefore(RunPlan& plan, ConversionHistory& history) {
         folders << OutputFolderOf(sources.back(), plan.place);
     }
     QStringList pdfs;
-    const std::vector<bool> before = history.convertedBefore(sources, plan.options, folders, &pdfs);
+    const std::vector<bool> before = history.convertedBefore(sources, HistoryOptions(plan.options, plan.naming), folders, &pdfs);
     int count = 0;
     for (size_t i = 0; i < plan.rows.size(); ++i) {
         plan.rows[i].convertedBefore = before[i];

@@ -10,7 +10,7 @@ class ConversionHistory;
 // The folder a row's PDF goes to in this plan (absolute).
 QString OutputFolderOf(const QString& absoluteSource, const OutputPlace& place);
 // Marks the rows the history knows as converted before, with the plan's
-// options, into the plan's folders; returns how many.
+// options and naming choice, into the plan's folders; returns how many.
 int MarkConvertedBefore(RunPlan& plan, ConversionHistory& history);
 
 }  // namespace qv

@@ -2,6 +2,7 @@
 
 #include "common/failure.h"
 #include "convert/backends/converter.h"
+#include "convert/run/book_names.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -16,7 +17,10 @@ constexpr int kTicksPerCreep = 150;
 }  // namespace
 
 QString OutputPathFor(const QString& source, const OutputPlace& place) {
-    const QString base = StripExtension(FileNamePart(source));
+    return OutputPathFor(source, place, StripExtension(FileNamePart(source)));
+}
+
+QString OutputPathFor(const QString& source, const OutputPlace& place, const QString& base) {
     const QString folder = place.besideSource ? FolderPart(source) : place.folder;
     return NormalizeSeparators(folder + kSep + base + QStringLiteral(".pdf"));
 }
@@ -44,18 +48,25 @@ bool OutputNames::isInput(const QString& path) const {
 QString OutputNames::claim(const QString& source, const QString& path, const ExistsFn& exists) {
     if (path.toUtf8().size() >= kMaxPath)
         throw Failure(Reason(ReasonCode::PathTooLong, {QString::number(kMaxPath)}), err::PathNotFound);
-    const QString stem = path.left(path.size() - 4);  // before ".pdf"
     QString candidate = path;
     for (int k = 2;; ++k) {
-        if (const auto it = m_sourceOf.constFind(candidate); it != m_sourceOf.constEnd()) {
+        const QString key = m_rules.caseless ? candidate.toCaseFolded() : candidate;
+        if (const auto it = m_sourceOf.constFind(key); it != m_sourceOf.constEnd()) {
             if (*it == source) return candidate;
         } else if (!isInput(candidate) && (candidate == path || !exists(candidate))) {
             // The plain name may replace an earlier output, never a row's own file.
-            m_sourceOf.insert(candidate, source);
+            m_sourceOf.insert(key, source);
             return candidate;
         }
-        candidate = stem + QStringLiteral(" (%1).pdf").arg(k);
+        candidate = numbered(path, k);
     }
+}
+
+QString OutputNames::numbered(const QString& path, int k) const {
+    const QString suffix = QStringLiteral(" (%1).pdf").arg(k);
+    const QString stem = FileNamePart(path).chopped(4);  // before ".pdf"
+    const qsizetype room = m_rules.longestName - suffix.toUtf8().size();
+    return FolderPart(path) + (m_rules.longestName > 0 ? CutToBytes(stem, room) : stem) + suffix;
 }
 
 Reason RefusedRow(const QString& source, const QString& output, bool notAFile) {
@@ -95,11 +106,29 @@ Reason FailureReason(const RowOutcome& o) {
     return Reason(ReasonCode::Status, {QString::number(o.status)});
 }
 
+namespace {
+// '?', ':' and U+0007: each refused character as a reader can tell it.
+QString CharactersShown(const QString& characters) {
+    QStringList shown;
+    for (const QChar c : characters)
+        shown << (c.unicode() < 0x20 || !c.isPrint() ? QStringLiteral("U+%1").arg(c.unicode(), 4, 16, QLatin1Char('0')).toUpper()
+                                                     : QStringLiteral("'%1'").arg(c));
+    return shown.join(QStringLiteral(", "));
+}
+}  // namespace
+
 Reason CannotWriteReason(const QString& output, const QString& failure) {
     const qsizetype colon = failure.lastIndexOf(QStringLiteral(": "));
     const QString why = colon < 0 ? failure : failure.mid(colon + 2);
     const QString folder = FolderPart(output).size() > 1 ? FolderPart(output).chopped(1) : FolderPart(output);
-    return Reason(ReasonCode::CannotWrite, {FileNamePart(output), folder, why});
+    const QString name = FileNamePart(output);
+    // FAT and exFAT say EINVAL for a name they refuse; some FUSE file systems EPERM.
+    const QString refused = RefusedCharacters(name);
+    if (!refused.isEmpty() && (why == QLatin1String("Invalid argument") || why == QLatin1String("Operation not permitted")))
+        return Reason(ReasonCode::NameRefused, {name, folder, CharactersShown(refused)});
+    if (why == QLatin1String("File name too long"))
+        return Reason(ReasonCode::NameTooLongThere, {name, folder, QString::number(name.toUtf8().size())});
+    return Reason(ReasonCode::CannotWrite, {name, folder, why});
 }
 
 namespace {

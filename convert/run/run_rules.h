@@ -22,20 +22,30 @@ struct OutputPlace {
 
 // The output path of a source: its base name plus ".pdf", in the place's folder.
 QString OutputPathFor(const QString& source, const OutputPlace& place);
+// The same with the PDF's name (without ".pdf") given.
+QString OutputPathFor(const QString& source, const OutputPlace& place, const QString& base);
 
 // A file's identity on disk (device and inode, links followed).
 using FileIdentity = std::pair<quint64, quint64>;
+
+// How a run's names are told apart and bounded.
+struct NameRules {
+    bool caseless = false;  // "Dune.pdf" and "DUNE.pdf" are one name, as FAT and exFAT take them
+    int longestName = 0;    // bytes of UTF-8 a " (k)" name may take, ".pdf" included; 0: no bound
+};
 
 // Within one run, the first source to claim an output path keeps it (a rerun
 // replaces its own earlier output); a different source that maps to a claimed
 // path gets the first " (k)" name before ".pdf" that is neither claimed in this
 // run nor present on disk. The same source keeps its path. The run's own
 // inputs are claimed from the start: an output never replaces a row's file.
+// Under a bound, the name before " (k)" is cut to make room for it.
 class OutputNames {
 public:
     using ExistsFn = std::function<bool(const QString&)>;
     using IdentityFn = std::function<std::optional<FileIdentity>(const QString&)>;
-    explicit OutputNames(IdentityFn identity = {}) : m_identity(std::move(identity)) {}
+    explicit OutputNames(IdentityFn identity = {}, NameRules rules = {})
+        : m_identity(std::move(identity)), m_rules(rules) {}
     // An input of this run: its identity, or its absolute path while it does not exist.
     void protectInput(const QString& absolutePath);
     // Throws when the path would be longer than the platform allows.
@@ -43,9 +53,11 @@ public:
 
 private:
     bool isInput(const QString& path) const;
+    QString numbered(const QString& path, int k) const;
 
     IdentityFn m_identity;
-    QMap<QString, QString> m_sourceOf;  // output path -> source
+    NameRules m_rules;
+    QMap<QString, QString> m_sourceOf;  // output path (case folded when caseless) -> source
     QSet<FileIdentity> m_inputIds;
     QSet<QString> m_inputPaths;
 };
@@ -78,7 +90,8 @@ Reason ReasonFromCalibre(const Reason& said);
 
 // A failure to make or place a book's PDF in the user's words: "cannot write
 // NAME.pdf in FOLDER: " and the system's reason (the text after the failure's
-// last ": "), never the hidden temporary name the user never saw.
+// last ": "), never the hidden temporary name the user never saw. A name the
+// folder's file system refuses says which characters, or its length.
 Reason CannotWriteReason(const QString& output, const QString& failure);
 // A converter's words with the temporary output's path (or name) put back
 // as the PDF's; a system error on it, or a full disk when the output's disk

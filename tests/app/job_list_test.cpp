@@ -1,4 +1,5 @@
 #include "app/form1.h"
+#include "app/run_words.h"
 #include "common/location_tags.h"
 #include "tests/support/form_harness.h"
 
@@ -176,6 +177,11 @@ TEST_F(JobListTest, MarksStayOutOfTheTextAndMoveWithTheRow) {
     list->clearRowStatuses();
     EXPECT_EQ(list->rowStatus(3), RowStatus::None);
     EXPECT_TRUE(list->topLevelItem(2)->toolTip(0).isEmpty());
+    // A PDF that could not take the book's name says so.
+    list->setRowStatus(list->rowId(1), RowStatus::Converted, RenamedNote("/o/Who_ - AC_DC.pdf", "Who? - AC/DC.pdf"));
+    EXPECT_EQ(AsShown(list->topLevelItem(0)->toolTip(0)),
+              "Converted: saved as Who_ - AC_DC.pdf: Who? - AC/DC.pdf is not a name every drive takes");
+    EXPECT_EQ(RenamedNote("/o/Dune.pdf", ""), "");
 }
 
 // A mark finds its row by identity after rows were dragged and removed, and a

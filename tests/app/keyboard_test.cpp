@@ -86,13 +86,14 @@ TEST_F(KeyboardTest, TabGoesInReadingOrderAndArrowsMoveThroughTheList) {
     f->ListView1->appendRows({"/b/1.lit", "/b/2.lit", "/b/3.lit"});
     f->ListView1->setFocus();
     QStringList order{f->focusWidget()->objectName()};
-    for (int i = 0; i < 11; ++i) {
+    for (int i = 0; i < 12; ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         order << QApplication::focusWidget()->objectName();
     }
     // The option not chosen is reached with the arrow keys, as in any group of options.
     EXPECT_EQ(order, QStringList({"ListView1", "PushButton1", "PushButton4", "PushButton6", "PushButton7", "Option1",
-                                  "Text1", "PushButton9", "Combo1", "PushButton10", "PushButton2", "ListView1"}));
+                                  "Text1", "PushButton9", "NamesChoice", "Combo1", "PushButton10", "PushButton2",
+                                  "ListView1"}));
     const auto current = [&] { return f->ListView1->indexOfTopLevelItem(f->ListView1->currentItem()) + 1; };
     f->ListView1->setCurrentItem(f->ListView1->topLevelItem(0));
     const std::pair<Qt::Key, int> moves[] = {{Qt::Key_Down, 2}, {Qt::Key_End, 3}, {Qt::Key_Up, 2}, {Qt::Key_Home, 1}};

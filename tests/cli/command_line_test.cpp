@@ -52,6 +52,7 @@ TEST(CommandLine, TheCommandFlagsChooseTheCommandBeforeAnyDoubleDash) {
         {{"-j4", "book.lit"}, true},  // a short option with its value, as the parser takes it
         {{"-oout", "book.lit"}, true},
         {{"--paper-size=a5", "book.lit"}, true},
+        {{"--name", "title-author", "book.lit"}, true},
         {{"-x"}, false},
         {{"-"}, false},
     };
@@ -113,6 +114,8 @@ TEST(CommandLine, UsageErrorsNameTheProblem) {
          "--contents and --no-contents cannot be used together"},
         {"both faces", With(Convert(), [](auto& v) { v.sans = v.serif = true; }), beside,
          "--sans and --serif cannot be used together"},
+        {"naming", With(Convert(), [](auto& v) { v.naming = "title"; }), beside,
+         "--name needs file or title-author, not 'title'"},
         {"missing output", With(Convert(), [](auto& v) { v.output = "/gone"; }), beside,
          "the output folder does not exist: /gone"},
         {"output with a newline", With(Convert(), [](auto& v) { v.output = "/new\nline"; }), beside,
@@ -143,6 +146,37 @@ TEST(CommandLine, UsageErrorsNameTheProblem) {
     }
 }
 
+TEST(CommandLine, AThumbnailTakesABookAPictureAndASize) {
+    const CommandValues thumbnail{.thumbnail = true};
+    const struct {
+        CommandValues values;
+        QStringList positionals;
+        const char *book, *png;
+        int size;
+        const char* error;
+    } cases[] = {
+        {thumbnail, {"/b/a.lit", "a.png", "128"}, "/b/a.lit", "a.png", 128, ""},
+        {thumbnail, {"a.lit", "/t/a.png", " 4096 "}, "a.lit", "/t/a.png", 4096, ""},
+        {thumbnail, {"a.lit", "a.png"}, "", "", 0, "--thumbnail needs BOOK PNG SIZE"},
+        {thumbnail, {"a.lit", "a.png", "128", "more"}, "", "", 0, "--thumbnail needs BOOK PNG SIZE"},
+        {thumbnail, {"", "a.png", "128"}, "", "", 128, "--thumbnail needs BOOK PNG SIZE"},
+        {thumbnail, {"a.lit", "a.png", "0"}, "", "", 0, "--thumbnail needs a SIZE from 1 to 4096 pixels, not '0'"},
+        {thumbnail, {"a.lit", "a.png", "4097"}, "", "", 4097, "--thumbnail needs a SIZE from 1 to 4096 pixels, not '4097'"},
+        {thumbnail, {"a.lit", "a.png", "big\n"}, "", "", 0, "--thumbnail needs a SIZE from 1 to 4096 pixels, not 'big\\n'"},
+        {With(thumbnail, [](auto& v) { v.convert = true; }), {"a.lit", "a.png", "128"}, "", "", 0,
+         "--thumbnail and --convert cannot be used together"},
+        {With(thumbnail, [](auto& v) { v.parseError = "Unknown option 'x'."; }), {"a.lit", "a.png", "128"}, "", "", 0,
+         "unknown option 'x'"},
+    };
+    for (const auto& c : cases) {
+        const ThumbnailArguments t = ThumbnailArgumentsOf(c.values, c.positionals);
+        SCOPED_TRACE(c.positionals.join(' ').toStdString());
+        EXPECT_EQ(t.usageError, QString(c.error));
+        if (!*c.error) EXPECT_EQ(std::tuple(t.book, t.png, t.size), std::tuple(QString(c.book), QString(c.png), c.size));
+    }
+    EXPECT_TRUE(WantsCommand({"--thumbnail", "a.lit", "a.png", "128"}));
+}
+
 TEST(CommandLine, PlansTakeTheOptionsOverTheSavedChoice) {
     const struct {
         const char* name;
@@ -152,6 +186,7 @@ TEST(CommandLine, PlansTakeTheOptionsOverTheSavedChoice) {
         int simultaneous;
         QString paperSize;
         QString extension = "lit";
+        Naming naming = Naming::FileName;
     } cases[] = {
         {"--output", With(Convert(), [](auto& v) { v.output = "/out"; }), {}, {false, "/out"}, 0, "a4"},
         {"--beside", With(Convert(), [](auto& v) { v.beside = true; }), {}, {true, {}}, 0, "a4"},
@@ -170,6 +205,12 @@ TEST(CommandLine, PlansTakeTheOptionsOverTheSavedChoice) {
          {true, {}}, 0, "a4"},
         {"extension as typed", With(Convert(3), [](auto& v) { v.beside = true; v.extension = "TXT"; }), {}, {true, {}}, 0,
          "a4", "TXT"},
+        {"saved naming", With(Convert(), [](auto& v) { v.beside = true; }), {.naming = Naming::TitleAuthor},
+         {true, {}}, 0, "a4", "lit", Naming::TitleAuthor},
+        {"given naming", With(Convert(), [](auto& v) { v.beside = true; v.naming = " File "; }),
+         {.naming = Naming::TitleAuthor}, {true, {}}, 0, "a4", "lit", Naming::FileName},
+        {"given title-author", With(Convert(), [](auto& v) { v.beside = true; v.naming = "title-author"; }), {},
+         {true, {}}, 0, "a4", "lit", Naming::TitleAuthor},
     };
     for (const auto& c : cases) {
         const CommandDecision d = DecideCommand(c.values, CommandFacts{StateOf, c.stored});
@@ -181,6 +222,7 @@ TEST(CommandLine, PlansTakeTheOptionsOverTheSavedChoice) {
         EXPECT_EQ(d.plan->look.paper.name, c.paperSize) << c.name;
         EXPECT_EQ(d.plan->extension, c.extension) << c.name;
         EXPECT_EQ(d.plan->json, c.values.json) << c.name;
+        EXPECT_EQ(d.plan->naming, c.naming) << c.name;
     }
     EXPECT_TRUE(DecideCommand(With(Convert(), [](auto& v) { v.beside = true; v.json = true; }), {StateOf, {}}).plan->json);
 }

@@ -2,6 +2,7 @@
 // display: what a user without a desktop gets.
 #include "tests/support/fakes.h"
 #include "tests/support/pdf_probe.h"
+#include "tests/support/lit_books.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,18 +17,27 @@
 
 using namespace qv::test;
 
+namespace {
+
+// No display, the real converter (no stand-in), and the run's temporary folder.
+QProcessEnvironment RealConverterWithoutDisplay(const QString& temp) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "QUORVANE_CONVERTER", "QUORVANE_WORKER"})
+        env.remove(name);
+    env.insert("TEMP", temp);
+    return env;
+}
+
+}  // namespace
+
 TEST(HeadlessCalibre, ASampleBookBecomesAPdf) {
     if (QStandardPaths::findExecutable("ebook-convert").isEmpty())
         GTEST_SKIP() << "needs calibre's ebook-convert on PATH (the README's test command installs it)";
     QTemporaryDir temp, books, pdfs;
     const QString book = books.filePath("The Lamp Keeper.lit");
     ASSERT_TRUE(QFile::copy(QStringLiteral(QV_SOURCE_DIR "/resources/samples/The Lamp Keeper.lit"), book));
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "QUORVANE_CONVERTER", "QUORVANE_WORKER"})
-        env.remove(name);
-    env.insert("TEMP", temp.path());
     QProcess p;
-    p.setProcessEnvironment(env);
+    p.setProcessEnvironment(RealConverterWithoutDisplay(temp.path()));
     p.start(QStringLiteral(QV_QUORVANE), {"--convert", book, "-o", pdfs.path(), "--json"});
     ASSERT_TRUE(p.waitForFinished(600000)) << "a hang guard only";
     const QString err = QString::fromUtf8(p.readAllStandardError());
@@ -134,4 +144,44 @@ TEST(HeadlessCalibre, ALookAndItsTextSizeFromTheCommandLine) {
     EXPECT_EQ(last.constLast(), QString::number(pages)) << "the last page ends with its number";
     EXPECT_EQ(Contents(settings), settingsBefore);
     ClearSettings();
+}
+
+// The PDFs carry their books' titles and authors, so that a reader app shows
+// the title rather than the file name: a book of odd metadata (a title of
+// every kind of character, three authors), and the samples as they are.
+TEST(HeadlessCalibre, ThePdfsCarryTheBooksTitlesAndAuthors) {
+    if (QStandardPaths::findExecutable("ebook-convert").isEmpty() || QStandardPaths::findExecutable("pdfinfo").isEmpty())
+        GTEST_SKIP() << "needs calibre's ebook-convert and poppler's pdfinfo on PATH";
+    QTemporaryDir temp, books, pdfs;
+    const QString oddTitle = QString::fromUtf8("Who? AC/DC: <Fire> & \"Ice\" — 東京 🚀 100%");
+    const QStringList oddAuthors{QString::fromUtf8("Zoë O'Brien"), QString::fromUtf8("Jean-Luc Ñúñez"),
+                                 QString::fromUtf8("村上 春樹")};
+    const struct {
+        QString book, title, author;
+    } cases[] = {
+        {MakeLitBook(books.path(), "0001.lit", {oddTitle, oddAuthors}), oddTitle, oddAuthors.join(" & ")},
+        {SampleCopy(books.path(), "Étoiles de Žižkov.lit", "0002.lit"), QString::fromUtf8("Étoiles de Žižkov — Ein Märchen"),
+         "Quorvane Samples"},
+        {SampleCopy(books.path(), "The Lamp Keeper.lit", "0003.lit"), "The Lamp Keeper", "Quorvane Samples"},
+    };
+    QStringList sources;
+    for (const auto& c : cases) sources << c.book;
+    QProcess p;
+    p.setProcessEnvironment(RealConverterWithoutDisplay(temp.path()));
+    p.start(QStringLiteral(QV_QUORVANE), QStringList{"--convert", "-o", pdfs.path(), "--"} + sources);
+    ASSERT_TRUE(p.waitForFinished(600000)) << "a hang guard only";
+    ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    for (const auto& c : cases) {
+        const QString pdf = pdfs.filePath(QFileInfo(c.book).completeBaseName() + ".pdf");
+        SCOPED_TRACE(pdf.toStdString());
+        QProcess info;
+        info.start("pdfinfo", {"-enc", "UTF-8", pdf});
+        ASSERT_TRUE(info.waitForFinished(60000));
+        ASSERT_EQ(info.exitCode(), 0) << info.readAllStandardError().toStdString();
+        QMap<QString, QString> fields;
+        for (const QString& line : QString::fromUtf8(info.readAllStandardOutput()).split('\n'))
+            fields.insert(line.section(':', 0, 0), line.section(':', 1).trimmed());
+        EXPECT_EQ(fields.value("Title"), c.title);
+        EXPECT_EQ(fields.value("Author"), c.author);
+    }
 }

@@ -726,7 +726,7 @@ TEST_F(HeadlessCommand, HelpListsTheOptionsAndVersionNamesTheProject) {
                             "--font-size <PT>", "--margins <MM>", "--margin-top <MM>", "--margin-bottom <MM>",
                             "--margin-left <MM>", "--margin-right <MM>", "--page-numbers", "--no-page-numbers",
                             "--contents", "--no-contents", "--sans", "--serif", "--stall-limit <SECONDS>",
-                            "--skip-converted", "--json"};
+                            "--skip-converted", "--json", "--name <HOW>", "--thumbnail"};
     expected.sort();
     EXPECT_EQ(options, expected);
     EXPECT_TRUE(help.out.contains(QRegularExpression("\n  PATH +A book, or a folder of books.\n")));
@@ -880,6 +880,40 @@ TEST_F(HeadlessCommand, SkipConvertedLeavesOutOnlyWhatDidNotChange) {
     EXPECT_EQ(lines, (QStringList{"converted before: " + sources[0] + " -> " + out.path() + "/a.pdf",
                                   "converted: " + sources[1] + " -> " + out.path() + "/b.pdf"}));
     EXPECT_EQ(logLines("events").filter(QRegularExpression("^start")).size(), 5);
+}
+
+// --name title-author: names any drive takes (no title known: the file's
+// name, made portable), told apart without case, the change said in the JSON;
+// the other naming choice converts the books again under its names.
+TEST_F(HeadlessCommand, NamesForAnyDriveAndTheNamingChoiceAsAnOption) {
+    const QStringList sources = {book("What?.lit"), book("con.lit"), book("Dune.lit"), book("DUNE.lit")};
+    Outcome r = run(QStringList{"--convert", "--json", "--name", "title-author", "-o", out.path(), "--"} + sources);
+    ASSERT_TRUE(r.ended);
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    QStringList lines = r.lines();
+    ASSERT_EQ(lines.size(), 5) << r.out.toStdString();
+    QMap<QString, QJsonObject> bySource;
+    for (const QString& line : lines.mid(0, 4)) {
+        const QJsonObject o = QJsonDocument::fromJson(line.toUtf8()).object();
+        bySource[o["source"].toString()] = o;
+    }
+    const struct {
+        QString output, renamedFrom;
+    } expected[] = {{"What_.pdf", "What?.pdf"}, {"con_.pdf", "con.pdf"}, {"Dune.pdf", ""}, {"DUNE (2).pdf", ""}};
+    for (int i = 0; i < 4; ++i) {
+        const QJsonObject o = bySource.value(sources[i]);
+        EXPECT_EQ(o["output"].toString(), out.path() + "/" + expected[i].output) << sources[i].toStdString();
+        EXPECT_EQ(o["renamed_from"].toString(), expected[i].renamedFrom);
+        EXPECT_EQ(o.contains("renamed_from"), !expected[i].renamedFrom.isEmpty());
+    }
+    r = run(QStringList{"--convert", "--skip-converted", "--name=title-author", "-o", out.path(), "--"} + sources);
+    EXPECT_EQ(r.lines().filter(QRegularExpression("^converted before: ")).size(), 4) << r.out.toStdString();
+    r = run(QStringList{"--convert", "--skip-converted", "-o", out.path(), "--"} + sources);  // the file names
+    EXPECT_EQ(r.status, 0) << r.err.toStdString();
+    lines = r.lines();
+    EXPECT_EQ(lines.filter(QRegularExpression("^converted: ")).size(), 4) << r.out.toStdString();
+    EXPECT_TRUE(lines.contains("converted: " + sources[0] + " -> " + out.path() + "/What?.pdf")) << r.out.toStdString();
+    EXPECT_EQ(pdfs(out.path()).size(), 7) << pdfs(out.path()).join(" | ").toStdString();  // Dune.pdf is both choices'
 }
 
 // Two books of one name share a folder as "x.pdf" and "x (2).pdf": each

@@ -52,6 +52,8 @@ TEST(RunReport, EachBookIsOneLineAndOneObject) {
          "failed: /b/f.lit: no PDF was written", "failed"},
         {{9, "/b/gpj.\u202Eexe.lit", "/o/gpj.\u202Eexe.pdf", RowEnd::Converted, {}},
          "converted: /b/gpj.\\u202Eexe.lit -> /o/gpj.\\u202Eexe.pdf", "converted"},
+        {{10, "/b/0010.lit", "/o/Who_ - AC_DC.pdf", RowEnd::Converted, {}, {}, "Who? - AC/DC.pdf"},
+         "converted: /b/0010.lit -> /o/Who_ - AC_DC.pdf", "converted"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(RowLine(c.row), c.line);
@@ -60,8 +62,9 @@ TEST(RunReport, EachBookIsOneLineAndOneObject) {
         QJsonParseError error{};
         const QJsonObject o = QJsonDocument::fromJson(json, &error).object();
         ASSERT_EQ(error.error, QJsonParseError::NoError) << json.constData();
-        EXPECT_EQ(o.size(), c.row.log.isEmpty() ? 4 : 5) << json.constData();
+        EXPECT_EQ(o.size(), 4 + !c.row.log.isEmpty() + !c.row.renamedFrom.isEmpty()) << json.constData();
         EXPECT_EQ(o["log"].toString(), c.row.log);
+        EXPECT_EQ(o["renamed_from"].toString(), c.row.renamedFrom);
         EXPECT_EQ(o["source"].toString(), c.row.source);
         EXPECT_EQ(o["status"].toString(), c.status);
         EXPECT_EQ(o["output"].toString(), c.row.output);

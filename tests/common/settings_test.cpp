@@ -83,6 +83,7 @@ TEST(Settings, KeysAndDefaultsTable) {
         {keys::LookContents, "LookContents", ""},
         {keys::LookJustification, "LookJustification", ""},
         {keys::LookHyphenation, "LookHyphenation", ""},
+        {keys::PdfNames, "PdfNames", "file"},
     };
     for (const Row& r : rows) {
         EXPECT_EQ(r.setting.key, QString::fromUtf8(r.key));
@@ -123,6 +124,15 @@ TEST(Settings, ReadsGoThroughTheTable) {
         test::StoreSetting(keys::KeepLogs, stored);
         EXPECT_EQ(ReadSetting(store, keys::KeepLogs), expected) << stored;
     }
+    const std::pair<const char*, Naming> naming[] = {{"file", Naming::FileName},          {"title-author", Naming::TitleAuthor},
+                                                     {" Title-Author ", Naming::TitleAuthor}, {"FILE", Naming::FileName},
+                                                     {"title", Naming::FileName},         {"", Naming::FileName}};
+    for (const auto& [stored, expected] : naming) {
+        test::StoreSetting(keys::PdfNames, stored);
+        EXPECT_EQ(ReadSetting(store, keys::PdfNames), expected) << stored;
+    }
+    EXPECT_EQ(NamingName(Naming::TitleAuthor), "title-author");
+    EXPECT_EQ(NamingName(Naming::FileName), "file");
     test::StoreSetting(keys::Option1, "maybe");
     EXPECT_THROW(ReadSetting(store, keys::Option1), Failure);
     test::ClearSettings();
@@ -145,6 +155,7 @@ TEST(Settings, AFileWrittenBeforeReadsAsBefore) {
     EXPECT_EQ(ReadSetting(store, keys::Simultaneous), 3);
     EXPECT_EQ(ReadSetting(store, keys::StallLimit), 120);
     EXPECT_TRUE(ReadSetting(store, keys::KeepLogs));
+    EXPECT_EQ(ReadSetting(store, keys::PdfNames), Naming::FileName);  // absent from a file written before
     EXPECT_EQ(ConverterOptions(store), QStringList({"--paper-size", "letter", "--preserve-cover-aspect-ratio"}));
     test::ClearSettings();
 }

@@ -3,6 +3,7 @@
 // every stage, and what is left on disk.
 #include "common/paths.h"
 #include "convert/run/engine.h"
+#include "convert/run/run_history.h"
 #include "history/conversion_history.h"
 #include "tests/support/fakes.h"
 #include "tests/support/system_faults.h"
@@ -15,6 +16,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <atomic>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -471,6 +473,60 @@ TEST_F(EngineTest, NamesAreClaimedAgainstTheDiskAndTheRows) {
     ASSERT_TRUE(waitFinished());
     EXPECT_EQ(results[0].rows[0].output, books.filePath("Mine (2).pdf"));
     EXPECT_EQ(Contents(books.filePath("Mine.pdf")), "%PDF the user's own");
+}
+
+// Named after their titles and authors: made fit for any drive, told apart
+// without case, the changed name said; the history counts the naming choice
+// as an option, so the other choice converts the books again.
+TEST_F(EngineTest, TitleAuthorNamesAndTheHistoryThatKnowsThem) {
+    QTemporaryDir historyFolder;
+    ConversionHistory history(historyFolder.path());
+    const QHash<QString, BookFacts> facts{{"0001.lit", {"Dune", {"Frank Herbert"}}},
+                                          {"0002.lit", {"DUNE", {"FRANK HERBERT"}}},
+                                          {"0003.lit", {"Who?", {"AC/DC"}}}};
+    RunPlan p = plan({book("0001.lit"), book("0002.lit"), book("0003.lit"), book("0004.lit")});
+    p.naming = Naming::TitleAuthor;
+    p.facts = [&facts](const QString& source) -> std::optional<BookFacts> {
+        const auto it = facts.constFind(FileNamePart(source));
+        return it == facts.constEnd() ? std::nullopt : std::optional<BookFacts>(*it);
+    };
+    p.history = &history;
+    const RunPlan again = p;
+    ASSERT_TRUE(engine().start(p));
+    ASSERT_TRUE(waitFinished());
+    const RunResult& r = results[0];
+    ASSERT_EQ(r.converted, 4);
+    const QStringList outputs{out() + "/Dune - Frank Herbert.pdf", out() + "/DUNE - FRANK HERBERT (2).pdf",
+                              out() + "/Who_ - AC_DC.pdf", out() + "/0004.pdf"};
+    const QStringList renamed{"", "", "Who? - AC/DC.pdf", ""};
+    for (size_t i = 0; i < r.rows.size(); ++i) {
+        EXPECT_EQ(r.rows[i].output, outputs[qsizetype(i)]);
+        EXPECT_EQ(r.rows[i].renamedFrom, renamed[qsizetype(i)]);
+        const auto end = std::find_if(ended.begin(), ended.end(), [&](const RowResult& e) { return e.id == r.rows[i].id; });
+        ASSERT_NE(end, ended.end());
+        EXPECT_EQ(end->renamedFrom, r.rows[i].renamedFrom) << "each row says it as it ends";
+        EXPECT_TRUE(Contents(outputs[qsizetype(i)]).startsWith("%PDF"));
+    }
+    RunPlan sameChoice = again, fileNames = again;
+    EXPECT_EQ(MarkConvertedBefore(sameChoice, history), 4);
+    fileNames.naming = Naming::FileName;
+    EXPECT_EQ(MarkConvertedBefore(fileNames, history), 0) << "another naming choice is another option";
+}
+
+// A FAT drive refuses "What?.pdf": the file name choice keeps the book's
+// name and fails its row saying which character, before converting it.
+TEST_F(EngineTest, ANameAFatDriveRefusesFailsItsRowSayingWhichCharacter) {
+    FatFolder fat;
+    if (!fat.mounted()) GTEST_SKIP() << fat.whyNot().toStdString();
+    RunPlan p = plan({book("What?.lit")});
+    p.place = OutputPlace{false, fat.path()};
+    ASSERT_TRUE(engine().start(p));
+    ASSERT_TRUE(waitFinished());
+    EXPECT_EQ(results[0].rows[0].end, RowEnd::Failed);
+    EXPECT_EQ(results[0].rows[0].reason.english(),
+              "cannot write What?.pdf in " + fat.path() + ": the folder's file system does not allow '?' in a name");
+    EXPECT_TRUE(record.started.isEmpty());
+    EXPECT_TRUE(QDir(fat.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
 }
 
 // A book whose converter says nothing for the stall limit is stopped and

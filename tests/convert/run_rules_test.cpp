@@ -72,6 +72,40 @@ TEST(OutputNamesOnDisk, Table) {
     for (const auto& c : cases) EXPECT_EQ(names.claim(c.source, c.path, exists), QString(c.claimed)) << c.source;
 }
 
+// Names made for any drive are told apart without case, and a " (k)" never
+// takes a name past its bound: the name before it is cut, not the suffix.
+TEST(OutputNamesOnDisk, CaselessAndBoundedUnderTheirRules) {
+    const QStringList onDisk = {"/o/DUNE (2).pdf"};  // the disk as it compares names
+    const auto exists = [&](const QString& p) { return onDisk.contains(p); };
+    OutputNames caseless({}, NameRules{true, 0}), exact;
+    const struct {
+        const char *source, *path, *caselessName, *exactName;
+    } cases[] = {
+        {"/x/1.lit", "/o/Dune.pdf", "/o/Dune.pdf", "/o/Dune.pdf"},
+        {"/x/2.lit", "/o/DUNE.pdf", "/o/DUNE (3).pdf", "/o/DUNE.pdf"},  // (2) is on disk
+        {"/x/3.lit", "/o/dune.pdf", "/o/dune (2).pdf", "/o/dune.pdf"},
+        {"/x/4.lit", "/o/Élan.pdf", "/o/Élan.pdf", "/o/Élan.pdf"},
+        {"/x/5.lit", "/o/éLAN.pdf", "/o/éLAN (2).pdf", "/o/éLAN.pdf"},  // beyond ASCII too
+        {"/x/6.lit", "/o/STRASSE.pdf", "/o/STRASSE.pdf", "/o/STRASSE.pdf"},  // one letter for one, as FAT's table has it
+        {"/x/7.lit", "/o/Straße.pdf", "/o/Straße.pdf", "/o/Straße.pdf"},
+        {"/x/1.lit", "/o/Dune.pdf", "/o/Dune.pdf", "/o/Dune.pdf"},  // the same source again
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(caseless.claim(c.source, QString::fromUtf8(c.path), exists), QString::fromUtf8(c.caselessName)) << c.path;
+        EXPECT_EQ(exact.claim(c.source, QString::fromUtf8(c.path), exists), QString::fromUtf8(c.exactName)) << c.path;
+    }
+    const QString stem = QString(96, QChar(0x66F8));  // 288 bytes of "書"
+    OutputNames bounded({}, NameRules{true, 234});
+    const QString plain = "/o/" + stem.left(76) + ".pdf";  // 232 bytes
+    EXPECT_EQ(bounded.claim("/x/1.lit", plain), plain);
+    EXPECT_EQ(bounded.claim("/x/2.lit", plain), "/o/" + stem.left(75) + " (2).pdf");  // 225 + 8 bytes
+    for (int k = 3; k <= 12; ++k) {
+        const QString name = FileNamePart(bounded.claim(QString("/y/%1.lit").arg(k), plain));
+        EXPECT_LE(name.toUtf8().size(), 234) << name.toStdString();
+        EXPECT_TRUE(name.endsWith(QString(" (%1).pdf").arg(k))) << name.toStdString();
+    }
+}
+
 TEST(FailureReasonTable, OneReasonPerOutcome) {
     const Reason none;
     struct Case {
@@ -361,6 +395,24 @@ TEST(ReasonWordsTable, TheUsersFileIsNamedNeverTheTemporaryOne) {
         EXPECT_EQ(CannotWriteReason(out, failure).english(), reason) << failure.toStdString();
     EXPECT_EQ(CannotWriteReason("/a.pdf", "x: Read-only file system").english(),
               "cannot write a.pdf in /: Read-only file system");
+    // A name the folder's file system refuses (FAT, exFAT; a FUSE one says EPERM): which characters, or its length.
+    const struct {
+        const char *output, *failure, *reason;
+    } refused[] = {
+        {"/usb/What?.pdf", "Cannot create /usb/.What?.pdf.quorvane-XXXXXX.pdf: Invalid argument",
+         "cannot write What?.pdf in /usb: the folder's file system does not allow '?' in a name"},
+        {"/usb/a:b?c\\d:.pdf", "Cannot replace /usb/a:b?c\\d:.pdf: Operation not permitted",
+         "cannot write a:b?c\\d:.pdf in /usb: the folder's file system does not allow ':', '?', '\\' in a name"},
+        {"/usb/Bell\a.pdf", "x: Invalid argument",
+         "cannot write Bell\a.pdf in /usb: the folder's file system does not allow U+0007 in a name"},
+        {"/usb/Dune.pdf", "x: Invalid argument", "cannot write Dune.pdf in /usb: Invalid argument"},
+        {"/usb/What?.pdf", "x: Permission denied", "cannot write What?.pdf in /usb: Permission denied"},
+        {"/enc/Long.pdf", "Cannot create /enc/.Long.pdf.quorvane-XXXXXX.pdf: File name too long",
+         "cannot write Long.pdf in /enc: the name (8 bytes) is too long for the folder's file system"},
+    };
+    for (const auto& r : refused)
+        EXPECT_EQ(CannotWriteReason(QString::fromUtf8(r.output), QString::fromUtf8(r.failure)).english(),
+                  QString::fromUtf8(r.reason)) << r.output;
     // A system error on the hidden file is the folder's, however the reason came.
     const QString full = "cannot write The Lamp Keeper.pdf in /out: No space left on device";
     EXPECT_EQ(Said("OSError: [Errno 28] No space left on device: '" + temp + "'", temp, out), full);

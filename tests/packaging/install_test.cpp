@@ -4,11 +4,14 @@
 // The installed manual page must render cleanly and name every option --help prints;
 // the bash completion is installed for bash-completion to load.
 #include "intake/samples.h"
+#include "metadata/reader_launch.h"
 #include "tests/support/fakes.h"
+#include "tests/support/lit_books.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSettings>
@@ -120,6 +123,22 @@ void CheckCompletion(const QString& installed) {
     EXPECT_EQ(registered, "complete -F _quorvane quorvane\n");
 }
 
+// The thumbnailer entry names the command, for the type the package declares;
+// returns its Exec.
+QString CheckThumbnailer(const QString& prefix) {
+    const QString file = prefix + "/share/thumbnailers/quorvane.thumbnailer";
+    EXPECT_TRUE(QFileInfo::exists(file));
+    QSettings entry(file, QSettings::IniFormat);
+    entry.beginGroup("Thumbnailer Entry");
+    EXPECT_EQ(entry.value("TryExec").toString(), "quorvane");
+    const QString declared = QRegularExpression(R"re(mime-type type="([^"]+)")re")
+                                 .match(QString::fromUtf8(Contents(prefix + "/share/mime/packages/quorvane.xml")))
+                                 .captured(1);
+    EXPECT_EQ(declared, "application/x-ms-reader");
+    EXPECT_TRUE(Contents(file).contains("\nMimeType=" + declared.toUtf8() + ";\n"));  // QSettings takes ";" for a comment
+    return entry.value("Exec").toString();
+}
+
 }  // namespace
 
 TEST(Install, FilesLandWhereTheDesktopExpectsThem) {
@@ -137,6 +156,7 @@ TEST(Install, FilesLandWhereTheDesktopExpectsThem) {
     for (int size : {16, 32, 48, 64, 128, 256})
         EXPECT_TRUE(QFileInfo::exists(p + QStringLiteral("/share/icons/hicolor/%1x%1/apps/quorvane.png").arg(size))) << size;
     EXPECT_TRUE(QFileInfo::exists(p + "/share/mime/packages/quorvane.xml"));
+    EXPECT_EQ(CheckThumbnailer(p), "quorvane --thumbnail %i %o %s");
     CheckCompletion(p + "/share/bash-completion/completions/quorvane");
 
     const QString exec = CheckDesktopEntry(p + "/share/applications/quorvane.desktop");
@@ -193,4 +213,30 @@ TEST(Install, ManualPageNamesEveryOptionOfHelp) {
         const QRegularExpression inPage(QRegularExpression::escape(escaped) + R"((?![a-z0-9]|\\-))");
         EXPECT_TRUE(inPage.match(roff).hasMatch()) << option.toStdString() << " is not in quorvane.1";
     }
+}
+
+// A file manager runs the installed thumbnailer's Exec with the book, the
+// picture it wants and the size filled in, the program found on PATH.
+TEST(Install, TheThumbnailerWritesALitBooksCover) {
+    if (qv::FindCalibreDebug().isEmpty() || QStandardPaths::findExecutable("ebook-convert").isEmpty())
+        GTEST_SKIP() << "needs calibre (calibre-debug and ebook-convert on PATH)";
+    QTemporaryDir prefix, books, home;
+    int rc = -1;
+    const QString log = RunTool("cmake", {"--install", QV_BINARY_DIR, "--prefix", prefix.path()}, &rc);
+    ASSERT_EQ(rc, 0) << log.toStdString();
+    const QString book = MakeLitBook(books.path(), "Night Garden.lit", {"Night Garden", {"A. Writer"}, true});
+    ASSERT_FALSE(book.isEmpty());
+    const QString png = books.filePath("thumb.png");
+    QStringList exec = CheckThumbnailer(prefix.path()).split(' ');
+    for (QString& word : exec) word.replace("%i", book).replace("%o", png).replace("%s", "256");
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("PATH", prefix.path() + "/bin:" + env.value("PATH"));
+    env.insert("HOME", home.path());
+    env.remove("DISPLAY");
+    env.remove("QT_QPA_PLATFORM");
+    const QString program = QStandardPaths::findExecutable(exec.takeFirst(), {prefix.path() + "/bin"});
+    ASSERT_FALSE(program.isEmpty());
+    const QString out = RunTool(program, exec, &rc, env);
+    EXPECT_EQ(rc, 0) << out.toStdString();
+    EXPECT_EQ(QImage(png, "png").size(), QSize(256, 160));
 }

@@ -7,14 +7,13 @@ FormHarness::~FormHarness() = default;
 
 Form1& FormHarness::make(bool load) {
     form.reset();
-    FormServices services{dialogs, shell, settings, random, clock, programDir.path(),
-                          supportAddress, QUrl(QStringLiteral("https://home.example.test/")),
-                          [this] {
-                              ++endProgramCalls;
-                              if (onEndProgram) onEndProgram();
-                          }, tickMs, nullptr, &logViewer, &desktop};
-    services.lookDialogs = &lookDialogs;
-    form = std::make_unique<Form1>(std::move(services));
+    form = std::make_unique<Form1>(FormServices{dialogs, shell, settings, random, clock, programDir.path(),
+                                                supportAddress, QUrl(QStringLiteral("https://home.example.test/")),
+                                                [this] {
+                                                    ++endProgramCalls;
+                                                    if (onEndProgram) onEndProgram();
+                                                }, tickMs, nullptr, &logViewer, &desktop, QDir::currentPath(), bookReader,
+                                                &lookDialogs});
     if (load) form->Form_Load();
     return *form;
 }

@@ -42,6 +42,7 @@ struct FormHarness {
     int tickMs = 5;
     std::unique_ptr<Form1> form;
     QString supportAddress = QStringLiteral("help@example.test");
+    std::optional<ReaderLaunch> bookReader;  // none: rows show their file names
 };
 
 }  // namespace qv::test

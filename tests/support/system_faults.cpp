@@ -2,6 +2,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QStorageInfo>
 #include <QTest>
 #include <csignal>
 #include <cerrno>
@@ -41,6 +43,47 @@ void SmallTmpfs::fill() {
     while (::write(fd, block, sizeof block) > 0) {
     }
     ::close(fd);
+}
+
+int RunTool(const QString& program, const QStringList& arguments, QString* out) {
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));  // names as UTF-8
+    env.remove(QStringLiteral("LC_ALL"));
+    p.setProcessEnvironment(env);
+    p.setStandardInputFile(QProcess::nullDevice());  // a question would wait for ever
+    p.start(program, arguments);
+    if (!p.waitForFinished(60000)) {
+        p.kill();
+        p.waitForFinished();
+        return -1;
+    }
+    if (out) *out = QString::fromUtf8(p.readAllStandardOutput());
+    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+}
+
+FatFolder::FatFolder() {
+    const QString image = m_dir.filePath(QStringLiteral("fat.img"));
+    QFile file(image);
+    if (!file.open(QIODevice::WriteOnly) || !file.resize(16 * 1024 * 1024) || !QDir().mkpath(path())) {
+        m_whyNot = QStringLiteral("cannot make the drive's image");
+        return;
+    }
+    file.close();
+    if (RunTool(QStringLiteral("mkfs.vfat"), {QStringLiteral("-F"), QStringLiteral("16"), image}) != 0) {
+        m_whyNot = QStringLiteral("mkfs.vfat failed (dosfstools)");
+        return;
+    }
+    if (RunTool(QStringLiteral("fusefat"), {QStringLiteral("-o"), QStringLiteral("rw+"), image, path()}) != 0) {
+        m_whyNot = QStringLiteral("cannot mount the drive with fusefat (no /dev/fuse, or fusefat missing)");
+        return;
+    }
+    m_mounted = QStorageInfo(path()).fileSystemType().contains("fat");
+    if (!m_mounted) m_whyNot = QStringLiteral("fusefat mounted nothing");
+}
+
+FatFolder::~FatFolder() {
+    if (m_mounted) RunTool(QStringLiteral("fusermount"), {QStringLiteral("-u"), path()});
 }
 
 QString FolderNearThePathBound(const QString& under) {

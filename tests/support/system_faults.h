@@ -24,6 +24,26 @@ private:
     QString m_whyNot;
 };
 
+// A FAT file system made in a file (mkfs.vfat) and mounted through FUSE
+// (fusefat): a folder that refuses the names FAT refuses. Needs /dev/fuse.
+class FatFolder {
+public:
+    FatFolder();
+    ~FatFolder();
+    bool mounted() const { return m_mounted; }
+    const QString& whyNot() const { return m_whyNot; }  // the reason to skip
+    QString path() const { return m_dir.path() + QStringLiteral("/drive"); }
+
+private:
+    QTemporaryDir m_dir;
+    bool m_mounted = false;
+    QString m_whyNot;
+};
+
+// A program of the system run to its end: its exit status, -1 when it could
+// not start or did not end within a minute; its output in *out when asked.
+int RunTool(const QString& program, const QStringList& arguments, QString* out = nullptr);
+
 // Makes a folder whose path is so long that no run folder fits below it:
 // creating one fails even for root, with the system's reason.
 QString FolderNearThePathBound(const QString& under);

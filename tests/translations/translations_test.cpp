@@ -5,7 +5,9 @@
 #include "app/form1.h"
 #include "app/look_dialog.h"
 #include "app/run_words.h"
+#include "cli/command_options.h"
 #include "cli/run_report.h"
+#include "metadata/book_meta.h"
 #include "common/listing.h"
 #include "intake/samples.h"
 #include "common/failure.h"
@@ -117,13 +119,13 @@ TEST(Translations, EachShippedLanguageShowsTheWindowWholeAndQtsOwnTexts) {
         EXPECT_NE(stop, "&Stop Converting");
         EXPECT_LE(QFontMetrics(f.PushButton2->font()).horizontalAdvance(QString(stop).remove('&')), captions[4].width);
         mnemonics[4] = QKeySequence::mnemonic(stop)[0].toCombined();
-        // The look's group and its button, each with a letter of its own too.
+        // The PDF names' label, the look's group and its button, each with a letter of its own too.
         const QString customize = f.PushButton10->text();
         EXPECT_NE(customize, english.form->PushButton10->text());
         EXPECT_LE(QFontMetrics(f.PushButton10->font()).horizontalAdvance(QString(customize).remove('&')),
                   f.PushButton10->width() - 12) << customize.toStdString();
         EXPECT_NE(f.Frame4->title(), english.form->Frame4->title());
-        for (const QString& text : {customize, f.Frame4->title()}) {
+        for (const QString& text : {customize, f.Frame4->title(), f.NamesLabel->text()}) {
             ASSERT_FALSE(QKeySequence::mnemonic(text).isEmpty()) << text.toStdString();
             mnemonics << QKeySequence::mnemonic(text)[0].toCombined();
         }
@@ -212,6 +214,12 @@ TEST(Translations, EveryReasonInEnglishAndGerman) {
          "das Protokoll konnte nicht geschrieben werden: Keine Berechtigung"},
         {Reason(C::UnusableJob, {"no input path"}), "the worker received an unusable job (no input path)",
          "der Konverter erhielt einen unbrauchbaren Auftrag (no input path)"},
+        {Reason(C::NameRefused, {"What?.pdf", "/usb", "'?'"}),
+         "cannot write What?.pdf in /usb: the folder's file system does not allow '?' in a name",
+         "What?.pdf kann nicht in /usb geschrieben werden: das Dateisystem des Ordners erlaubt '?' nicht in Namen"},
+        {Reason(C::NameTooLongThere, {"Long.pdf", "/enc", "8"}),
+         "cannot write Long.pdf in /enc: the name (8 bytes) is too long for the folder's file system",
+         "Long.pdf kann nicht in /enc geschrieben werden: der Name (8 Bytes) ist zu lang für das Dateisystem des Ordners"},
     };
     std::set<ReasonCode> codes;
     for (const auto& c : cases) {
@@ -359,4 +367,46 @@ TEST(Translations, NoTextIsLeftUntranslated) {
         ++count;
     }
     EXPECT_EQ(count, 4);
+}
+
+// What the list says of its books, and the thumbnail command's words, in
+// each language: every note of a book shown by its file name, a title with
+// its authors, and the command's help and messages.
+TEST(Translations, TheBooksWordsInEachLanguage) {
+    const auto note = [](FactsProblem problem, const QString& detail = {}) {
+        BookMeta f;
+        f.problem = problem;
+        f.detail = detail;
+        return FileNameNote(f);
+    };
+    const auto texts = [&] {
+        QStringList t;
+        for (const FactsProblem p : {FactsProblem::Untitled, FactsProblem::Locked, FactsProblem::Missing, FactsProblem::NotAFile,
+                                     FactsProblem::ReaderStopped, FactsProblem::NoReader})
+            t << note(p);
+        t << note(FactsProblem::Broken, "Not a valid LIT file") << note(FactsProblem::Unreadable, "Permission denied")
+          << note(FactsProblem::TooSlow, "10") << BookLine("/b/x.lit", "Dune", "Frank Herbert")
+          << OptionHelp(OptionNamed("thumbnail"));
+        for (const char* text : {"no cover: %1", "the book has no cover", "the book's cover is no picture that can be shown",
+                                 "cannot write %1: %2"})
+            t << QCoreApplication::translate("qv::Thumbnail", text);
+        for (const char* text : {"--thumbnail and --convert cannot be used together", "--thumbnail needs BOOK PNG SIZE",
+                                 "--thumbnail needs a SIZE from 1 to %1 pixels, not '%2'"})
+            t << QCoreApplication::translate("qv::Headless", text);
+        return t;
+    };
+    const QStringList english = texts();
+    EXPECT_EQ(english[0], "Shown by its file name: the book has no title");
+    EXPECT_EQ(english[9], "Dune by Frank Herbert");
+    for (const char* language : {"de", "fr", "es", "pt_BR"}) {
+        SCOPED_TRACE(language);
+        ASSERT_EQ(InstallTranslations(*qApp, {language}), QString(language));
+        const QStringList said = texts();
+        for (int i = 0; i < english.size(); ++i) {
+            EXPECT_NE(said[i], english[i]) << english[i].toStdString();
+            EXPECT_EQ(said[i].count('%'), english[i].count('%')) << said[i].toStdString();
+        }
+        EXPECT_TRUE(said[9].startsWith("Dune ") && said[9].endsWith(" Frank Herbert")) << said[9].toStdString();
+        RemoveTranslations();
+    }
 }
