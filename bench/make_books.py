@@ -26,7 +26,7 @@ import zlib
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 SAMPLES = os.path.join(ROOT, 'resources', 'samples')
-WORKER = os.path.join(ROOT, 'resources', 'payload', 'convert-worker')
+WORKER = os.path.join(ROOT, 'convert', 'backends', 'worker', 'convert-worker')
 
 
 def source_words():

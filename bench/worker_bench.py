@@ -18,7 +18,7 @@ import threading
 import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-WORKER = os.path.join(ROOT, 'resources', 'payload', 'convert-worker')
+WORKER = os.path.join(ROOT, 'convert', 'backends', 'worker', 'convert-worker')
 
 
 def tree_rss(pid):

@@ -1,5 +1,7 @@
 #include "convert/backends/backend_choice.h"
 
+#include "convert/backends/converter_process.h"
+#include "convert/backends/fallback_converter.h"
 #include "convert/backends/process_backend.h"
 #include "convert/backends/worker_backend.h"
 
@@ -26,10 +28,12 @@ bool ConverterNamedWithoutWorker(const QProcessEnvironment& environment) {
            !environment.value(QStringLiteral("QUORVANE_CONVERTER")).isEmpty();
 }
 
+ChoiceContext::~ChoiceContext() { EndChildProcesses(*this); }
+
 ConverterFactory DefaultConverterFactory() {
     return [](const ConverterPlace& place, const QStringList& options, QObject* context, ConverterReady ready) {
         ConverterSetup setup{place.perBook, {}, options, ConverterEnvironment(place.temporaryFolder), place.runLog};
-        const auto perBook = [ready](ConverterSetup s) { ready(std::make_unique<ProcessConverter>(std::move(s)), false); };
+        const auto perBook = [ready](ConverterSetup s) { ready(std::make_unique<ProcessConverter>(std::move(s))); };
         if (ConverterNamedWithoutWorker(setup.environment) || !QFileInfo(place.workerLauncher).isExecutable()) {
             perBook(std::move(setup));
             return;
@@ -39,9 +43,7 @@ ConverterFactory DefaultConverterFactory() {
             if (!yes) return perBook(setup);
             ConverterSetup workers = setup;
             workers.program = launcher;
-            auto converter = std::make_unique<WorkerConverter>(std::move(workers));
-            converter->setFallback(setup);
-            ready(std::move(converter), true);
+            ready(std::make_unique<FallbackConverter>(std::make_unique<WorkerConverter>(std::move(workers)), setup));
         });
     };
 }

@@ -28,16 +28,24 @@ QByteArray TemporaryFolderEntry(const QString& temporaryFolder);
 // (QUORVANE_WORKER) means one process per book, whatever a probe would say.
 bool ConverterNamedWithoutWorker(const QProcessEnvironment& environment);
 
+// What a choice under way owns (the worker probe's process): deleting it
+// ends them at once, and the choice is abandoned.
+class ChoiceContext : public QObject {
+public:
+    ~ChoiceContext() override;
+};
+
 // Picks and builds the backend for a deployed run; calls ready once, from
 // the event loop, and never waits inside the call. Whatever it starts to
 // decide belongs to context: deleting context abandons the choice, and
 // ready is then never called.
-using ConverterReady = std::function<void(std::unique_ptr<Converter>, bool workers)>;
+using ConverterReady = std::function<void(std::unique_ptr<Converter>)>;
 using ConverterFactory = std::function<void(const ConverterPlace& place, const QStringList& options,
                                             QObject* context, ConverterReady ready)>;
 
-// Warm workers when the worker launcher's probe answers yes, else one
-// converter process per book.
+// Warm workers, else one converter process per book (FallbackConverter),
+// when the worker launcher's probe answers yes; else one converter process
+// per book.
 ConverterFactory DefaultConverterFactory();
 
 }  // namespace qv

@@ -1,9 +1,10 @@
 #pragma once
-// The one thing the run's scheduler knows about converting: start a book,
-// hear its progress and its end, stop everything. Two backends implement it:
-// one converter process per book, and warm workers that convert book after
-// book. Nothing else in the run knows which one converts.
+// The one thing the run's scheduler knows about converting: how many books
+// at once, start a book, hear its progress and its end, stop everything. Two
+// backends implement it: one converter process per book, and warm workers
+// that convert book after book. Nothing else in the run knows which one converts.
 #include "common/reason.h"
+#include "convert/backends/share.h"
 
 #include <QObject>
 #include <QProcessEnvironment>
@@ -70,22 +71,27 @@ public:
     // began() as each book's conversion begins; one that takes none begins
     // each book as it gets it.
     virtual int queuesAhead() const { return 0; }
-    // How many books the run converts at once (the converters to keep), how
-    // many renderers each may start for a book's pages (0: calibre's own
-    // number), and the cores that share was made of (0: unknown).
-    virtual void setShare(int /*converters*/, int /*renderersEach*/, int /*cores*/) {}
-    // How often each book's processes are looked at for processor time they
-    // used (alive); the run sets it from its stall limit.
-    virtual void setLivenessInterval(int /*ms*/) {}
+    // How many of a run's rows books it converts at once, and with how many
+    // renderers each (setting: the user's number, 0 automatic), for this
+    // machine's cores and memory; the converter keeps to it for the run.
+    // One process per book unless a backend shares otherwise.
+    virtual ConverterShare share(int setting, int rows);
+    // A book silent for this many seconds (0: no limit) is stopped by the run;
+    // a converter that works on quietly says alive() well within that.
+    virtual void setStallLimit(int /*seconds*/) {}
 
 signals:
     void began(quint64 id);  // only from a converter that queues ahead
-    void progress(quint64 id, double fraction);  // 0..1, as the converter reports it
-    // Still working though it said nothing: its converter's process tree used
-    // processor time (both backends, liveness.h).
+    void progress(quint64 id, double fraction);  // 0..1, as the converter reports it; further each time
+    // Still working, though no further: its converter said so, or its process
+    // tree used processor time (both backends, liveness.h).
     void alive(quint64 id);
     void ended(quint64 id, qv::ConversionEnd end);
 };
+
+// The share of one converter process per book on this machine: what a
+// converter takes unless it shares otherwise, and a run without a converter.
+ConverterShare PerBookShare(int setting, int rows);
 
 }  // namespace qv
 

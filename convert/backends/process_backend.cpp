@@ -32,12 +32,16 @@ ProcessConverter::ProcessConverter(ConverterSetup setup, QObject* parent)
       }, [this](quint64 id) { emit alive(id); }) {}
 
 ProcessConverter::~ProcessConverter() {
-    // Nothing may outlive the run: what is still running is killed outright.
+    // Nothing may outlive the run: what is still running is killed outright,
+    // as is what is left of the groups already asked to end.
     for (auto& [id, book] : m_books) {
         book->process.disconnect(this);
         KillAndReap(book->process, book->group);
     }
+    KillEndingGroups();
 }
+
+void ProcessConverter::setStallLimit(int seconds) { setLivenessInterval(LivenessIntervalMs(seconds)); }
 
 void ProcessConverter::start(const ConversionJob& job) {
     auto owned = std::make_unique<Book>();
@@ -82,7 +86,11 @@ void ProcessConverter::readOutput(Book& book) {
     if (book.log.isOpen()) book.log.write(bytes);
     book.tail.append(bytes);
     if (book.tail.size() > kTailBytes) book.tail.remove(0, book.tail.size() - kTailBytes);
-    if (const auto percent = book.lines.feed(bytes)) emit progress(book.job.id, *percent / 100.0);
+    const auto percent = book.lines.feed(bytes);
+    if (!percent) return;
+    if (*percent <= book.percent) return emit alive(book.job.id);  // it says how far it is, though no further
+    book.percent = *percent;
+    emit progress(book.job.id, *percent / 100.0);
 }
 
 void ProcessConverter::finish(quint64 id, ConversionEnd end) {

@@ -3,7 +3,8 @@
 // its output written to the book's log and read for progress lines, its end
 // heard from the process's own signals; a failed book's reason is read from
 // its log's tail. calibre says nothing while it renders pages, so a book
-// whose processes use processor time is told to be alive.
+// whose processes use processor time is told to be alive, as is one whose
+// progress line says it has come no further.
 #include "convert/backends/converter.h"
 #include "convert/backends/liveness.h"
 #include "convert/backends/progress_lines.h"
@@ -25,7 +26,9 @@ public:
     void start(const ConversionJob& job) override;
     void stop() override;
     void abandon(quint64 id) override;
-    void setLivenessInterval(int ms) override { m_liveness.setInterval(ms); }
+    void setStallLimit(int seconds) override;
+    // How often each book's process tree is looked at for processor time it used.
+    void setLivenessInterval(int ms) { m_liveness.setInterval(ms); }
 
 private:
     struct Book {
@@ -34,6 +37,7 @@ private:
         QFile log;
         ProgressLines lines;
         QByteArray tail;  // the end of what it said
+        int percent = -1;  // the furthest it said it came
         qint64 group = 0;
         bool stopping = false;  // asked to end, maybe before its group existed
         bool endedFirst = false;  // had ended on its own when asked

@@ -4,11 +4,11 @@
 #include "convert/backends/line_splitter.h"
 #include "convert/backends/log_reason.h"
 #include "convert/backends/proc_files.h"
-#include "convert/backends/process_backend.h"
 #include "convert/backends/worker_protocol.h"
 
 #include <QFile>
 #include <QProcess>
+#include <QThread>
 #include <QTimer>
 #include <algorithm>
 #include <memory>
@@ -39,18 +39,70 @@ QByteArray WordsOf(const QString& stderrFile) {
 
 }  // namespace
 
+// A worker's life, and what moves it from one state to the next. A worker
+// in any state leaves the pool when its process has ended (workerGone()).
+enum class WorkerState {
+    // Started for the book it holds; calibre is loading.
+    //   -> Converting: it says "ready" (the book's line is written)
+    //   -> GivenUp: no "ready" within the time-out, or abandon() of its book
+    //   -> Cancelled: stop()
+    //   its process ends: it cannot start (cannotStart())
+    Starting,
+    // Ready, holding no book.
+    //   -> Converting: start() or a queued book gives it one (hold())
+    //   -> Retiring: the busy workers are granted its renderers (grantIdleCores())
+    //   -> Stopping: stop()
+    //   -> Exited: its process ends
+    Idle,
+    // Ready, its book's line written; it answers for that book alone.
+    //   -> Idle: "done" or "failed" for its book (-> Converting again when a book is queued)
+    //   -> Retiring: "done" or "failed", its tree past the memory or descriptor bound
+    //   -> Stopping: stop(), or abandon() of its book
+    //   -> Exited: its process ends (its book with it, unexpectedly)
+    Converting,
+    // Its input closed after a book: it takes no more and exits by itself
+    // (its group is killed after the grace).
+    //   -> Stopping: stop()
+    //   -> Exited: its process ends
+    Retiring,
+    // Ended by stop() or abandon() once ready (TERM, KILL after the grace):
+    // its book's end is no surprise; a "done" or "failed" before it went still counts.
+    Stopping,
+    // Ended by stop() before it said ready: its book never began.
+    Cancelled,
+    // Ended for never saying ready: it cannot start (cannotStart()).
+    GivenUp,
+    // Its process ended while it was ready and not asked to end; its last
+    // lines are read, and a book it still holds ended unexpectedly.
+    Exited,
+};
+
 struct WorkerConverter::Worker {
     QProcess* process = nullptr;  // a child of the converter until it has gone
     QString stderrFile;           // what it says there, kept for when it cannot start
     qint64 pid = 0;               // also its process group
     LineSplitter lines{kMaxWorkerLineBytes};
+    WorkerState state = WorkerState::Starting;
     std::optional<ConversionJob> job;  // the book it holds
-    bool ready = false;     // said ready: a book sent to it is being converted
-    bool sent = false;      // the held book's line is written
-    int granted = 0;        // renderers granted to the held book; 0: its share
-    bool retiring = false;  // gets no more books
-    bool stopped = false;   // ended by stop(): its book's end is no surprise
-    bool neverReady = false;  // ended for not saying ready in time: it cannot start
+    int granted = 0;  // renderers granted to the book it converts; 0: its share
+
+    // Said ready, neither asked to end nor gone.
+    bool ready() const {
+        return state == WorkerState::Idle || state == WorkerState::Converting || state == WorkerState::Retiring;
+    }
+    // Idle, Converting, Retiring -> Exited: its process ended on its own.
+    void exited() {
+        if (ready()) state = WorkerState::Exited;
+    }
+    bool takesBooks() const {
+        return state == WorkerState::Starting || state == WorkerState::Idle || state == WorkerState::Converting;
+    }
+    // Its book is being worked on: processor time it uses is life.
+    bool busy() const { return job && (state == WorkerState::Starting || state == WorkerState::Converting); }
+    // What it says of its book is heard: it said ready and was given the book's line.
+    bool answersForBook() const {
+        return job && (state == WorkerState::Converting || state == WorkerState::Stopping || state == WorkerState::Exited);
+    }
 };
 
 qint64 WorkerConverter::GroupOf(const Worker& w) {
@@ -66,15 +118,11 @@ WorkerConverter::WorkerConverter(ConverterSetup setup, QObject* parent)
           // A worker still starting works for its book too.
           std::vector<std::pair<quint64, qint64>> books;
           for (const auto& w : m_workers)
-              if (w->job && !w->stopped && !w->neverReady) books.emplace_back(w->job->id, GroupOf(*w));
+              if (w->busy()) books.emplace_back(w->job->id, GroupOf(*w));
           return books;
       }, [this](quint64 id) { emit alive(id); }) {}
 
-void WorkerConverter::setLivenessInterval(int ms) {
-    m_livenessMs = ms;
-    m_liveness.setInterval(ms);
-    if (m_fallback) m_fallback->setLivenessInterval(ms);
-}
+void WorkerConverter::setStallLimit(int seconds) { setLivenessInterval(LivenessIntervalMs(seconds)); }
 
 WorkerConverter::~WorkerConverter() {
     for (const auto& w : m_workers) {
@@ -85,13 +133,21 @@ WorkerConverter::~WorkerConverter() {
         keepWords(*w);
         delete p;
     }
+    KillEndingGroups();  // what is left of workers asked to end
 }
 
 void WorkerConverter::start(const ConversionJob& job) {
-    if (m_fallback) return startOnFallback(job);
+    if (m_handedOver) return m_handOver(job);
     if (Worker* w = idleWorker()) return hold(w, job);
     if (working() < m_poolSize) return spawnWorker(job);
     m_pending.push_back(job);  // the first worker to finish a book takes it at once
+}
+
+ConverterShare WorkerConverter::share(int setting, int rows) {
+    const int cores = QThread::idealThreadCount();
+    const ConverterShare s = ShareOfWorkers(setting, cores, rows, AvailableMemoryBytes());
+    setShare(s.books, s.renderers, cores);
+    return s;
 }
 
 void WorkerConverter::setShare(int workers, int renderersEach, int cores) {
@@ -105,67 +161,58 @@ void WorkerConverter::setShare(int workers, int renderersEach, int cores) {
 
 WorkerConverter::Worker* WorkerConverter::idleWorker() const {
     for (const auto& w : m_workers)
-        if (!w->retiring && !w->job) return w.get();
+        if (w->state == WorkerState::Idle) return w.get();
     return nullptr;
 }
 
 int WorkerConverter::working() const {
-    return int(std::count_if(m_workers.begin(), m_workers.end(), [](const auto& w) { return !w->retiring; }));
+    return int(std::count_if(m_workers.begin(), m_workers.end(), [](const auto& w) { return w->takesBooks(); }));
 }
 
+// Idle -> Converting.
 void WorkerConverter::hold(Worker* w, const ConversionJob& job) {
     w->job = job;
     m_liveness.wake();
-    if (w->ready) sendJob(w);
+    sendJob(w);
     emit began(job.id);
 }
 
 // Books waiting in the queue go to a worker that has room: after a worker
-// was replaced or has gone, or to the per-book converters as they finish.
+// was replaced or has gone.
 void WorkerConverter::dispatchPending() {
     while (!m_pending.empty() && !m_stopping) {
-        if (m_fallback ? m_fallbackRunning >= m_poolSize : !idleWorker() && working() >= m_poolSize) return;
-        const ConversionJob job = m_pending.front();
-        m_pending.pop_front();
-        start(job);
+        if (!idleWorker() && working() >= m_poolSize) return;
+        start(m_pending.take());
     }
 }
 
 void WorkerConverter::stop() {
     m_stopping = true;
     for (const auto& w : m_workers) end(w.get());
-    if (m_fallback) m_fallback->stop();
-    // Never begun: nothing of them was written.
-    std::deque<ConversionJob> waiting;
-    waiting.swap(m_pending);
-    for (const ConversionJob& job : waiting) emit ended(job.id, ConversionEnd{false, 0, {}, true});
+    for (const ConversionJob& job : m_pending.takeAll()) emit ended(job.id, NeverBegun());
 }
 
 void WorkerConverter::abandon(quint64 id) {
-    if (m_fallback) m_fallback->abandon(id);
     // A book waiting for a worker to be tried again has no converter to end.
-    const auto waiting = std::find_if(m_pending.begin(), m_pending.end(), [id](const auto& j) { return j.id == id; });
-    if (waiting != m_pending.end()) {
-        m_pending.erase(waiting);
-        return emit ended(id, ConversionEnd{false, 0, {}, true});
-    }
+    if (m_pending.remove(id)) return emit ended(id, NeverBegun());
     for (const auto& w : m_workers) {
         if (!w->job || w->job->id != id) continue;
         // Never ready: a worker that cannot start, not a book that stalled.
-        if (!w->ready) return giveUp(w.get());
-        return end(w.get());
+        if (w->state == WorkerState::Starting) return giveUp(w.get());
+        if (w->state == WorkerState::Converting) return end(w.get());
     }
 }
 
+// Starting -> GivenUp.
 void WorkerConverter::giveUp(Worker* w) {
-    w->neverReady = true;
-    w->retiring = true;
+    w->state = WorkerState::GivenUp;
     EndStartingProcess(*w->process, w->pid);
 }
 
+// Starting -> Cancelled; Idle, Converting, Retiring -> Stopping; an ending one stays as it is.
 void WorkerConverter::end(Worker* w) {
-    w->retiring = true;
-    w->stopped = true;
+    if (w->state == WorkerState::Starting) w->state = WorkerState::Cancelled;
+    else if (w->ready()) w->state = WorkerState::Stopping;
     w->process->closeWriteChannel();
     EndStartingProcess(*w->process, w->pid);
 }
@@ -187,7 +234,7 @@ void WorkerConverter::spawnWorker(const ConversionJob& job) {
         if (!w) return;
         w->pid = p->processId();
         // A Stop that came before the group existed reached at most the leader.
-        if (w->stopped) EndProcessGroup(w->pid);
+        if (w->state == WorkerState::Cancelled || w->state == WorkerState::GivenUp) EndProcessGroup(w->pid);
     });
     connect(p, &QProcess::readyReadStandardOutput, this, [this, p] {
         if (Worker* w = find(p)) readOutput(w);
@@ -198,7 +245,7 @@ void WorkerConverter::spawnWorker(const ConversionJob& job) {
     });
     // A worker that does not say ready in time cannot start.
     QTimer::singleShot(m_readyTimeoutMs, p, [this, p] {
-        if (Worker* w = find(p); w && !w->ready && !w->stopped) giveUp(w);
+        if (Worker* w = find(p); w && w->state == WorkerState::Starting) giveUp(w);
     });
     m_workers.push_back(std::move(owned));
     m_liveness.wake();
@@ -218,42 +265,44 @@ void WorkerConverter::readOutput(Worker* w) {
 void WorkerConverter::handleMessage(Worker* w, const WorkerMessage& m) {
     using Kind = WorkerMessage::Kind;
     if (m.kind == Kind::Ready) {
-        w->ready = true;
+        if (w->state != WorkerState::Starting) return;  // one that is ending is ended whatever it says
         m_killedStarts = 0;
-        if (w->job && !w->sent) sendJob(w);
-        return;
+        return sendJob(w);  // Starting -> Converting
     }
     // Only the book this worker converts; stray and stale ids are ignored.
-    if (!w->job || !w->sent || w->job->id != m.id) return;
+    if (!w->answersForBook() || w->job->id != m.id) return;
     if (m.kind == Kind::Progress) emit progress(m.id, m.fraction);
+    if (m.kind == Kind::Alive) emit alive(m.id);
     if (m.kind == Kind::Done) finishBook(w, 0, {});
     if (m.kind == Kind::Failed) finishBook(w, 1, m.reason);
 }
 
+// Starting or Idle -> Converting.
 void WorkerConverter::sendJob(Worker* w) {
     const ConversionJob& j = *w->job;
     w->process->write(WorkerJobLine(j.id, j.input, j.temporary, j.log, m_setup.options));
-    w->sent = true;
+    w->state = WorkerState::Converting;
     m_liveness.wake();
     w->granted = 0;  // grants go only to books whose line is out
     postGrants();  // a worker slow to start may get the last book after the others finished theirs
 }
 
+// Converting -> Idle, Retiring, or Converting with the next book; an ending
+// worker only lets go of its book.
 void WorkerConverter::finishBook(Worker* w, int32_t status, const Reason& reason) {
     const quint64 id = w->job->id;
     w->job.reset();
-    w->sent = false;
     // Decided before the book's end is told: the scheduler may hand out the next book from its slot.
-    if (!w->retiring) {
+    if (w->state == WorkerState::Converting) {
+        w->state = WorkerState::Idle;
         const auto [open, limit] = DescriptorUse(GroupOf(*w));
         if (WorkerNeedsReplacing(ProcessTreeRssBytes(GroupOf(*w)), m_memoryBound) || NearDescriptorLimit(open, limit))
             retire(w);
     }
     // The next book's line goes out before the run does its bookkeeping for this one.
     std::optional<quint64> next;
-    if (!w->retiring && !m_pending.empty()) {
-        w->job = m_pending.front();
-        m_pending.pop_front();
+    if (w->state == WorkerState::Idle && !m_pending.empty()) {
+        w->job = m_pending.take();
         sendJob(w);
         next = w->job->id;
     }
@@ -276,22 +325,22 @@ void WorkerConverter::postGrants() {
 // the run hands out its next book as it hears an end, before this runs.
 void WorkerConverter::grantIdleCores() {
     m_grantPosted = false;
-    if (m_stopping || m_fallback || !m_pending.empty()) return;
-    const int busy = int(std::count_if(m_workers.begin(), m_workers.end(),
-                                       [](const auto& w) { return !w->retiring && w->job; }));
+    if (m_stopping || m_handedOver || !m_pending.empty()) return;
+    const int busy = int(std::count_if(m_workers.begin(), m_workers.end(), [](const auto& w) { return w->busy(); }));
     const int each = RenderersGranted(m_poolSize, m_renderersEach, busy, m_cores);
     if (each <= m_renderersEach) return;
     for (const auto& w : m_workers)
-        if (!w->retiring && !w->job) retire(w.get());
+        if (w->state == WorkerState::Idle) retire(w.get());
     for (const auto& w : m_workers) {
-        if (w->retiring || !w->sent || each <= w->granted) continue;
+        if (w->state != WorkerState::Converting || each <= w->granted) continue;
         w->granted = each;
         w->process->write(WorkerGrantLine(w->job->id, each));
     }
 }
 
+// Idle -> Retiring.
 void WorkerConverter::retire(Worker* w) {
-    w->retiring = true;
+    w->state = WorkerState::Retiring;
     w->process->closeWriteChannel();  // a worker exits when its input ends
     const qint64 group = GroupOf(*w);
     // Dropped with the process when the worker exits in time.
@@ -301,18 +350,20 @@ void WorkerConverter::retire(Worker* w) {
 void WorkerConverter::workerGone(QProcess* process, int32_t status) {
     Worker* w = find(process);
     if (!w) return;
-    w->retiring = true;
+    w->exited();  // before its last lines: a book they end leaves no room for the next
     readOutput(w);  // its last lines may end its book
+    w->exited();    // one that said ready only in its last lines
     const std::unique_ptr<Worker> gone = take(process);
     if (!gone) return;
     EndProcessGroup(gone->pid);  // helpers it left behind
     process->deleteLater();
     keepWords(*gone);
-    if (!gone->ready && (!gone->stopped || gone->neverReady)) return cannotStart(*gone, status);
+    if (gone->state == WorkerState::Starting || gone->state == WorkerState::GivenUp) return cannotStart(*gone, status);
     if (!gone->job) return dispatchPending();
     const ConversionJob& current = *gone->job;
-    ConversionEnd end{gone->ready, gone->ready ? -1 : status, {}, gone->stopped};
-    if (gone->ready && !gone->stopped) {
+    const bool ready = gone->state != WorkerState::Cancelled;
+    ConversionEnd end{ready, ready ? -1 : status, {}, gone->state != WorkerState::Exited};
+    if (gone->state == WorkerState::Exited) {
         end.reason = kUnexpectedStop;
         // What it said as it went may say why.
         const QByteArray words = WordsOf(gone->stderrFile);
@@ -332,29 +383,18 @@ void WorkerConverter::startFailed(QProcess* process) {
 }
 
 // A worker that ended before it was ready: its book, and the run's later
-// ones, go to the per-book converter; the book's log says why, once.
+// ones, are handed over; the book's log says why, once.
 void WorkerConverter::cannotStart(Worker& gone, int32_t status) {
     const QByteArray words = WordsOf(gone.stderrFile);
     if (!gone.job) return;
     const ConversionJob job = *gone.job;
-    if (ShouldTryAnotherWorker(status, gone.neverReady, m_killedStarts) && !m_stopping) return tryAgain(job, words);
-    if (!m_fallbackSetup) {
+    if (ShouldTryAnotherWorker(status, gone.state == WorkerState::GivenUp, m_killedStarts) && !m_stopping)
+        return tryAgain(job, words);
+    if (!m_handOver) {
         emit ended(job.id, ConversionEnd{false, status, Reason::Words(ReasonFromLogTail(words.right(4096)))});
         return dispatchPending();  // the next book tries a new worker
     }
-    if (!m_fallback) {
-        m_fallback = std::make_unique<ProcessConverter>(*m_fallbackSetup);
-        m_fallback->setLivenessInterval(m_livenessMs);
-        connect(m_fallback.get(), &Converter::progress, this, &Converter::progress);
-        connect(m_fallback.get(), &Converter::alive, this, &Converter::alive);
-        connect(m_fallback.get(), &Converter::ended, this, &WorkerConverter::fallbackEnded);
-        const QByteArray note = "The conversion worker could not start; from this book on, each book gets a "
-                                "converter process of its own.\n";
-        AppendToLog(m_setup.runLog, note);
-        AppendToLog(job.log, note + "What the worker said:\n" + words);
-    }
-    startOnFallback(job);
-    dispatchPending();  // the books waiting go the same way
+    handOver(job, words);
 }
 
 // A worker killed while it started (the system short of memory, a user's
@@ -368,20 +408,18 @@ void WorkerConverter::tryAgain(const ConversionJob& job, const QByteArray& words
     QTimer::singleShot(m_restartPauseMs, this, &WorkerConverter::dispatchPending);
 }
 
-// Per-book converters run no more at once than the pool's size; books handed
-// out ahead wait for one.
-void WorkerConverter::startOnFallback(const ConversionJob& job) {
-    if (m_stopping) return emit ended(job.id, ConversionEnd{false, 0, {}, true});
-    if (m_fallbackRunning >= m_poolSize) return m_pending.push_back(job);
-    ++m_fallbackRunning;
-    emit began(job.id);
-    m_fallback->start(job);
-}
-
-void WorkerConverter::fallbackEnded(quint64 id, const ConversionEnd& end) {
-    --m_fallbackRunning;
-    emit ended(id, end);
-    dispatchPending();
+// The book, then those waiting, go where the run converts without workers.
+void WorkerConverter::handOver(const ConversionJob& job, const QByteArray& words) {
+    if (!m_handedOver) {
+        m_handedOver = true;
+        const QByteArray note = "The conversion worker could not start; from this book on, each book gets a "
+                                "converter process of its own.\n";
+        AppendToLog(m_setup.runLog, note);
+        AppendToLog(job.log, note + "What the worker said:\n" + words);
+    }
+    const std::deque<ConversionJob> waiting = m_pending.takeAll();
+    m_handOver(job);
+    for (const ConversionJob& later : waiting) m_handOver(later);
 }
 
 // Whatever a worker said on stderr goes to the run's log as it ends.

@@ -2,12 +2,12 @@
 // The backend that keeps calibre warm: a pool of worker processes, each
 // converting book after book over a line protocol (worker_protocol.h), so a
 // run pays calibre's start-up once per worker instead of once per book.
+#include "convert/backends/books_waiting.h"
 #include "convert/backends/converter.h"
 #include "convert/backends/liveness.h"
 
 #include <algorithm>
 #include <climits>
-#include <deque>
 #include <functional>
 #include <optional>
 #include <memory>
@@ -79,12 +79,19 @@ public:
     // and a new one.
     void abandon(quint64 id) override;
     int queuesAhead() const override { return kQueuedAhead; }
-    void setShare(int workers, int renderersEach, int cores) override;
-    // A worker's whole process tree counts, its renderers among it; the
-    // per-book converters it may fall back to are looked at as often.
-    void setLivenessInterval(int ms) override;
+    // The workers' share (ShareOfWorkers), kept as setShare keeps it.
+    ConverterShare share(int setting, int rows) override;
+    // A worker's whole process tree counts, its renderers among it.
+    void setStallLimit(int seconds) override;
     static constexpr int kQueuedAhead = 1;
 
+    // At most workers at once (0: no bound), each starting renderersEach
+    // renderers for a book's pages (0: calibre's own number), on cores cores
+    // (0: unknown).
+    void setShare(int workers, int renderersEach, int cores);
+    int poolSize() const { return m_poolSize; }
+    // How often each worker's process tree is looked at for processor time it used.
+    void setLivenessInterval(int ms) { m_liveness.setInterval(ms); }
     // A worker whose process tree holds more than this after a book is
     // replaced before the next one; 0 never replaces.
     void setMemoryBound(qint64 bytes) { m_memoryBound = bytes; }
@@ -93,12 +100,12 @@ public:
     void setReadyTimeout(int ms) { m_readyTimeoutMs = ms; }
     // The pause before a worker killed while it started is followed by another.
     void setRestartPause(int ms) { m_restartPauseMs = ms; }
-    // The per-book converter for when a worker cannot start: a worker that
-    // ends before it is ready (and the tries after one killed so) hands its
-    // book, and every later book of the run, to one such converter per book. Without it the book fails, with
-    // the last line the worker wrote on stderr.
-    void setFallback(ConverterSetup perBook) { m_fallbackSetup = std::move(perBook); }
-    bool fellBack() const { return m_fallback != nullptr; }
+    // Where books go when no worker can start: a worker that ends before it
+    // is ready (and the tries after one killed so) hands its book, and every
+    // later book of the run, to handOver; the book's log says why, once.
+    // Without it the book fails, with the last line the worker wrote on stderr.
+    using HandOver = std::function<void(const ConversionJob&)>;
+    void setFallback(HandOver handOver) { m_handOver = std::move(handOver); }
 
     // Asks `launcher --probe` whether a worker can start here and calls
     // answer once, from the event loop: the probe is a process heard through
@@ -117,19 +124,18 @@ private:
     void dispatchPending();
     void postGrants();
     void grantIdleCores();
-    void startOnFallback(const ConversionJob& job);
-    void fallbackEnded(quint64 id, const ConversionEnd& end);
     void readOutput(Worker* w);
     void handleMessage(Worker* w, const WorkerMessage& m);
     void sendJob(Worker* w);
     void finishBook(Worker* w, int32_t status, const Reason& reason);
     void retire(Worker* w);
     void end(Worker* w);  // TERM, then KILL after the grace; it gets no more books
+    void giveUp(Worker* w);
     void workerGone(QProcess* process, int32_t status);
     void startFailed(QProcess* process);
     void cannotStart(Worker& gone, int32_t status);
     void tryAgain(const ConversionJob& job, const QByteArray& words);
-    void giveUp(Worker* w);
+    void handOver(const ConversionJob& job, const QByteArray& words);
     void keepWords(const Worker& w);
     QString stderrFile();
     static qint64 GroupOf(const Worker& w);
@@ -141,10 +147,9 @@ private:
     int m_readyTimeoutMs = kWorkerReadyTimeoutMs;
     int m_restartPauseMs = kWorkerRestartPauseMs;
     int m_killedStarts = 0;  // workers killed while they started, since one last said ready
-    std::optional<ConverterSetup> m_fallbackSetup;
-    std::unique_ptr<Converter> m_fallback;
-    int m_fallbackRunning = 0;
-    std::deque<ConversionJob> m_pending;  // handed out ahead of need, waiting for a worker
+    HandOver m_handOver;
+    bool m_handedOver = false;  // no worker could start: every book goes to m_handOver
+    BooksWaiting m_pending;  // handed out ahead of need, waiting for a worker
     int m_poolSize = INT_MAX;
     int m_renderersEach = 0;  // 0: calibre's own number
     int m_cores = 0;          // 0: unknown
@@ -152,7 +157,6 @@ private:
     bool m_stopping = false;
     int m_spawned = 0;
     std::vector<std::unique_ptr<Worker>> m_workers;
-    int m_livenessMs = kDefaultLivenessIntervalMs;
     TreeLiveness m_liveness;
 };
 

@@ -62,6 +62,8 @@ WorkerMessage ParseBookMessage(const QJsonObject& o) {
     } else if (const QJsonValue p = o.value(QLatin1String("progress")); p.isDouble()) {
         m.kind = WorkerMessage::Kind::Progress;
         m.fraction = std::clamp(p.toDouble(), 0.0, 1.0);
+    } else if (o.value(QLatin1String("alive")) == QJsonValue(true)) {
+        m.kind = WorkerMessage::Kind::Alive;
     } else {
         return {};
     }

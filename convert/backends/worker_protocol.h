@@ -16,9 +16,10 @@ namespace qv {
 inline constexpr qsizetype kMaxWorkerLineBytes = 1024 * 1024;
 
 struct WorkerMessage {
-    enum class Kind { Ignored, Ready, Progress, Done, Failed };
+    // Alive: still working on the book, though it came no further.
+    enum class Kind { Ignored, Ready, Progress, Alive, Done, Failed };
     Kind kind = Kind::Ignored;
-    quint64 id = 0;        // Progress, Done, Failed
+    quint64 id = 0;        // Progress, Alive, Done, Failed
     double fraction = 0;   // Progress, within 0..1
     Reason reason;         // Failed: one of ours by its code, or calibre's words
 };

@@ -3,9 +3,6 @@
 #include "common/failure.h"
 #include "common/location_tags.h"
 #include "common/paths.h"
-#include "convert/backends/converter_process.h"
-#include "convert/backends/liveness.h"
-#include "convert/backends/proc_files.h"
 #include "convert/run/deploy_run.h"
 #include "convert/run/parallelism.h"
 #include "convert/run/temporary_output.h"
@@ -102,8 +99,7 @@ ConversionEngine::~ConversionEngine() {
     // A deployment under way is short: let it end, so its folder can go too.
     if (m_deployThread) m_deployThread->wait();
     m_choosing.reset();
-    m_converter.reset();
-    KillEndingGroups();
+    m_converter.reset();  // and with it what is left of its converters' groups
     if (m_folder) {
         try {
             m_folder->remove();
@@ -217,40 +213,37 @@ void ConversionEngine::deployed() {
     claimOutputs();
     if (m_stopRequested || !m_deployed) {
         // Without a converter every row that is left says it could not be started.
-        converterReady(nullptr, false);
+        converterReady(nullptr);
         return;
     }
-    m_choosing = std::make_unique<QObject>();
+    m_choosing = std::make_unique<ChoiceContext>();
     const quint64 generation = m_generation;
     ConverterPlace place = m_folder->converterPlace();
     place.runLog = m_logs->runLog();
     m_factory(place, m_plan.options, m_choosing.get(),
-              [this, generation](std::unique_ptr<Converter> converter, bool workers) {
+              [this, generation](std::unique_ptr<Converter> converter) {
                   if (generation != m_generation || m_phase != Phase::SettingUp) return;
-                  converterReady(std::move(converter), workers);
+                  converterReady(std::move(converter));
               });
 }
 
-void ConversionEngine::converterReady(std::unique_ptr<Converter> converter, bool workers) {
+void ConversionEngine::converterReady(std::unique_ptr<Converter> converter) {
     m_choosing.reset();
     m_converter = std::move(converter);
-    const auto waiting =
-        std::count_if(m_jobs.begin(), m_jobs.end(), [](const Job& j) { return j.state == Job::State::Waiting; });
-    const int cores = QThread::idealThreadCount();
-    const WorkerShare share = workers ? ShareOfWorkers(m_plan.simultaneous, cores, int(waiting), AvailableMemoryBytes())
-                                      : WorkerShare{SimultaneousConversions(m_plan.simultaneous, cores, int(waiting),
-                                                                            AvailableMemoryBytes()), 0};
-    m_simultaneous = share.workers;
+    const int waiting = int(
+        std::count_if(m_jobs.begin(), m_jobs.end(), [](const Job& j) { return j.state == Job::State::Waiting; }));
+    // The converter decides how many at once, and keeps to it.
+    const ConverterShare share = m_converter ? m_converter->share(m_plan.simultaneous, waiting)
+                                             : PerBookShare(m_plan.simultaneous, waiting);
+    m_simultaneous = share.books;
     m_renderers = share.renderers;
     std::vector<qint64> sizes;
     for (const Job& job : m_jobs) sizes.push_back(job.size);
     m_order = StartOrder(sizes, m_simultaneous);
     if (m_converter) {
+        m_converter->setStallLimit(m_plan.stallLimitSeconds);
         // Queued: the run never acts inside a converter's own signal, so a message
         // shown meanwhile cannot pull the process object out from under that signal.
-        m_converter->setShare(m_simultaneous, m_renderers, cores);
-        // A book that renders quietly is heard well within the stall limit.
-        m_converter->setLivenessInterval(LivenessIntervalMs(m_plan.stallLimitSeconds));
         connect(m_converter.get(), &Converter::began, this, &ConversionEngine::onBegan, Qt::QueuedConnection);
         connect(m_converter.get(), &Converter::ended, this, &ConversionEngine::onEnded, Qt::QueuedConnection);
         connect(m_converter.get(), &Converter::progress, this, &ConversionEngine::onProgress, Qt::QueuedConnection);
@@ -421,9 +414,10 @@ void ConversionEngine::onProgress(quint64 id, double fraction) {
     if (!job || job->state != Job::State::Running) return;
     fraction = std::clamp(fraction, 0.0, 1.0);
     if (int(fraction * 100) > int(job->fraction * 100)) m_ticksSinceMove = 0;
+    // A share that came no further is no news; a converter still working says alive().
+    if (!job->reported || fraction > job->fraction) job->sinceProgress.start();
     job->fraction = std::max(job->fraction, fraction);
     job->reported = true;
-    job->sinceProgress.start();  // any word of progress, even the same share, is life
     reportProgress();
 }
 
@@ -479,11 +473,8 @@ void ConversionEngine::stop() {
     for (Job& job : m_jobs)
         if (job.state == Job::State::Waiting) settle(job, RowEnd::NotConverted, Reason(ReasonCode::NotStarted));
     if (m_phase == Phase::SettingUp) {
-        if (m_choosing) {
-            // The probe is abandoned; nothing is left to wait for.
-            EndChildProcesses(*m_choosing);
-            converterReady(nullptr, false);
-        }
+        // The choice is abandoned with what it started; nothing is left to wait for.
+        if (m_choosing) converterReady(nullptr);
         return;  // a deployment under way ends by itself, then the run closes
     }
     m_phase = Phase::Stopping;
@@ -495,7 +486,6 @@ void ConversionEngine::finishRun() {
     m_phase = Phase::Closing;
     m_tick.stop();
     m_converter.reset();  // workers and what is left of converters' groups end here
-    KillEndingGroups();
     m_guard->run(164, [&] {
         if (m_folder) m_folder->remove();
     });

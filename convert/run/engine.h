@@ -133,7 +133,7 @@ private:
     void claimOutputs();
     void deploy();
     void deployed();
-    void converterReady(std::unique_ptr<Converter> converter, bool workers);
+    void converterReady(std::unique_ptr<Converter> converter);
     void pump();
     bool handOut(Job& job);
     void begin(Job& job);
@@ -166,7 +166,7 @@ private:
     QString m_runName;           // the run in the history
     std::unique_ptr<Converter> m_converter;
     std::unique_ptr<QThread> m_deployThread;  // while the converter is unpacked
-    std::unique_ptr<QObject> m_choosing;      // owns whatever the factory starts to decide
+    std::unique_ptr<ChoiceContext> m_choosing;  // owns whatever the factory starts to decide
     std::vector<Job> m_jobs;
     std::vector<size_t> m_order;
     size_t m_next = 0;

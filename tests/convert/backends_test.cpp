@@ -1,9 +1,11 @@
 // What both backends must do, one table for both: one converter process per
-// book, and warm workers. Each is driven by a stand-in that reads what to do
+// book, and warm workers (alone, and as the run gets them: falling back to
+// one process per book). Each is driven by a stand-in that reads what to do
 // from the book's first line ("do:good", "do:fail:...", "do:die-with-helper",
 // "do:ignore-term"). What only workers do (reuse, the memory bound, the
 // protocol) is in worker_backend_test.cpp.
 #include "convert/backends/backend_choice.h"
+#include "convert/backends/fallback_converter.h"
 #include "convert/backends/liveness.h"
 #include "convert/backends/process_backend.h"
 #include "convert/backends/worker_backend.h"
@@ -62,6 +64,12 @@ struct WorkerRig {
     static QString NoteOf(const ConversionJob& job) { return job.log; }
 };
 
+struct FallbackRig : WorkerRig {
+    static std::unique_ptr<Converter> Make(ConverterSetup setup) {
+        return std::make_unique<FallbackConverter>(std::make_unique<WorkerConverter>(setup), setup);
+    }
+};
+
 template <typename Rig>
 class BackendTest : public ::testing::Test {
 protected:
@@ -101,7 +109,7 @@ protected:
     std::map<quint64, ConversionEnd> ends;
 };
 
-using Rigs = ::testing::Types<ProcessRig, WorkerRig>;
+using Rigs = ::testing::Types<ProcessRig, WorkerRig, FallbackRig>;
 TYPED_TEST_SUITE(BackendTest, Rigs);
 
 }  // namespace
@@ -157,7 +165,7 @@ TYPED_TEST(BackendTest, AProgramThatCannotStart) {
 // (SIGSTOP) is not, and is again once it goes on.
 TYPED_TEST(BackendTest, AConverterIsAliveWhileItUsesTheProcessor) {
     Converter& c = this->converter();
-    c.setLivenessInterval(200);
+    c.setStallLimit(1);  // looked at every quarter second
     int alive = 0;
     QObject::connect(&c, &Converter::alive, [&](quint64 id) { alive += id == 1; });
     const ConversionJob job = this->book(1, "spin");

@@ -33,7 +33,8 @@ namespace {
 
 // Converts by the book's name, on timers: "good" writes its PDF, "fail" states
 // a reason, "silent" writes nothing, "crash" dies mid-book, "hang" waits for
-// Stop; "progress" reports half-way first. Records starts and the most at once.
+// Stop; "progress" reports half-way first; "talker" and "repeater" take 1.6 s.
+// Records starts and the most at once.
 class ScriptedConverter : public Converter {
 public:
     struct Record {
@@ -50,9 +51,14 @@ public:
         m_running.insert(job.id);
         m_names[job.id] = name;
         if (name.contains("hang") || name.contains("lastword")) return;
-        if (name.contains("talker")) {  // slow, but says so all the way
+        if (name.contains("talker") || name.contains("repeater")) {  // slow, but says so all the way
+            // The talker says it is alive; the repeater only repeats how far it came.
+            const bool talks = name.contains("talker");
             for (int i = 1; i <= 60; ++i)
-                QTimer::singleShot(i * 25, this, [this, job] { emit progress(job.id, 0.01); });
+                QTimer::singleShot(i * 25, this, [this, job, i, talks] {
+                    if (talks && i > 1) emit alive(job.id);
+                    else emit progress(job.id, 0.01);
+                });
             QTimer::singleShot(1600, this, [this, job] {
                 if (!m_running.remove(job.id)) return;
                 --m_r.running;
@@ -111,7 +117,7 @@ protected:
             reporter, [this, answer](const ConverterPlace&, const QStringList& options, QObject* context, ConverterReady ready) {
                 ++factoryCalls;
                 pendingContext = context;
-                if (answer) ready(std::make_unique<ScriptedConverter>(record, options), false);
+                if (answer) ready(std::make_unique<ScriptedConverter>(record, options));
             });
         m_engine->setTickInterval(1);
         QObject::connect(m_engine.get(), &ConversionEngine::rowEnded, [this](const RowResult& r) { ended.push_back(r); });
@@ -530,20 +536,23 @@ TEST_F(EngineTest, ANameAFatDriveRefusesFailsItsRowSayingWhichCharacter) {
 }
 
 // A book whose converter says nothing for the stall limit is stopped and
-// failed with that reason, and the run goes on; a slow book that keeps
-// reporting is never stopped.
+// failed with that reason, and the run goes on; a slow book that says it is
+// alive is never stopped, one that only repeats how far it came is.
 TEST_F(EngineTest, AStalledBookIsStoppedAndTheRunGoesOn) {
     ConversionEngine& e = engine();
-    RunPlan p = plan({book("hang.lit", 90), book("talker.lit", 80), book("after.lit", 10)}, 2);
+    RunPlan p = plan({book("hang.lit", 90), book("talker.lit", 80), book("repeater.lit", 70), book("after.lit", 10)}, 3);
     p.stallLimitSeconds = 1;
     ASSERT_TRUE(e.start(p));
     ASSERT_TRUE(waitFinished());
     const RunResult& r = results[0];
+    const QString stalled = "no progress for 1 second; the conversion was stopped";
     EXPECT_EQ(r.rows[0].end, RowEnd::Failed);
-    EXPECT_EQ(r.rows[0].reason.english(), "no progress for 1 second; the conversion was stopped");
+    EXPECT_EQ(r.rows[0].reason.english(), stalled);
     EXPECT_EQ(r.rows[1].end, RowEnd::Converted);  // 1.6 s, never 1 s without a word
-    EXPECT_EQ(r.rows[2].end, RowEnd::Converted);
-    EXPECT_EQ(record.abandoned, QList<quint64>{1});
+    EXPECT_EQ(r.rows[2].end, RowEnd::Failed);
+    EXPECT_EQ(r.rows[2].reason.english(), stalled);
+    EXPECT_EQ(r.rows[3].end, RowEnd::Converted);
+    EXPECT_EQ(record.abandoned, (QList<quint64>{1, 3}));
     EXPECT_FALSE(r.stopped);
     EXPECT_TRUE(hiddenOutputs().isEmpty());
 }

@@ -11,7 +11,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <csignal>
+#include <fcntl.h>
 #include <map>
 
 using namespace qv;
@@ -96,6 +99,29 @@ TEST(ProcessConverter, ProgressLinesBecomeFractions) {
     EXPECT_EQ(seen.back(), 1.0);
     EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
     for (const double f : seen) EXPECT_TRUE(f == 0.10 || f == 0.25 || f == 0.90 || f == 1.0) << f;  // never "50%x"
+}
+
+// A progress line that comes no further is word of life, not progress.
+TEST(ProcessConverter, AProgressLineThatComesNoFurtherIsAlive) {
+    // Each line once the one before was heard: the converter waits for a word
+    // on a pipe (an end of the pipe without one is no word).
+    Books books("for line in '30% Rendering' '30% Rendering' '20% Writing' '40% Writing'; do\n"
+                "  until read go < \"$2.go\"; do :; done; echo \"$line\"\ndone\n");
+    const QByteArray go = QFile::encodeName(books.path("out.pdf.go"));
+    ASSERT_EQ(::mkfifo(go.constData(), 0600), 0);
+    books.converter().setStallLimit(3600);  // its processor time looked at every ten seconds only
+    books.converter().start({1, books.path("in.lit"), books.path("out.pdf"), books.path("log-1")});
+    const auto heard = [&] { return books.progress[1].size() + size_t(books.alive[1]); };
+    for (size_t line = 1; line <= 4; ++line) {
+        int fd = -1;  // opened without blocking: refused until the converter waits on the pipe
+        ASSERT_TRUE(QTest::qWaitFor([&] { return (fd = ::open(go.constData(), O_WRONLY | O_NONBLOCK)) >= 0; }, 30000));
+        EXPECT_EQ(::write(fd, "go\n", 3), 3);
+        ::close(fd);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return heard() == line; }, 30000)) << line;
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return books.ends.count(1) > 0; }, 30000));
+    EXPECT_EQ(books.progress[1], (std::vector<double>{0.30, 0.40}));
+    EXPECT_EQ(books.alive[1], 2);
 }
 
 // calibre says nothing while it renders: a converter whose processes work is

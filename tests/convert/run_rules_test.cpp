@@ -5,6 +5,7 @@
 #include "convert/run/temporary_output.h"
 #include "convert/backends/converter.h"
 #include "convert/run/parallelism.h"
+#include "convert/backends/share.h"
 #include "convert/backends/progress_lines.h"
 #include "tests/support/fakes.h"
 
@@ -170,7 +171,7 @@ TEST(Simultaneous, WorkersAndTheirRenderers) {
     const struct {
         int setting, cores, rows;
         qint64 available;
-        WorkerShare expected;
+        ConverterShare expected;
     } cases[] = {
         {0, 2, 70, 24 * GB, {2, 1}},   // one worker per core, one renderer each
         {0, 8, 70, 24 * GB, {8, 1}},

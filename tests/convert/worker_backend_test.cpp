@@ -1,5 +1,5 @@
-#include "convert/backends/process_backend.h"
 #include "convert/backends/converter_process.h"
+#include "convert/backends/fallback_converter.h"
 #include "convert/backends/worker_backend.h"
 #include "tests/support/fakes.h"
 #include "tests/support/system_faults.h"
@@ -39,6 +39,7 @@ QString WriteScript(const QTemporaryDir& dir, const QString& name, const QByteAr
 struct Recorder {
     explicit Recorder(Converter& c) {
         QObject::connect(&c, &Converter::progress, &c, [this](quint64 id, double f) { progress[id].append(f); });
+        QObject::connect(&c, &Converter::alive, &c, [this](quint64 id) { ++alive[id]; });
         QObject::connect(&c, &Converter::ended, &c, [this](quint64 id, const ConversionEnd& e) {
             ends.push_back({id, e});
             if (onEnd) onEnd(id);
@@ -53,6 +54,7 @@ struct Recorder {
     }
     std::vector<std::pair<quint64, ConversionEnd>> ends;
     QMap<quint64, QList<double>> progress;
+    QMap<quint64, int> alive;
     std::function<void(quint64)> onEnd;
 };
 
@@ -104,17 +106,19 @@ TEST_F(WorkerConverterTest, OneBookByTable) {
         int32_t status;
         QString reason;
         QList<double> progress;
+        int alive;  // as the worker said it
     } cases[] = {
-        {"good", 0, {}, {0.5, 1.0}},
-        {"fail:This book is DRM protected", 1, "This book is DRM protected", {}},
-        {"die", -1, unexpected, {}},
-        {"exit", -1, unexpected, {}},  // a clean exit with a book in hand is no end for the book
-        {"garbage", 0, {}, {0.25, 1.0}},
+        {"good", 0, {}, {0.5, 1.0}, 1},
+        {"fail:This book is DRM protected", 1, "This book is DRM protected", {}, 0},
+        {"die", -1, unexpected, {}, 0},
+        {"exit", -1, unexpected, {}, 0},  // a clean exit with a book in hand is no end for the book
+        {"garbage", 0, {}, {0.25, 1.0}, 0},  // another book's words are not this one's
     };
     quint64 id = 100;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what.toStdString());
         WorkerConverter converter(setup());
+        converter.setLivenessInterval(3600 * 1000);  // only what the worker says
         Recorder r(converter);
         const ConversionJob job = book(++id, c.what);
         converter.start(job);
@@ -125,6 +129,7 @@ TEST_F(WorkerConverterTest, OneBookByTable) {
         EXPECT_EQ(r.ends[0].second.status, c.status);
         EXPECT_EQ(r.ends[0].second.reason.english(), c.reason);
         EXPECT_EQ(r.progress.value(id), c.progress);
+        EXPECT_EQ(r.alive.value(id), c.alive);
         // The worker was given the book as the protocol says.
         EXPECT_GT(pidOf(job), 0);
         EXPECT_EQ(note(job).value("options").toVariant().toStringList(), setup().options);
@@ -438,8 +443,7 @@ TEST_F(WorkerConverterTest, AWorkerThatCannotStartFallsBackToOneConverterPerBook
         EXPECT_FALSE(r.endOf(1).started);
         EXPECT_EQ(r.endOf(1).reason.english(), "ImportError: libicu72.so: cannot open shared object file");
     }
-    WorkerConverter converter(workers);
-    converter.setFallback(setup(perBook));
+    FallbackConverter converter(std::make_unique<WorkerConverter>(workers), setup(perBook));
     Recorder r(converter);
     const ConversionJob first = book(2, "good"), second = book(3, "good");
     converter.start(first);
@@ -490,9 +494,9 @@ TEST_F(WorkerConverterTest, AWorkerKilledWhileItStartsIsTriedAgainBeforeFallingB
                 .toUtf8());
         ConverterSetup workers = setup(fragile);
         workers.runLog = m_dir.filePath(QStringLiteral("run-%1.log").arg(c.kills));
-        WorkerConverter converter(workers);
-        converter.setFallback(setup(perBook));
-        converter.setRestartPause(100);
+        auto worker = std::make_unique<WorkerConverter>(workers);
+        worker->setRestartPause(100);
+        FallbackConverter converter(std::move(worker), setup(perBook));
         Recorder r(converter);
         const ConversionJob first = book(1, "good"), second = book(2, "good");
         converter.start(first);
@@ -519,9 +523,9 @@ TEST_F(WorkerConverterTest, AWorkerThatNeverSaysReadyFallsBackToo) {
         SCOPED_TRACE(byWatchdog ? "the watchdog" : "the ready time-out");
         ConverterSetup workers = setup(silent);
         workers.environment.insert("TMPDIR", m_dir.path());
-        WorkerConverter converter(workers);
-        converter.setFallback(setup(perBook));
-        converter.setReadyTimeout(byWatchdog ? kWaitMs * 10 : 300);
+        auto worker = std::make_unique<WorkerConverter>(workers);
+        worker->setReadyTimeout(byWatchdog ? kWaitMs * 10 : 300);
+        FallbackConverter converter(std::move(worker), setup(perBook));
         Recorder r(converter);
         const ConversionJob job = book(byWatchdog ? 2 : 1, "good");
         converter.start(job);

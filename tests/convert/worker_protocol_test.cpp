@@ -8,6 +8,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <gtest/gtest.h>
+#include <map>
+#include <set>
 
 using namespace qv;
 using Kind = WorkerMessage::Kind;
@@ -37,8 +39,11 @@ std::vector<Record> ProtocolRecords() {
 
 }  // namespace
 
-// Every answer a worker may send, as the host reads it.
+// Every answer a worker may send, as the host reads it; the table has each kind.
 TEST(WorkerProtocol, AnswersReadAsTheSharedTableSays) {
+    const std::map<QString, Kind> kinds{{"ready", Kind::Ready}, {"progress", Kind::Progress}, {"alive", Kind::Alive},
+                                        {"done", Kind::Done},   {"failed", Kind::Failed},     {"ignored", Kind::Ignored}};
+    std::set<QString> seen;
     int answers = 0;
     for (const Record& r : ProtocolRecords()) {
         if (!r.direction.startsWith("answer")) continue;
@@ -46,8 +51,9 @@ TEST(WorkerProtocol, AnswersReadAsTheSharedTableSays) {
         SCOPED_TRACE(r.line.toStdString());
         const WorkerMessage m = ParseWorkerLine(r.line);
         const QString kind = r.verdict.value(0);
-        const Kind expected = kind == "ready" ? Kind::Ready : kind == "progress" ? Kind::Progress
-                              : kind == "done"  ? Kind::Done  : kind == "failed"   ? Kind::Failed : Kind::Ignored;
+        ASSERT_EQ(kinds.count(kind), 1u) << "a verdict the host does not know";
+        seen.insert(kind);
+        const Kind expected = kinds.at(kind);
         ASSERT_EQ(m.kind, expected);
         if (expected == Kind::Ignored || expected == Kind::Ready) continue;
         EXPECT_EQ(m.id, r.verdict.value(1).toULongLong());
@@ -62,6 +68,7 @@ TEST(WorkerProtocol, AnswersReadAsTheSharedTableSays) {
         }
     }
     EXPECT_GT(answers, 20);
+    EXPECT_EQ(seen.size(), kinds.size());
 }
 
 // The jobs the host sends are byte for byte the lines the worker's test reads.

@@ -20,8 +20,8 @@ import time
 import unittest
 
 SOURCE = os.path.abspath(sys.argv.pop(1) if len(sys.argv) > 1 else '.')
-PAYLOAD = os.path.join(SOURCE, 'resources', 'payload')
-LAUNCHER = os.path.join(PAYLOAD, 'convert-worker')
+WORKER = os.path.join(SOURCE, 'convert', 'backends', 'worker')
+LAUNCHER = os.path.join(WORKER, 'convert-worker')
 SAMPLES = os.path.join(SOURCE, 'resources', 'samples')
 ANSWER_WAIT = 600  # seconds; only to end a hung worker, never a speed check
 SPINE_FILES = 6  # HTML files in the spine book: calibre renders each on its own
@@ -111,13 +111,21 @@ class Worker:
     def convert(self, job):
         """Sends a job; returns its progress fractions and its end line."""
         self.send(json.dumps(job))
+        return self.end_of(job['id'])
+
+    def end_of(self, job_id):
+        """The progress fractions of the book under way, up to its end line;
+        its alive lines are counted in self.alive."""
         progress = []
+        self.alive = 0
         while True:
             answer = self.read()
-            if answer.get('id') != job['id']:
+            if answer.get('id') != job_id:
                 raise AssertionError(f'answer for another job: {answer}')
             if 'progress' in answer:
                 progress.append(answer['progress'])
+            elif answer == {'id': job_id, 'alive': True}:
+                self.alive += 1
             else:
                 return progress, answer
 
@@ -207,6 +215,16 @@ class WorkerCase(unittest.TestCase):
                        env=self.env, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         return self.path('spine.lit')
 
+    def shim_worker(self, name, change):
+        """The worker started through a script that first makes change (with
+        the worker's modules importable), as a calibre or a host unlike
+        ours would make it."""
+        shim = self.path(name)
+        with open(shim, 'w') as f:
+            f.write(f'import sys\nsys.path.insert(0, {WORKER!r})\nimport quorvane_worker\n{change}'
+                    'sys.exit(quorvane_worker.main())\n')
+        return Worker(self.env, ('calibre-debug', '-e', shim))
+
     def plain(self, job):
         out = self.path(f'plain-{job["id"]}.pdf')
         run = subprocess.run(['ebook-convert', job['input'], out] + job['options'], env=self.env,
@@ -238,7 +256,7 @@ class QualityGate(WorkerCase):
         self.assertEqual(len(books), 3)
         books.append((self.chaptered_book(), ['--paper-size', 'a4']))
         worker = Worker(self.env)
-        self.assertEqual(worker.ready, {'ready': True, 'fast': True})
+        self.assertEqual(worker.ready, {'ready': True})
         results, renderers = [], []
         for job_id, (source, options) in enumerate(books, 1):
             job = self.job(job_id, source, options)
@@ -255,6 +273,8 @@ class QualityGate(WorkerCase):
         status, rest, said = worker.close()
         self.assertEqual((status, rest), (0, b''))
         self.assertNotIn('renderers are started for each book', said)
+        self.assertNotIn("calibre's fixed render wait is kept", said)
+        self.assertNotIn('no progress is reported', said)
         for job in results:
             facts = self.assert_same_pdf(job['output'], self.plain(job), os.path.basename(job['input']))
             self.assertNotEqual(facts['title'], '')
@@ -273,9 +293,7 @@ class QualityGate(WorkerCase):
             worker.send(json.dumps(job))
         workers[0].send(json.dumps({'id': jobs[0]['id'], 'renderers': 2}))
         for worker, job in zip(workers, jobs):
-            while 'progress' in (answer := worker.read()):
-                pass
-            self.assertEqual(answer, {'id': job['id'], 'done': True}, job['input'])
+            self.assertEqual(worker.end_of(job['id'])[1], {'id': job['id'], 'done': True}, job['input'])
         for worker in workers:
             status, rest, said = worker.close()
             self.assertEqual((status, rest), (0, b''))
@@ -312,17 +330,22 @@ class RenderProgress(WorkerCase):
         self.assertGreater(len(sent), len(stages), progress)
         self.assert_same_pdf(job['output'], self.plain(job), 'spine')
 
+    def test_a_calibre_that_reports_no_render_stage_says_each_file_keeps_the_book_alive(self):
+        # A stand-in for a calibre whose convert reports other fractions around
+        # rendering: each file rendered comes no further, and says so.
+        worker = self.shim_worker('no_stage.py', 'import render_beats\n'
+                                                 'render_beats.RENDER_STAGE = (0.123, 0.456)\n')
+        progress, end = worker.convert(self.job(1, self.spine_book()))
+        self.assertEqual(end, {'id': 1, 'done': True})
+        self.assertGreaterEqual(worker.alive, SPINE_FILES)
+        self.assert_progress(progress, 'spine without stages')
+        self.assertEqual(worker.close()[:2], (0, b''))
+
     def test_a_report_failing_inside_the_render_loop_neither_hangs_nor_fails_the_book(self):
         # The host's pipe breaking under a per-file report, inside calibre's Qt slot.
-        shim = self.path('broken_host.py')
-        with open(shim, 'w') as f:
-            f.write('import sys\nsys.path.insert(0, %r)\n'
-                    'import quorvane_worker\n'
-                    'def offer(self, obj):\n'
-                    '    raise BrokenPipeError("the host went away")\n'
-                    'quorvane_worker.Channel.offer = offer\n'
-                    'sys.exit(quorvane_worker.main())\n' % PAYLOAD)
-        worker = Worker(self.env, ('calibre-debug', '-e', shim))
+        worker = self.shim_worker('broken_host.py', 'def offer(self, obj):\n'
+                                                    '    raise BrokenPipeError("the host went away")\n'
+                                                    'quorvane_worker.Channel.offer = offer\n')
         job = self.job(1, self.spine_book())
         progress, end = worker.convert(job)
         self.assertEqual(end, {'id': 1, 'done': True})
@@ -344,13 +367,11 @@ class Signals(WorkerCase):
         self.assertEqual(worker.convert(self.job(1, book))[1], {'id': 1, 'done': True})
         worker.send(json.dumps(self.job(2, book)))
         # calibre's PDF stage reports 0.703 once its markup is done; the files' beats follow.
-        while (answer := worker.read()).get('progress', 1) <= 0.703:
+        while 'alive' in (answer := worker.read()) or answer.get('progress', 1) <= 0.703:
             pass
         self.assertLess(answer.get('progress', 1), 0.85, 'the render loop is nearly over')
         os.kill(worker.proc.pid, signal.SIGTERM)
-        while 'progress' in (answer := worker.read()):
-            pass
-        self.assertEqual(answer, {'id': 2, 'failed': 'Kill signal received'})
+        self.assertEqual(worker.end_of(2)[1], {'id': 2, 'failed': 'Kill signal received'})
         self.assertEqual(worker.close()[:2], (0, b''))
 
 
@@ -427,19 +448,13 @@ class Protocol(WorkerCase):
     def test_another_calibre_keeps_its_wait_and_still_converts(self):
         # A stand-in for a calibre whose renderer differs: the manager's work
         # assignment moved into another method, working as before.
-        shim = self.path('other_calibre.py')
-        with open(shim, 'w') as f:
-            f.write('import sys\nsys.path.insert(0, %r)\n'
-                    'from calibre.ebooks.pdf import html_writer as hw\n'
-                    'import quorvane_worker\n'
-                    'base = hw.RenderManager\n'
-                    'class RenderManager(base):\n'
-                    '    def assign_work(self):\n'
-                    '        return base.assign_work(self)\n'
-                    'hw.RenderManager = RenderManager\n'
-                    'sys.exit(quorvane_worker.main())\n' % PAYLOAD)
-        worker = Worker(self.env, ('calibre-debug', '-e', shim))
-        self.assertEqual(worker.ready, {'ready': True, 'fast': False})
+        worker = self.shim_worker('other_calibre.py', 'from calibre.ebooks.pdf import html_writer as hw\n'
+                                                      'base = hw.RenderManager\n'
+                                                      'class RenderManager(base):\n'
+                                                      '    def assign_work(self):\n'
+                                                      '        return base.assign_work(self)\n'
+                                                      'hw.RenderManager = RenderManager\n')
+        self.assertEqual(worker.ready, {'ready': True})
         first, second = (self.job(n, os.path.join(SAMPLES, 'The Lamp Keeper.lit')) for n in (1, 2))
         for job in (first, second):
             self.assertEqual(worker.convert(job)[1], {'id': job['id'], 'done': True})

@@ -1,5 +1,5 @@
 """The worker's own decisions, run inside calibre's interpreter:
-calibre-debug -e tests/convert/worker_unit_test.py -- PAYLOAD_DIR
+calibre-debug -e tests/convert/worker_unit_test.py -- WORKER_DIR
 """
 
 import contextlib
@@ -12,10 +12,18 @@ import tempfile
 import types
 import unittest
 
-PAYLOAD = os.path.abspath(sys.argv.pop(1) if len(sys.argv) > 1 else 'resources/payload')
-DATA = os.path.join(os.path.dirname(os.path.dirname(PAYLOAD)), 'tests', 'data')
-sys.path.insert(0, PAYLOAD)
+WORKER = os.path.abspath(sys.argv.pop(1) if len(sys.argv) > 1 else 'convert/backends/worker')
+DATA = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), 'data')
+sys.path.insert(0, WORKER)
+import failure_reasons  # noqa: E402
+import fast_print  # noqa: E402
+import kept_renderers  # noqa: E402
+import one_book  # noqa: E402
+import progress_bar  # noqa: E402
 import quorvane_worker as qw  # noqa: E402
+import render_beats  # noqa: E402
+import renderer_share  # noqa: E402
+import signal_pipes  # noqa: E402
 
 
 def records(name, fields):
@@ -78,17 +86,29 @@ class Protocol(unittest.TestCase):
         self.assertEqual(inbox.granted(), 3)  # the unusable grant after it changed nothing
 
     def test_answers_are_the_shared_tables_form(self):
-        answers = 0
-        for direction, _, line in records('worker_protocol.txt', 3):
+        """Each answer the worker builds, written as its channel writes it,
+        is byte for byte the table's line for that verdict."""
+        builders = {
+            'ready': lambda: qw.ready(),
+            'progress': lambda job_id, frac: qw.progress(int(job_id), float(frac)),
+            'alive': lambda job_id: qw.alive(int(job_id)),
+            'done': lambda job_id: qw.ended(int(job_id), None),
+            # The reason itself, calibre's words or one of the program's by its code, is the next test's.
+            'failed': lambda job_id, *_: qw.ended(int(job_id), json.loads(line)['failed']),
+        }
+        kinds = set()
+        for direction, verdict, line in records('worker_protocol.txt', 3):
             if direction != 'answer!':
                 continue
-            answers += 1
-            read, write = os.pipe()
-            qw.Channel(write).send(json.loads(line))
-            os.close(write)
-            with os.fdopen(read, 'rb') as sent:
-                self.assertEqual(sent.read(), (line + '\n').encode('utf-8'))
-        self.assertGreater(answers, 5)
+            kind, *args = verdict.split(' ')
+            kinds.add(kind)
+            with self.subTest(line=line):
+                read, write = os.pipe()
+                qw.Channel(write).send(builders[kind](*args))
+                os.close(write)
+                with os.fdopen(read, 'rb') as sent:
+                    self.assertEqual(sent.read(), (line + '\n').encode('utf-8'))
+        self.assertEqual(kinds, set(builders))
 
     def test_its_own_reasons_are_the_shared_tables(self):
         """Each failure the worker words by its code leaves it, through the
@@ -104,12 +124,13 @@ class Protocol(unittest.TestCase):
                 for path in (job['output'], job['log']):
                     open(path, 'wb').close()  # calibre made an empty PDF and said nothing
                 with mock.patch.object(cli, 'main', **outcome), contextlib.redirect_stderr(io.StringIO()):
-                    return qw.run_ebook_convert(job, qw.Progress(5, lambda obj: None))
+                    return one_book.run_ebook_convert(job, qw.Progress(5, lambda obj: None))
 
         def unwritable_log(*_):
             read, write = os.pipe()
             job = {'id': 5, 'input': '/b/a.lit', 'output': '/o/a.pdf', 'log': '/nowhere/at/all/a.log', 'options': []}
-            qw.convert_book(job, qw.Channel(write), '')
+            reason = one_book.convert_book(job, qw.Progress(5, lambda obj: None), '')
+            qw.Channel(write).send(qw.ended(5, reason))
             os.close(write)
             with os.fdopen(read, 'rb') as sent:
                 return json.loads(sent.read())['failed']
@@ -177,11 +198,12 @@ class Progress(unittest.TestCase):
 
     def test_beats(self):
         table = [
-            # every beat is sent, also below the visible step and at the same share
-            ([(0.703, None), (0.7426, 'beat'), (0.745, 'beat'), (0.745, 'beat')], [0.703, 0.7426, 0.745, 0.745]),
-            ([(0.8, None), (0.5, 'beat'), (0.805, None)], [0.8, 0.8]),      # never back
-            ([(2, 'beat'), ('x', 'beat'), (0.3, 'beat')], [1.0, 1.0]),       # clamped; junk ignored
+            # every beat is sent, also below the visible step; one at the same share says alive
+            ([(0.703, None), (0.7426, 'beat'), (0.745, 'beat'), (0.745, 'beat')], [0.703, 0.7426, 0.745, 'alive']),
+            ([(0.8, None), (0.5, 'beat'), (0.805, None)], [0.8, 'alive']),  # never back
+            ([(2, 'beat'), ('x', 'beat'), (0.3, 'beat')], [1.0, 'alive']),   # clamped; junk ignored
             ([(0.5, 'full'), (0.505, None)], [0.505]),                      # a dropped beat counts for nothing
+            ([(0.2, None), (0.2, 'full'), (0.3, 'beat')], [0.2, 0.3]),      # so does a dropped alive
         ]
         for steps, expected in table:
             with self.subTest(steps=steps):
@@ -195,23 +217,24 @@ class Progress(unittest.TestCase):
                 for frac, kind in steps:
                     room.append(kind != 'full')
                     (progress.beat if kind else progress)(frac)
-                self.assertEqual(sent, [{'id': 9, 'progress': f} for f in expected])
+                self.assertEqual(sent, [{'id': 9, 'alive': True} if f == 'alive' else {'id': 9, 'progress': f}
+                                        for f in expected])
 
 
 class RenderBeats(unittest.TestCase):
 
     def test_each_file_reports_within_the_stage(self):
         reports = []
-        beats = qw.RenderBeats((0.1, 0.7))
+        beats = render_beats.RenderBeats((0.1, 0.7))
         beats.file_done(1, 3)  # no conversion under way: nothing
         beats.report = lambda frac, msg: reports.append((round(frac, 4), msg))
         for done, total in ((1, 3), (2, 3), (3, 3), (4, 3), (1, 0)):
             beats.file_done(done, total)
         self.assertEqual(reports, [(0.3, ''), (0.5, ''), (0.7, ''), (0.7, '')])
-        self.assertTrue(all(msg is qw.BEAT for _, msg in reports))
+        self.assertTrue(all(msg is render_beats.BEAT for _, msg in reports))
 
     def test_a_failing_report_never_reaches_the_qt_slot(self):
-        beats = qw.RenderBeats((0.1, 0.7))
+        beats = render_beats.RenderBeats((0.1, 0.7))
         for exc in (OSError('the host went away'), SystemExit(1)):
             with self.subTest(exc=repr(exc)):
                 def report(frac, msg):
@@ -223,7 +246,7 @@ class RenderBeats(unittest.TestCase):
                 self.assertIn(type(exc).__name__, said.getvalue())
 
     def test_reports_follow_the_conversion_under_way(self):
-        beats = qw.RenderBeats((0.1, 0.7))
+        beats = render_beats.RenderBeats((0.1, 0.7))
         seen = []
 
         def convert(opf_path, opts, metadata=None, report_progress=lambda x, y: None):
@@ -235,6 +258,49 @@ class RenderBeats(unittest.TestCase):
         self.assertIs(seen[0], mine)
         self.assertIsNotNone(seen[1])
         self.assertIsNone(beats.report)
+
+
+class ProgressBar(unittest.TestCase):
+
+    def test_calibres_bar_reports_fractions_and_beats(self):
+        from calibre.ebooks.conversion import cli
+        original = cli.ProgressBar
+        heard = []
+
+        class Progress:
+            def __call__(self, frac):
+                heard.append(('progress', frac))
+
+            def beat(self, frac):
+                heard.append(('beat', frac))
+        logged = []
+        with progress_bar.reporting_progress(Progress()):
+            bar = cli.ProgressBar(logged.append)
+            bar(0.5, 'Converting input')
+            bar(0.6, render_beats.BEAT)
+        self.assertIs(cli.ProgressBar, original)
+        self.assertEqual(heard, [('progress', 0.5), ('beat', 0.6)])
+        self.assertEqual(logged, ['50% Converting input'])  # a beat is never on calibre's bar
+
+    def test_a_calibre_with_another_bar_is_left_alone(self):
+        from calibre.ebooks.conversion import cli
+        self.assertEqual(progress_bar.bar_problem(cli), '')
+
+        class Bar:
+            def __call__(self, frac, msg, extra=None):
+                pass
+        table = [
+            ('no bar', types.SimpleNamespace(), 'no ProgressBar'),
+            ('not a class', types.SimpleNamespace(ProgressBar=print), 'no ProgressBar'),
+            ('called otherwise', types.SimpleNamespace(ProgressBar=Bar), 'takes other arguments'),
+        ]
+        for name, module, problem in table:
+            with self.subTest(name):
+                self.assertIn(problem, progress_bar.bar_problem(module))
+        from unittest import mock
+        with mock.patch.object(cli, 'ProgressBar', Bar):
+            with progress_bar.reporting_progress(None):
+                self.assertIs(cli.ProgressBar, Bar)
 
 
 class SignalPipes(unittest.TestCase):
@@ -252,18 +318,18 @@ class SignalPipes(unittest.TestCase):
         for owner_deleted in (False, True):
             with self.subTest(owner_deleted=owner_deleted):
                 before = sorted(os.listdir('/proc/self/fd'))
-                wakeup, handlers = qw.wakeup_fd(), [signal.getsignal(s) for s in (signal.SIGINT, signal.SIGTERM)]
+                wakeup, handlers = signal_pipes.wakeup_fd(), [signal.getsignal(s) for s in (signal.SIGINT, signal.SIGTERM)]
                 owners = [Owner(), Owner()]
-                with qw.signal_pipes_closed():
+                with signal_pipes.signal_pipes_closed():
                     for owner in owners:
                         hw.setup_unix_signals(owner)
                     self.assertEqual(len(os.listdir('/proc/self/fd')), len(before) + 4)
-                    self.assertNotEqual(qw.wakeup_fd(), wakeup)
+                    self.assertNotEqual(signal_pipes.wakeup_fd(), wakeup)
                     if owner_deleted:
                         for owner in owners:
                             sip.delete(owner)
                 self.assertEqual(sorted(os.listdir('/proc/self/fd')), before)
-                self.assertEqual(qw.wakeup_fd(), wakeup)
+                self.assertEqual(signal_pipes.wakeup_fd(), wakeup)
                 self.assertEqual([signal.getsignal(s) for s in (signal.SIGINT, signal.SIGTERM)], handlers)
 
 
@@ -275,7 +341,7 @@ class FullDisk(unittest.TestCase):
         real = io.TextIOWrapper(io.FileIO(1, 'w', closefd=False), write_through=True)
         with mock.patch.object(sys, 'stdout', real):
             full = os.open('/dev/full', os.O_WRONLY)  # every write: ENOSPC
-            with qw.output_into(full):
+            with one_book.output_into(full):
                 print('calibre says something' * 1000)
                 sys.stdout.buffer.write(b'and its own bytes')
                 print('and once more', flush=True)
@@ -288,8 +354,8 @@ class FullDisk(unittest.TestCase):
             path = os.path.join(folder, 'book.log')
             for free_blocks, kept in ((1 << 20, True), (10, False)):
                 room = types.SimpleNamespace(f_bavail=free_blocks, f_frsize=4096)
-                with self.subTest(free_blocks=free_blocks), mock.patch.object(qw.os, 'fstatvfs', return_value=room):
-                    fd = qw.open_log(path)
+                with self.subTest(free_blocks=free_blocks), mock.patch.object(one_book.os, 'fstatvfs', return_value=room):
+                    fd = one_book.open_log(path)
                     try:
                         self.assertEqual(os.path.samefile(f'/proc/self/fd/{fd}', path), kept)
                         self.assertEqual(os.path.samefile(f'/proc/self/fd/{fd}', os.devnull), not kept)
@@ -302,14 +368,14 @@ class ClearUp(unittest.TestCase):
     def test_the_heap_is_settled_once_after_the_first_book(self):
         import gc
         self.addCleanup(gc.unfreeze)
-        self.addCleanup(setattr, qw, 'HEAP_SETTLED', qw.HEAP_SETTLED)
+        self.addCleanup(setattr, one_book, 'HEAP_SETTLED', one_book.HEAP_SETTLED)
         gc.unfreeze()
-        qw.HEAP_SETTLED = False
-        qw.settle_heap()
+        one_book.HEAP_SETTLED = False
+        one_book.settle_heap()
         settled = gc.get_freeze_count()
         self.assertGreater(settled, 1000)  # calibre's modules and what the book loaded
         later_book = [[n] for n in range(1000)]
-        qw.settle_heap()
+        one_book.settle_heap()
         self.assertEqual(gc.get_freeze_count(), settled)  # a later book's objects stay collectable
         self.assertTrue(later_book)
 
@@ -317,7 +383,7 @@ class ClearUp(unittest.TestCase):
         from calibre.customize.ui import plugin_for_output_format
         pdf = plugin_for_output_format('pdf')
         kept = dict(vars(pdf))
-        state = qw.JobState()
+        state = one_book.JobState()
         with open(__file__, 'rb') as book:
             pdf.oeb = book  # what PDF output's convert keeps until the next book
             state.forget()
@@ -329,9 +395,9 @@ class ClearUp(unittest.TestCase):
             raise OSError('the temporary folder went away')
         said = io.StringIO()
         with contextlib.redirect_stdout(said), contextlib.redirect_stderr(io.StringIO()):
-            self.assertIsNone(qw.quietly(broken))
+            self.assertIsNone(one_book.quietly(broken))
         self.assertIn('the book is not affected', said.getvalue())
-        self.assertEqual(qw.quietly(lambda: 'state'), 'state')
+        self.assertEqual(one_book.quietly(lambda: 'state'), 'state')
 
 
 class Reasons(unittest.TestCase):
@@ -342,7 +408,7 @@ class Reasons(unittest.TestCase):
             cases += 1
             with self.subTest(tail=tail):
                 text = tail.replace('\\n', '\n').replace('\\r', '\r').replace('\\t', '\t')
-                self.assertEqual(qw.log_tail_reason(text), reason)
+                self.assertEqual(failure_reasons.log_tail_reason(text), reason)
         self.assertGreater(cases, 10)
 
     def test_exceptions(self):
@@ -356,9 +422,9 @@ class Reasons(unittest.TestCase):
         ]
         for exc, reason in table:
             with self.subTest(exc=repr(exc)):
-                self.assertEqual(qw.exception_reason(exc), reason)
-        long = qw.exception_reason(ValueError('x' * 1000))
-        self.assertEqual(len(long), qw.REASON_LIMIT)
+                self.assertEqual(failure_reasons.exception_reason(exc), reason)
+        long = failure_reasons.exception_reason(ValueError('x' * 1000))
+        self.assertEqual(len(long), failure_reasons.REASON_LIMIT)
         self.assertTrue(long.endswith('\u2026'))
 
 
@@ -378,7 +444,7 @@ class Internals(unittest.TestCase):
 
     def test_this_calibre_is_as_expected(self):
         from calibre.ebooks.pdf import html_writer as hw
-        self.assertEqual(qw.internals_problem(hw), '')
+        self.assertEqual(fast_print.internals_problem(hw), '')
 
     def test_other_calibres(self):
         from calibre.ebooks.pdf import html_writer as hw
@@ -399,14 +465,14 @@ class Internals(unittest.TestCase):
         ]
         for name, module, problem in table:
             with self.subTest(name):
-                self.assertIn(problem, qw.internals_problem(module))
+                self.assertIn(problem, fast_print.internals_problem(module))
 
 
 class KeptRenderers(unittest.TestCase):
 
     def test_this_calibre_can_keep_its_renderers(self):
         from calibre.ebooks.pdf import html_writer as hw
-        self.assertEqual(qw.keeping_problem(hw), '')
+        self.assertEqual(kept_renderers.keeping_problem(hw), '')
 
     def test_other_calibres_keep_renderers_per_book(self):
         from calibre.ebooks.pdf import html_writer as hw
@@ -425,12 +491,12 @@ class KeptRenderers(unittest.TestCase):
         ]
         for name, altered_module, problem in table:
             with self.subTest(name):
-                self.assertIn(problem, qw.keeping_problem(altered_module))
+                self.assertIn(problem, kept_renderers.keeping_problem(altered_module))
 
     def test_a_books_files_are_read_under_its_prefix(self):
         container = types.SimpleNamespace(mime_map={'index.html': 'application/xhtml+xml'}, root='/tmp/book',
                                           open=lambda name, mode='rb': name)
-        files = qw.BookFiles(container, 'quorvane-3/')
+        files = kept_renderers.BookFiles(container, 'quorvane-3/')
         for asked, read in (('quorvane-3/index.html', 'index.html'), ('quorvane-3/sub/a.css', 'sub/a.css'),
                             ('quorvane-3/quorvane-2/a.css', 'quorvane-2/a.css')):
             self.assertEqual(files.open(asked), read)
@@ -487,7 +553,7 @@ class KeptRenderers(unittest.TestCase):
             pipes.append(owner.signal_notifier)
             return {}
         hw = types.SimpleNamespace(__name__='fake', RenderManager=Manager, Renderer=Renderer, setup_unix_signals=setup)
-        keeper = qw.RendererKeeper(hw)
+        keeper = kept_renderers.RendererKeeper(hw)
         opts = types.SimpleNamespace(pdf_default_font_size=20)
 
         def book(n):
@@ -520,8 +586,8 @@ class KeptRenderers(unittest.TestCase):
         self.assertFalse(sip.isdeleted(third))
         self.assertIs(keeper(opts, 'log 3', book(3)), third)
         third.workers[0].stuck = True  # a script that keeps its renderer busy
-        self.addCleanup(setattr, qw, 'LEAVE_WAIT', qw.LEAVE_WAIT)
-        qw.LEAVE_WAIT = 0.05
+        self.addCleanup(setattr, kept_renderers, 'LEAVE_WAIT', kept_renderers.LEAVE_WAIT)
+        kept_renderers.LEAVE_WAIT = 0.05
         keeper.book_ended(True)
         self.assertTrue(sip.isdeleted(third))
         third = keeper(opts, 'log 3', book(3))
@@ -545,15 +611,15 @@ class Renderers(unittest.TestCase):
         for share, started in ((1, 1), (3, 3), (16, 8)):
             with self.subTest(share=share):
                 module = types.SimpleNamespace(RenderManager=Manager)
-                self.assertEqual(qw.limit_renderers(share, module), '')
+                self.assertEqual(renderer_share.limit_renderers(share, module), '')
                 self.assertEqual(module.RenderManager(None).max_workers, started)
         module = types.SimpleNamespace(RenderManager=Manager)
-        self.assertEqual(qw.limit_renderers(0, module), '')
+        self.assertEqual(renderer_share.limit_renderers(0, module), '')
         self.assertIs(module.RenderManager, Manager)  # no share: calibre's own number
 
     def test_a_book_grows_its_renderers_once_granted_more(self):
         from calibre.ebooks.pdf import html_writer as hw
-        self.assertTrue(qw.can_grow(hw.RenderManager))  # this calibre hands out work as the fake does
+        self.assertTrue(renderer_share.can_grow(hw.RenderManager))  # this calibre hands out work as the fake does
 
         class Renderer:
             def __init__(self):
@@ -580,7 +646,7 @@ class Renderers(unittest.TestCase):
 
         grant = [0]
         module = types.SimpleNamespace(RenderManager=Manager)
-        self.assertEqual(qw.limit_renderers(1, module, granted=lambda: grant[0]), '')
+        self.assertEqual(renderer_share.limit_renderers(1, module, granted=lambda: grant[0]), '')
         m = module.RenderManager(None)
         m.create_worker()
         m.pending = ['f1', 'f2', 'f3', 'f4', 'f5']
@@ -624,8 +690,8 @@ class Renderers(unittest.TestCase):
                 pass
 
         module = types.SimpleNamespace(RenderManager=Manager)
-        self.assertFalse(qw.can_grow(Manager))
-        self.assertEqual(qw.limit_renderers(2, module, granted=lambda: 8), '')
+        self.assertFalse(renderer_share.can_grow(Manager))
+        self.assertEqual(renderer_share.limit_renderers(2, module, granted=lambda: 8), '')
         m = module.RenderManager(None)
         said = io.StringIO()
         with contextlib.redirect_stderr(said):
@@ -638,18 +704,18 @@ class Renderers(unittest.TestCase):
             def __init__(self, opts):
                 self.renderers = 8
         module = types.SimpleNamespace(RenderManager=Manager)
-        self.assertIn('no longer decides max_workers', qw.limit_renderers(2, module))
+        self.assertIn('no longer decides max_workers', renderer_share.limit_renderers(2, module))
         self.assertIs(module.RenderManager, Manager)
 
     def test_the_share_as_the_host_gives_it(self):
         for value, wanted in (('2', 2), ('', 0), ('x', 0), ('-3', 0)):
-            self.assertEqual(qw.renderers_wanted({'QUORVANE_RENDERERS': value}), wanted)
-        self.assertEqual(qw.renderers_wanted({}), 0)
+            self.assertEqual(renderer_share.renderers_wanted({'QUORVANE_RENDERERS': value}), wanted)
+        self.assertEqual(renderer_share.renderers_wanted({}), 0)
 
 
 if __name__ == '__main__':
     # calibre-debug runs this file in its own namespace, so the cases are named.
     suite = unittest.TestSuite(unittest.defaultTestLoader.loadTestsFromTestCase(case)
-                               for case in (Protocol, Progress, RenderBeats, SignalPipes, FullDisk, ClearUp, Reasons,
+                               for case in (Protocol, Progress, ProgressBar, RenderBeats, SignalPipes, FullDisk, ClearUp, Reasons,
                                             Internals, KeptRenderers, Renderers))
     sys.exit(not unittest.TextTestRunner(verbosity=2).run(suite).wasSuccessful())

@@ -19,7 +19,8 @@ namespace qv::test {
 // exits 0 without output for "silent"; sleeps for "slow"; ignores SIGTERM for
 // "stubborn", so that only the stop's KILL ends it. Records its arguments.
 inline constexpr char kFakeConverter[] = R"SH(#!/bin/sh
-for a in "$@"; do printf '%s\n' "$a" >> "$QV_ARGS_LOG"; done
+# One write for all its arguments: converters running together never interleave them.
+printf '%s\n' "$@" >> "$QV_ARGS_LOG"
 echo "start $(basename "$1")" >> "$QV_EVENTS"
 trap 'echo "end $(basename "$1")" >> "$QV_EVENTS"' EXIT
 case "$1" in

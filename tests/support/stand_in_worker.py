@@ -8,7 +8,7 @@ a protected book, anything else converts). Before acting it notes, as JSON
 in the book's log, its pid, the options and a helper's pid; with QV_EVENTS
 set it appends "worker PID NAME OPTIONS" there.
 
-  do:good            progress 0.5, a stray line, 1.0, a PDF, done
+  do:good            progress 0.5, alive, a stray line, 1.0, a PDF, done
   do:fail:REASON     failed with REASON
   do:die             killed mid-book (do:die-with-helper leaves a helper)
   do:exit            exits with the book in hand
@@ -64,6 +64,7 @@ def garbage(i):
     raw(b'not json\n[1, 2, 3]\n')
     say({'id': i + 1000, 'done': True})
     say({'id': i + 1000, 'failed': 'not this book'})
+    say({'id': i + 1000, 'alive': True})
     raw(b'{"id": %d, "progr' % i)
     time.sleep(0.2)
     raw(b'ess": 0.25}\r\n')
@@ -87,6 +88,7 @@ def convert(job):
         what = await_grant(job)
     if what == 'good':
         say({'id': i, 'progress': 0.5})
+        say({'id': i, 'alive': True})
         raw(b'garbage {\n')
         with open(job['output'], 'w') as out:
             out.write('%PDF-1.4 from the worker')
@@ -164,6 +166,6 @@ def next_job():
 
 
 raw(b'calibre is warming up\n')
-say({'ready': True, 'fast': True})
+say({'ready': True})
 while (job := next_job()) is not None:
     convert(job)
