@@ -232,7 +232,7 @@ TEST_F(BatchRunTest, OutputsAreReplacedWholeOrNotAtAll) {
         {"silent.lit", "no PDF was written"},
         {"empty.lit", "no PDF was written"},
         {"partial.lit", "Error: ran out of ink"},
-        {"killed.lit", "the converter stopped unexpectedly"},
+        {"crash.lit", "the converter stopped unexpectedly"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.book);
@@ -286,8 +286,8 @@ TEST_F(BatchRunTest, AFullDiskKeepsTheOldPdf) {
 
 TEST_F(BatchRunTest, SeveralAtOnceLargestFirstFailuresInRowOrder) {
     simultaneous = 2;
-    rows.appendRows({book("nap-a.lit", 30), book("fail-b.lit", 50), book("nap-c.lit", 90), book("fail-d.lit", 40),
-                     book("nap-e.lit", 60)});
+    rows.appendRows({book("slow-a.lit", 30), book("fail-b.lit", 50), book("slow-c.lit", 90), book("fail-d.lit", 40),
+                     book("slow-e.lit", 60)});
     convert();
     EXPECT_EQ(mostAtOnce(), 2);
     // Largest first; books started in the same poll may log their start in either order.
@@ -295,11 +295,11 @@ TEST_F(BatchRunTest, SeveralAtOnceLargestFirstFailuresInRowOrder) {
     ASSERT_EQ(order.size(), 5);
     std::sort(order.begin(), order.begin() + 2);
     std::sort(order.begin() + 2, order.begin() + 4);
-    EXPECT_EQ(order, QStringList({"nap-c.lit", "nap-e.lit", "fail-b.lit", "fail-d.lit", "nap-a.lit"}));
+    EXPECT_EQ(order, QStringList({"slow-c.lit", "slow-e.lit", "fail-b.lit", "fail-d.lit", "slow-a.lit"}));
     EXPECT_EQ(lastMessage(), "Done.\r\n\r\n2 of 5 files could not be converted:\r\n"
                              "fail-b.lit: ValueError: fail-b.lit is not a LIT book\r\n"
                              "fail-d.lit: ValueError: fail-d.lit is not a LIT book");
-    for (const char* pdf : {"nap-a.pdf", "nap-c.pdf", "nap-e.pdf"}) EXPECT_TRUE(QFileInfo(out() + "/" + pdf).size() > 0);
+    for (const char* pdf : {"slow-a.pdf", "slow-c.pdf", "slow-e.pdf"}) EXPECT_TRUE(QFileInfo(out() + "/" + pdf).size() > 0);
     EXPECT_TRUE(HiddenEntries(out()).isEmpty());
     EXPECT_TRUE(tempEntries().isEmpty());
     EXPECT_EQ(bar.values.back(), 0);
@@ -347,19 +347,19 @@ TEST_F(BatchRunTest, ABurstOfNewsIsDrawnAtTheWindowsPace) {
 // What the bar shows at a few moments of a run with two at a time.
 TEST_F(BatchRunTest, BarAndCaptionWithTwoAtOnce) {
     simultaneous = 2;
-    rows.appendRows({book("nap-1.lit", 40), book("nap-2.lit", 30), book("quick.lit", 20)});
-    qputenv("QV_NAP", "1");  // 50 polls of 1 ms fit many times over, however busy the machine
+    rows.appendRows({book("slow-1.lit", 40), book("slow-2.lit", 30), book("quick.lit", 20)});
+    qputenv("QV_SLOW", "1");  // 50 polls of 1 ms fit many times over, however busy the machine
     convert();
-    qunsetenv("QV_NAP");
+    qunsetenv("QV_SLOW");
     const auto firstIndex = [&](const QString& caption) {
         return std::find(bar.captions.begin(), bar.captions.end(), caption) - bar.captions.begin();
     };
     const auto shown = [&](const QString& caption) { return firstIndex(caption) < qsizetype(bar.captions.size()); };
-    EXPECT_TRUE(shown("Processing: nap-1.lit, nap-2.lit"));
+    EXPECT_TRUE(shown("Processing: slow-1.lit, slow-2.lit"));
     // A second without a finish is far more than 50 polls of 1 ms: the counter follows the names.
-    EXPECT_TRUE(shown("Processing: nap-1.lit, nap-2.lit, Please wait.. 0"));
-    EXPECT_TRUE(shown("Processing: nap-1.lit, nap-2.lit, Please wait.. 1"));
-    EXPECT_LT(firstIndex("Processing: nap-1.lit, nap-2.lit"), firstIndex("Processing: nap-1.lit, nap-2.lit, Please wait.. 0"));
+    EXPECT_TRUE(shown("Processing: slow-1.lit, slow-2.lit, Please wait.. 0"));
+    EXPECT_TRUE(shown("Processing: slow-1.lit, slow-2.lit, Please wait.. 1"));
+    EXPECT_LT(firstIndex("Processing: slow-1.lit, slow-2.lit"), firstIndex("Processing: slow-1.lit, slow-2.lit, Please wait.. 0"));
     // The value is the finished share, and never goes back while the run goes.
     std::vector<double> shares;
     for (double v : bar.values)
@@ -438,7 +438,7 @@ TEST_F(BatchRunTest, ARowRemovedMidRunIsSkippedAndNoOtherIs) {
         simultaneous = n;
         QFile::remove(tools.filePath("events.log"));
         rows.rows.clear();
-        rows.appendRows({book("nap-1.lit", 50), book("nap-2.lit", 40), book("nap-3.lit", 30), book("nap-4.lit", 20)});
+        rows.appendRows({book("slow-1.lit", 50), book("slow-2.lit", 40), book("slow-3.lit", 30), book("slow-4.lit", 20)});
         dialogs.messages.clear();
         BatchRun& r = run();
         // Once the first book has started, an earlier row (the first) and a later, waiting one go.
@@ -455,10 +455,10 @@ TEST_F(BatchRunTest, ARowRemovedMidRunIsSkippedAndNoOtherIs) {
         finish(r);
         QStringList names = started();
         names.sort();
-        EXPECT_EQ(names, QStringList({"nap-1.lit", "nap-2.lit", "nap-4.lit"}));  // each once
+        EXPECT_EQ(names, QStringList({"slow-1.lit", "slow-2.lit", "slow-4.lit"}));  // each once
         EXPECT_EQ(lastMessage(), "Done.");
-        EXPECT_FALSE(QFileInfo::exists(out() + "/nap-3.pdf"));
-        EXPECT_TRUE(QFileInfo::exists(out() + "/nap-4.pdf"));
+        EXPECT_FALSE(QFileInfo::exists(out() + "/slow-3.pdf"));
+        EXPECT_TRUE(QFileInfo::exists(out() + "/slow-4.pdf"));
     }
 }
 
@@ -469,10 +469,10 @@ TEST_F(BatchRunTest, NeverMoreThanNAtOnce) {
         simultaneous = n;
         QFile::remove(tools.filePath("events.log"));
         rows.rows.clear();
-        for (int i = 1; i <= 8; ++i) rows.appendRow(book(QString("nap-%1.lit").arg(i)));
-        qputenv("QV_NAP", "0.2");
+        for (int i = 1; i <= 8; ++i) rows.appendRow(book(QString("slow-%1.lit").arg(i)));
+        qputenv("QV_SLOW", "0.2");
         convert();
-        qunsetenv("QV_NAP");
+        qunsetenv("QV_SLOW");
         EXPECT_EQ(lastMessage(), "Done.");
         EXPECT_EQ(mostAtOnce(), n);
         EXPECT_EQ(started().size(), 8);
@@ -483,7 +483,7 @@ TEST_F(BatchRunTest, NeverMoreThanNAtOnce) {
 // are collected and the next ones start.
 TEST_F(BatchRunTest, AQuestionLeftOpenDoesNotStallTheRun) {
     simultaneous = 2;
-    for (int i = 1; i <= 6; ++i) rows.appendRow(book(QString("nap-%1.lit").arg(i)));
+    for (int i = 1; i <= 6; ++i) rows.appendRow(book(QString("slow-%1.lit").arg(i)));
     BatchRun& r = run();
     int endedWhileOpen = 0;
     dialogs.onMessage = [&](const ShownMessage& m) {
@@ -504,7 +504,7 @@ TEST_F(BatchRunTest, AQuestionLeftOpenDoesNotStallTheRun) {
     poll.stop();
     EXPECT_GE(endedWhileOpen, 4);
     EXPECT_EQ(lastMessage(), "Done.");
-    for (int i = 1; i <= 6; ++i) EXPECT_TRUE(QFileInfo::exists(out() + QString("/nap-%1.pdf").arg(i))) << i;
+    for (int i = 1; i <= 6; ++i) EXPECT_TRUE(QFileInfo::exists(out() + QString("/slow-%1.pdf").arg(i))) << i;
 }
 
 TEST_F(BatchRunTest, EveryRowShowsHowItWent) {
@@ -846,9 +846,9 @@ TEST_F(BatchRunTest, OneBooksCaptionIsNeverCut) {
         }
     } narrow;
     barOverride = &narrow;
-    const QString name = "a rather long name-nap.lit";
+    const QString name = "a rather long name-slow.lit";
     rows.appendRow(book(name));
-    qputenv("QV_NAP", "1.5");  // far more than 50 ticks of 1 ms, however busy the machine
+    qputenv("QV_SLOW", "1.5");  // far more than 50 ticks of 1 ms, however busy the machine
     convert();
     const auto has = [&](const QString& caption) {
         return std::find(narrow.captions.begin(), narrow.captions.end(), caption) != narrow.captions.end();
@@ -858,10 +858,10 @@ TEST_F(BatchRunTest, OneBooksCaptionIsNeverCut) {
     for (const QString& c : narrow.captions) EXPECT_FALSE(c.contains(QChar(0x2026))) << c.toStdString();
     // Two at once: the names are cut to the bar, the counter kept.
     simultaneous = 2;
-    rows.rows = QStringList{book("first-nap.lit", 40), book("second-nap.lit", 30)};
+    rows.rows = QStringList{book("first-slow.lit", 40), book("second-slow.lit", 30)};
     narrow.captions.clear();
     convert();
-    qunsetenv("QV_NAP");
+    qunsetenv("QV_SLOW");
     EXPECT_TRUE(has(QString("Processing: fi") + QChar(0x2026))) << narrow.captions.size();
 }
 

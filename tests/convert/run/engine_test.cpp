@@ -31,10 +31,8 @@ using namespace qv::test;
 
 namespace {
 
-// Converts by the book's name, on timers: "good" writes its PDF, "fail" states
-// a reason, "silent" writes nothing, "crash" dies mid-book, "hang" waits for
-// Stop; "progress" reports half-way first; "talker" and "repeater" take 1.6 s.
-// Records starts and the most at once.
+// Acts on the words of the book's name as every stand-in does
+// (tests/support/stand_ins.md), on timers; records starts and the most at once.
 class ScriptedConverter : public Converter {
 public:
     struct Record {
@@ -71,7 +69,7 @@ public:
         QTimer::singleShot(name.contains("slow") ? 40 : 5, this, [this, job, name] {
             if (!m_running.remove(job.id)) return;
             --m_r.running;
-            if (name.contains("fail")) return emit ended(job.id, {true, 1, Reason::Words("Not a LIT file")});
+            if (name.contains("fail")) return emit ended(job.id, {true, 1, NotALitBook(name)});
             if (name.contains("crash")) return emit ended(job.id, {true, -1, {}});
             if (!name.contains("silent")) WriteFile(job.temporary, "%PDF-1.4 " + name.toUtf8());
             emit ended(job.id, {true, 0, {}});
@@ -88,12 +86,13 @@ public:
         // "lastword" failed on its own just as it was asked to end.
         const bool failedMeanwhile = m_names.value(id).contains("lastword");
         QTimer::singleShot(1, this, [this, id, failedMeanwhile] {
-            if (failedMeanwhile) emit ended(id, {true, 1, Reason::Words("Not a LIT file"), false});
+            if (failedMeanwhile) emit ended(id, {true, 1, NotALitBook(m_names.value(id)), false});
             else emit ended(id, {true, -1, {}, true});
         });
     }
 
 private:
+    static Reason NotALitBook(const QString& name) { return Reason::Words("ValueError: " + name + " is not a LIT book"); }
     Record& m_r;
     QSet<quint64> m_running;
     QHash<quint64, QString> m_names;
@@ -167,7 +166,7 @@ TEST_F(EngineTest, EveryEndAndItsReasonByTable) {
         const char* reason;
     } cases[] = {
         {book("good.lit"), RowEnd::Converted, ""},
-        {book("fail.lit"), RowEnd::Failed, "Not a LIT file"},
+        {book("fail.lit"), RowEnd::Failed, "ValueError: fail.lit is not a LIT book"},
         {book("silent.lit"), RowEnd::Failed, "no PDF was written"},
         {book("crash.lit"), RowEnd::Failed, "the converter stopped unexpectedly"},
         {books.filePath("missing.lit"), RowEnd::Failed, "the file was not found"},
@@ -252,7 +251,7 @@ TEST_F(EngineTest, FailedBooksKeepTheirLogs) {
         ASSERT_TRUE(e.start(p));
         ASSERT_TRUE(waitFinished());
         const RunResult& r = results[0];
-        EXPECT_EQ(r.rows[1].reason.english(), "Not a LIT file");  // from the converter, whatever became of its log
+        EXPECT_EQ(r.rows[1].reason.english(), "ValueError: fail.lit is not a LIT book");  // from the converter, whatever became of its log
         if (!c.stateWritable) {
             EXPECT_TRUE(r.rows[0].log.isEmpty());
             EXPECT_TRUE(r.rows[1].log.isEmpty());
@@ -267,7 +266,7 @@ TEST_F(EngineTest, FailedBooksKeepTheirLogs) {
             << text.toStdString();
         EXPECT_TRUE(text.contains("\nOptions: --paper-size a4\n"));
         EXPECT_TRUE(text.contains("\nConverter: calibre"));
-        EXPECT_TRUE(text.endsWith("\nFailed: Not a LIT file\n")) << text.toStdString();
+        EXPECT_TRUE(text.endsWith("\nFailed: ValueError: fail.lit is not a LIT book\n")) << text.toStdString();
         EXPECT_EQ(r.rows[0].log.isEmpty(), !c.keepConverted);
         const QStringList kept = QDir(QFileInfo(failedLog).path()).entryList(QDir::Files);
         EXPECT_EQ(kept.size(), c.keepConverted ? 2 : 1) << kept.join(',').toStdString();
@@ -333,8 +332,8 @@ TEST_F(EngineTest, StopEndsRunningBooksAndStartsNoMore) {
     const std::pair<RowEnd, const char*> expected[] = {
         {RowEnd::Converted, ""},
         {RowEnd::NotConverted, "stopped before it was converted"},
-        {RowEnd::Failed, "Not a LIT file"},  // its failure came as Stop did: it keeps it
-        {RowEnd::Failed, "Not a LIT file"},  // failed before Stop
+        {RowEnd::Failed, "ValueError: lastword.lit is not a LIT book"},  // its failure came as Stop did: it keeps it
+        {RowEnd::Failed, "ValueError: fail.lit is not a LIT book"},  // failed before Stop
         {RowEnd::NotConverted, "not started: the run was stopped"},
     };
     for (size_t i = 0; i < 5; ++i) {
