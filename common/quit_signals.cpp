@@ -41,6 +41,7 @@ QuitSignals::QuitSignals(std::function<void(int)> onSignal, QObject* parent)
         int first = 0;
         for (ssize_t n; (n = ::read(g_pipe[0], bytes, sizeof bytes)) > 0;)
             if (first == 0) first = static_cast<unsigned char>(bytes[0]);
+        if (first != 0) m_heard = true;
         if (first != 0 && m_onSignal) m_onSignal(first);
     });
     struct sigaction sa {};
@@ -56,8 +57,12 @@ QuitSignals::QuitSignals(std::function<void(int)> onSignal, QObject* parent)
 }
 
 QuitSignals::~QuitSignals() {
+    // Once a quit signal was heard, another one on the way out changes
+    // nothing: it must not kill the program between here and its exit.
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
     for (size_t i = 0; i < kCount; ++i)
-        if (g_caught[i]) ::sigaction(kSignals[i], &g_previous[i], nullptr);
+        if (g_caught[i]) ::sigaction(kSignals[i], m_heard ? &ignore : &g_previous[i], nullptr);
     m_notifier.reset();
     for (int& fd : g_pipe) {
         if (fd >= 0) ::close(fd);

@@ -24,6 +24,7 @@ public:
 private:
     std::function<void(int)> m_onSignal;
     std::unique_ptr<QSocketNotifier> m_notifier;
+    bool m_heard = false;  // a quit signal came: the program is on its way out
 };
 
 }  // namespace qv

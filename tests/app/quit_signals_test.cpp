@@ -1,5 +1,6 @@
 // Real signals to a real program process while a stand-in converter runs:
 // nothing of the run may outlive the program.
+#include "common/quit_signals.h"
 #include "convert/run/run_folder.h"
 #include "tests/support/fakes.h"
 #include "tests/support/system_faults.h"
@@ -116,4 +117,31 @@ TEST_F(QuitSignalsTest, KillTakesTheConvertersAlongAndTheNextRunCleansUp) {
     EXPECT_TRUE(convertersGone("helpers"));
     EXPECT_TRUE(runFolders().isEmpty());
     EXPECT_TRUE(hiddenOutputs().isEmpty()) << hiddenOutputs().join(',').toStdString();
+}
+
+// Handing the signals back: as they were when none came; ignored once one
+// came, so that a second Ctrl+C on the way out cannot kill the program
+// between the end of its run and its exit.
+TEST(QuitSignals, OnceOneIsHeardTheRestAreIgnoredUpToTheExit) {
+    struct sigaction before {};
+    ASSERT_EQ(::sigaction(SIGINT, nullptr, &before), 0);
+    const auto handlerAfter = [](bool signalled) {
+        int heard = 0;
+        {
+            qv::QuitSignals quit([&heard](int s) { heard = s; });
+            if (signalled) {
+                ::raise(SIGTERM);
+                EXPECT_TRUE(QTest::qWaitFor([&] { return heard != 0; }, 5000));
+                EXPECT_EQ(heard, SIGTERM);
+            }
+        }
+        struct sigaction now {};
+        ::sigaction(SIGINT, nullptr, &now);
+        return now.sa_handler;
+    };
+    EXPECT_EQ(handlerAfter(false), before.sa_handler);
+    EXPECT_EQ(handlerAfter(true), SIG_IGN);
+    ::sigaction(SIGINT, &before, nullptr);
+    ::sigaction(SIGTERM, &before, nullptr);
+    ::sigaction(SIGHUP, &before, nullptr);
 }

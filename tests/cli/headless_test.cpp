@@ -266,7 +266,8 @@ TEST_F(HeadlessCommand, SignalsStopTheRunAndEndWith128PlusTheirNumber) {
                 const QStringList pids = logLines("pids");
                 return std::any_of(pids.begin(), pids.end(), [](const QString& pid) { return !ProcessAlive(pid.toLongLong()); });
             }, 30000));
-            ASSERT_EQ(::kill(pid_t(p.processId()), c.second), 0);
+            // Once the command has ended, its id is 0, and kill(0) would signal this test.
+            if (const qint64 pid = p.processId(); pid > 0) ::kill(pid_t(pid), c.second);
         }
         const Outcome r = finish(p);
         ASSERT_TRUE(r.ended) << "the signal killed it instead of stopping the run";

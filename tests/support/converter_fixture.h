@@ -18,7 +18,8 @@ namespace qv::test {
 // Acts on the words of the book's name as every stand-in does
 // (tests/support/stand_ins.md); records its arguments, starts and ends.
 inline constexpr char kFakeConverter[] = R"SH(#!/bin/sh
-for a in "$@"; do printf '%s\n' "$a" >> "$QV_ARGS_LOG"; done
+# One write for all its arguments: converters running together never interleave them.
+printf '%s\n' "$@" >> "$QV_ARGS_LOG"
 echo "start $(basename "$1")" >> "$QV_EVENTS"
 trap 'echo "end $(basename "$1")" >> "$QV_EVENTS"' EXIT
 case "$1" in
