@@ -583,7 +583,7 @@ TEST_F(ReadmeRecipes, ACtrlCLeavesTheCommandTheTimeToEndItsConverters) {
 // Without --output or --beside the window's saved choice decides; the
 // settings file is read and left exactly as it was.
 TEST_F(HeadlessCommand, TheSavedChoiceDecidesAndTheSettingsStayUntouched) {
-    const QStringList sources = {book("a.lit"), book("b nap.lit"), book("c nap.lit")};
+    const QStringList sources = {book("a.lit"), book("b slow.lit"), book("c slow.lit")};
     env.remove("LC_ALL");
     env.insert("LC_PAPER", "C");  // the locale's paper, when no size is chosen: A4
     const struct {
@@ -629,7 +629,7 @@ TEST_F(HeadlessCommand, TheSavedChoiceDecidesAndTheSettingsStayUntouched) {
         const Outcome r = finish(p);
         ASSERT_TRUE(r.ended);
         EXPECT_EQ(r.status, 0) << r.err.toStdString();
-        EXPECT_EQ(pdfs(c.folder), QStringList({"a.pdf", "b nap.pdf", "c nap.pdf"}));
+        EXPECT_EQ(pdfs(c.folder), QStringList({"a.pdf", "b slow.pdf", "c slow.pdf"}));
         const QStringList args = logLines("args_log");
         EXPECT_EQ(args.count("--paper-size"), c.paper.isEmpty() ? 0 : 3);
         for (qsizetype i = args.indexOf("--paper-size"); i >= 0; i = args.indexOf("--paper-size", i + 1))
@@ -746,9 +746,9 @@ TEST_F(HeadlessCommand, HelpListsTheOptionsAndVersionNamesTheProject) {
 TEST_F(HeadlessCommand, ProgressIsDrawnOnlyOnATerminal) {
     const QString script = QStandardPaths::findExecutable("script");
     if (script.isEmpty()) GTEST_SKIP() << "needs script (Debian package bsdutils) for a pseudo-terminal";
-    book("books/one nap.lit");
-    book("books/two nap.lit");
-    env.insert("QV_NAP", "1");
+    book("books/one slow.lit");
+    book("books/two slow.lit");
+    env.insert("QV_SLOW", "1");
     QProcess p;
     start(p, {"-qec", QStringLiteral("'%1' --convert --beside -j 2 '%2'").arg(QV_QUORVANE, books.filePath("books")),
               "/dev/null"}, {}, script);
@@ -756,10 +756,10 @@ TEST_F(HeadlessCommand, ProgressIsDrawnOnlyOnATerminal) {
     ASSERT_TRUE(r.ended);
     EXPECT_EQ(r.status, 0);
     const QString clear = "\r\x1B[K";
-    EXPECT_TRUE(QRegularExpression("^\r\x1B\\[K  0% 0 of 2 done; converting (one|two) nap\\.lit").match(r.out).hasMatch())
+    EXPECT_TRUE(QRegularExpression("^\r\x1B\\[K  0% 0 of 2 done; converting (one|two) slow\\.lit").match(r.out).hasMatch())
         << r.out.toStdString();
     for (const char* name : {"one", "two"}) {
-        const QString line = QStringLiteral("converted: %1/books/%2 nap.lit").arg(books.path(), name);
+        const QString line = QStringLiteral("converted: %1/books/%2 slow.lit").arg(books.path(), name);
         EXPECT_TRUE(r.out.contains(clear + line)) << r.out.toStdString();
     }
     EXPECT_TRUE(QRegularExpression("\n2 converted, 0 failed, 0 skipped in [\\d.]+ s\r\n$").match(r.out).hasMatch())
@@ -769,7 +769,7 @@ TEST_F(HeadlessCommand, ProgressIsDrawnOnlyOnATerminal) {
 // A reader that goes away early (| head, a dead jq) does not end the run
 // halfway: every book still converts and nothing temporary is left.
 TEST_F(HeadlessCommand, AClosedPipeOnStdoutDoesNotStopTheRun) {
-    const QStringList sources = {book("a nap.lit"), book("b nap.lit")};
+    const QStringList sources = {book("a slow.lit"), book("b slow.lit")};
     QProcess p;
     start(p, QStringList{"-c", R"SH({ "$0" --convert --beside -- "$@"; echo "status $?" >&2; } | true)SH",
                          QStringLiteral(QV_QUORVANE)} + sources,
@@ -777,7 +777,7 @@ TEST_F(HeadlessCommand, AClosedPipeOnStdoutDoesNotStopTheRun) {
     const Outcome r = finish(p);
     ASSERT_TRUE(r.ended);
     EXPECT_EQ(r.err, "status 0\n");
-    EXPECT_EQ(pdfs(books.path()), QStringList({"a nap.pdf", "b nap.pdf"}));
+    EXPECT_EQ(pdfs(books.path()), QStringList({"a slow.pdf", "b slow.pdf"}));
     EXPECT_TRUE(hiddenOutputs(books.path()).isEmpty());
     EXPECT_TRUE(runFolders().isEmpty());
 }
