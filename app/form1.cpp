@@ -4,6 +4,7 @@
 #include "common/guard.h"
 #include "common/location_tags.h"
 #include "common/paths.h"
+#include "convert/run/look_settings.h"
 #include "intake/samples.h"
 #include "intake/folder_picker.h"
 
@@ -12,6 +13,8 @@
 #include <QCoreApplication>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QSignalBlocker>
+#include <algorithm>
 
 namespace qv {
 
@@ -69,7 +72,7 @@ QString Form1::ButtonCaption(const QString& caption) {
 
 void Form1::buildLayout() {
     setObjectName(QStringLiteral("Form1"));
-    setFixedSize(px(8040), px(6690));
+    setFixedSize(px(8040), px(7585));
     setAutoFillBackground(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, Qt::white);
@@ -85,10 +88,11 @@ void Form1::buildLayout() {
     PushButton6 = newButton("PushButton6", tr("&Clear List"), this, tw(120, 3260, 3840, 405));
     PushButton7 = newButton("PushButton7", tr("&Load Sample/Example Files"), this, tw(4080, 3260, 3840, 405));
     buildOutputGroup();
-    PushButton2 = newButton("PushButton2", ButtonCaption(kStartCaption), this, tw(120, 5650, 7800, 405));
+    buildLookGroup();
+    PushButton2 = newButton("PushButton2", ButtonCaption(kStartCaption), this, tw(120, 6545, 7800, 405));
     ProgressBar1 = new CaptionProgressBar(this);
     ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
-    ProgressBar1->setGeometry(tw(120, 6170, 7800, 405));
+    ProgressBar1->setGeometry(tw(120, 7065, 7800, 405));
     ProgressBar1->setCaption(tr("Progress Bar"));
     connectCommands();
     buildKeyboard();
@@ -113,8 +117,8 @@ void Form1::buildKeyboard() {
     quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     connect(quit, &QAction::triggered, this, &QWidget::close);
     addAction(quit);
-    QWidget* order[] = {ListView1, PushButton1, PushButton4, PushButton6, PushButton7,
-                        Option1,   Text1,       PushButton9, Option2,     NamesChoice, PushButton2};
+    QWidget* order[] = {ListView1, PushButton1, PushButton4, PushButton6, PushButton7, Option1,      Text1,
+                        PushButton9, Option2,   NamesChoice, Combo1,      PushButton10, PushButton2};
     for (size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
     ListView1->setAccessibleName(tr("Books to convert"));
     ListView1->setAccessibleDescription(
@@ -123,6 +127,9 @@ void Form1::buildKeyboard() {
     PushButton9->setAccessibleName(tr("Choose the folder to save results to"));
     PushButton9->setToolTip(PushButton9->accessibleName());
     ProgressBar1->setAccessibleName(tr("Progress"));
+    Combo1->setAccessibleName(tr("Look of the PDFs"));
+    PushButton10->setAccessibleName(tr("Customize the look"));
+    PushButton10->setToolTip(tr("Paper, margins, text size and face, page numbers, printed contents"));
 }
 
 void Form1::buildJobList() {
@@ -183,6 +190,33 @@ void Form1::buildOutputGroup() {
     }
 }
 
+// The look beside the output choice: the drop-down, the look and its changes
+// at a glance, and the button for the changes.
+void Form1::buildLookGroup() {
+    // The title's letter takes the focus to the drop-down, its first control.
+    Frame4 = new QGroupBox(tr("Loo&k of the PDFs"), this);
+    Frame4->setObjectName(QStringLiteral("Frame4"));
+    Frame4->setGeometry(tw(120, 5650, 7800, 780));
+    Combo1 = new QComboBox(Frame4);
+    Combo1->setObjectName(QStringLiteral("Combo1"));
+    Combo1->setGeometry(tw(180, 300, 2550, 345));
+    for (const Look& look : Looks()) Combo1->addItem(QCoreApplication::translate("qv::Looks", look.title));
+    Label2 = new QLabel(Frame4);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    Label2->setGeometry(tw(2820, 300, 2760, 345));
+    Label2->setTextFormat(Qt::PlainText);
+    QFont plain = font();
+    plain.setBold(false);
+    Label2->setFont(plain);
+    PushButton10 = newButton("PushButton10", tr("C&ustomize..."), Frame4, tw(5670, 300, 2010, 345));
+    PushButton10->setFont(font());
+    Frame4->setMouseTracking(true);
+    Frame4->installEventFilter(this);
+    m_qtLookDialogs.setOwner(this);
+    m_look = UsableChoice(LookFromSettings(m_s.settings), lookContext());
+    showLook();
+}
+
 void Form1::connectCommands() {
     connect(PushButton1, &QPushButton::clicked, this, &Form1::PushButton1_Click);
     connect(PushButton2, &QPushButton::clicked, this, &Form1::PushButton2_Click);
@@ -193,6 +227,8 @@ void Form1::connectCommands() {
     connect(Option1, &QRadioButton::toggled, this, [this](bool on) { if (on) Option1_Click(); });
     connect(Option2, &QRadioButton::toggled, this, [this](bool on) { if (on) Option2_Click(); });
     connect(Text1, &QLineEdit::textChanged, this, &Form1::Text1_Change);
+    connect(Combo1, &QComboBox::activated, this, &Form1::Combo1_Click);
+    connect(PushButton10, &QPushButton::clicked, this, &Form1::PushButton10_Click);
     // Only the user's own choice is stored: loading the saved one writes nothing.
     connect(NamesChoice, &QComboBox::activated, this, &Form1::NamesChoiceChanged);
 }
@@ -234,7 +270,8 @@ void Form1::mouseMoveEvent(QMouseEvent* e) {
 }
 
 bool Form1::eventFilter(QObject* watched, QEvent* e) {
-    if (e->type() == QEvent::MouseMove && (watched == Frame2 || watched == Frame3)) pointerOverBackground();
+    if (e->type() == QEvent::MouseMove && (watched == Frame2 || watched == Frame3 || watched == Frame4))
+        pointerOverBackground();
     return QWidget::eventFilter(watched, e);
 }
 
@@ -306,6 +343,47 @@ void Form1::Text1_Change() {
     } catch (...) {
         qWarning("%s", qPrintable(describeCurrentException()));
     }
+}
+
+// ---- the look of the PDFs ----
+
+LookContext Form1::lookContext() const { return LookContextHere(ReadSetting(m_s.settings, keys::PaperSize)); }
+
+void Form1::showLook() {
+    const QSignalBlocker quiet(Combo1);
+    Combo1->setCurrentIndex(int(std::find_if(Looks().begin(), Looks().end(),
+                                             [&](const Look& l) { return l.id == m_look.id; }) - Looks().begin()));
+    const QString summary = LookSummary(m_look.id, m_look.changes, UnitForPaper(lookContext().defaultPaper));
+    Label2->setText(Label2->fontMetrics().elidedText(summary, Qt::ElideRight, Label2->width()));
+    Label2->setToolTip(summary);
+    Label2->setAccessibleName(summary);
+    Combo1->setAccessibleDescription(summary);
+}
+
+void Form1::saveLook() {
+    try {
+        SaveLook(m_s.settings, m_look);
+    } catch (...) {
+        qWarning("%s", qPrintable(describeCurrentException()));
+    }
+}
+
+// Another look keeps the changes it can take.
+void Form1::Combo1_Click() {
+    const int index = Combo1->currentIndex();
+    if (index < 0 || index >= int(Looks().size())) return;
+    m_look = UsableChoice({Looks()[size_t(index)].id, m_look.changes}, lookContext());
+    saveLook();
+    showLook();
+}
+
+void Form1::PushButton10_Click() {
+    LookDialogs& dialogs = m_s.lookDialogs ? *m_s.lookDialogs : m_qtLookDialogs;
+    const std::optional<LookChanges> changes = dialogs.customize({m_look, lookContext()});
+    if (!changes) return;
+    m_look.changes = *changes;
+    saveLook();
+    showLook();
 }
 
 void Form1::PushButton9_Click() {

@@ -6,6 +6,7 @@
 #include "app/error_report.h"
 #include "app/hover_button.h"
 #include "app/job_list.h"
+#include "app/look_dialog.h"
 #include "app/row_facts.h"
 #include "common/seams.h"
 #include "common/settings.h"
@@ -44,6 +45,7 @@ struct FormServices {
     QString startFolder = QDir::currentPath();
     // How the rows' books are read; none: rows show their file names.
     std::optional<ReaderLaunch> bookReader;
+    LookDialogs* lookDialogs = nullptr;  // "Customize..."; none: the real dialog
 };
 
 inline const QString kProductName = QStringLiteral("Quorvane");
@@ -70,6 +72,10 @@ public:
     void Option1_Click();
     void Option2_Click();
     void Text1_Change();
+    void Combo1_Click();        // a look chosen
+    void PushButton10_Click();  // Customize...
+    // The look the run takes, and the text that shows it.
+    const LookChoice& look() const { return m_look; }
 
     enum class Pointer { Default, Hover, Busy };
     Pointer pointer() const { return m_pointer; }
@@ -97,6 +103,10 @@ public:
     QLineEdit* Text1;
     HoverButton* PushButton9;
     QRadioButton* Option2;
+    QGroupBox* Frame4;  // the look of the PDFs
+    QComboBox* Combo1;
+    QLabel* Label2;  // the look and its changes at a glance
+    HoverButton* PushButton10;
     QLabel* NamesLabel;
     QComboBox* NamesChoice;  // the PDFs' names: the file's, or "Title - Author"
     HoverButton* PushButton2;
@@ -112,6 +122,10 @@ private:
     void buildLayout();
     void buildJobList();
     void buildOutputGroup();
+    void buildLookGroup();
+    LookContext lookContext() const;
+    void showLook();
+    void saveLook();
     void connectCommands();
     void buildKeyboard();
     static QString ButtonCaption(const QString& caption);
@@ -139,6 +153,8 @@ private:
     bool m_quitAfterRun = false;  // the user chose to quit while a run was going
     std::unique_ptr<BatchRun> m_batch;
     std::unique_ptr<IntakeContext> m_intake;
+    LookChoice m_look;
+    QtLookDialogs m_qtLookDialogs;  // when the services name none
     std::unique_ptr<RowFacts> m_rowFacts;
 };
 

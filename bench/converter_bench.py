@@ -3,7 +3,10 @@
 through the real program's window on an X server of its own (Xvfb, driven
 from the keyboard by real_window.py, timed from the Start key to the closing
 message), against plain
-ebook-convert one at a time and with xargs -P4, in one sitting. Reports
+ebook-convert one at a time and with xargs -P4, in one sitting; the library
+also with the Printing look (page numbers and a printed table of contents
+cost calibre extra passes), against plain ebook-convert given the same
+options. Reports
 times, the CPU's busy share, the number of workers and renderers the run
 chose, the converters' memory as the sum of their PSS (shared pages counted
 once), and whether every page equals plain ebook-convert's, pixel for pixel.
@@ -15,7 +18,9 @@ unless given; every other round in reverse order), and their medians are
 compared. QUORVANE_SIMULTANEOUS fixes
 the number of workers of the headless runs. Goals on 2 cores:
   ten      <= 0.15 x the one-at-a-time loop, identical pages
-  library  <= 0.28 x xargs -P4, headless and window within 5 % of each other
+  library  <= 0.28 x xargs -P4, headless and window within 5 % of each other;
+           with the Printing look, headless / xargs -P4 with the same options
+           no worse than the standard look's
   many     500 books (the library over and over): time per book within 10 %
            of the library's (run right before and after), memory flat after
            the first 50 books
@@ -26,6 +31,7 @@ Measure on a quiet machine: the load average is printed with the figures.
 import glob
 import os
 import re
+import shlex
 import shutil
 import statistics
 import subprocess
@@ -35,7 +41,6 @@ import threading
 import time
 
 REAL_WINDOW = os.path.join(os.path.dirname(os.path.abspath(__file__)), 'real_window.py')
-OPTIONS = '--paper-size a4 --preserve-cover-aspect-ratio'  # what the window passes under C with no PaperSize
 
 
 def load():
@@ -158,13 +163,31 @@ def window(build, folder, out, env):
     return r
 
 
-def plain(folder, env, at_once, every=1.0):
+def look_options(build, env):
+    """calibre's options for each look, as the program lists them for this
+    environment's settings and locale (under C: A4)."""
+    listing = subprocess.run([os.path.join(build, 'quorvane'), '--look', 'list'], env=env, check=True,
+                             capture_output=True, text=True).stdout
+    return {line.split()[0]: shlex.split(line)[1:] for line in listing.splitlines() if line.strip()}
+
+
+def with_look(env, folder, look):
+    """The environment with a settings file of its own that holds the look, as the window saves it."""
+    config = os.path.join(folder, f'config-{look}')
+    os.makedirs(os.path.join(config, 'Vellmark'))
+    with open(os.path.join(config, 'Vellmark', 'Quorvane.conf'), 'w') as f:
+        f.write(f'[Quorvane]\nLook={look}\n')
+    return dict(env, XDG_CONFIG_HOME=config)
+
+
+def plain(folder, env, at_once, options, every=1.0):
+    """Plain ebook-convert with these options, given as arguments, never through a shell's words."""
     if at_once == 1:
-        script = f'for f in "$1"/*.lit; do ebook-convert "$f" "${{f%.lit}}.pdf" {OPTIONS} >/dev/null 2>&1; done'
+        script = 'd=$1; shift; for f in "$d"/*.lit; do ebook-convert "$f" "${f%.lit}.pdf" "$@" >/dev/null 2>&1; done'
     else:
-        script = (f'ls "$1"/*.lit | xargs -d "\\n" -P{at_once} -I{{}} sh -c \'ebook-convert "$1" "${{1%.lit}}.pdf" '
-                  f'{OPTIONS} >/dev/null 2>&1\' sh {{}}')
-    return timed(['sh', '-c', script, 'sh', folder], env, folder, folder, every)
+        script = (f'd=$1; shift; ls "$d"/*.lit | xargs -d "\\n" -P{at_once} -I{{}} sh -c '
+                  '\'f=$1; shift; ebook-convert "$f" "${f%.lit}.pdf" "$@" >/dev/null 2>&1\' sh {} "$@"')
+    return timed(['sh', '-c', script, 'sh', folder] + options, env, folder, folder, every)
 
 
 def pages(pdf, folder):
@@ -224,6 +247,7 @@ def rounds_of(runs, work, books, rounds):
 
 def ten(build, books, work, env, rounds):
     print('ten books:', flush=True)
+    standard = look_options(build, env)['standard']
     # A warm-up: the first run after a quiet while ran slower here. Memory is
     # sampled in it, not in the timed runs: on a run of six seconds the
     # samples would cost a tenth of a core.
@@ -231,7 +255,7 @@ def ten(build, books, work, env, rounds):
     warm = headless(build, os.path.join(work, 'warm-up'), env, 0.25)
     show('engine, headless, warm-up (memory)', warm)
     median, every = rounds_of([('engine, headless', lambda f: headless(build, f, env, None)),
-                               ('ebook-convert one at a time', lambda f: plain(f, env, 1, None))],
+                               ('ebook-convert one at a time', lambda f: plain(f, env, 1, standard, None))],
                               work, books, rounds)
     ours, loop = median['engine, headless'], median['ebook-convert one at a time']
     differ = differing(books, ours['folder'], loop['folder'], os.path.join(work, 'pages'))
@@ -244,26 +268,39 @@ def ten(build, books, work, env, rounds):
 def library(build, books, work, env, rounds):
     print('library:', flush=True)
     n = len(glob.glob(os.path.join(books, '*.lit')))
+    options = look_options(build, env)
+    print(f'  the printing look: {shlex.join(options["printing"])}', flush=True)
+    printing = with_look(env, work, 'printing')
     # xargs before and after the rounds: a single run of it would carry the
     # drift the rounds spread out.
-    def xargs(k):
-        return once(f'ebook-convert, xargs -P4, run {k}', books, os.path.join(work, f'x{k}'), lambda f: plain(f, env, 4))
-    xs = [xargs(1)]
+    def xargs(k, look):
+        return once(f'ebook-convert, xargs -P4, {look}, run {k}', books, os.path.join(work, f'x{k}-{look}'),
+                    lambda f: plain(f, env, 4, options[look]))
+    xs = {look: [xargs(1, look)] for look in ('standard', 'printing')}
     median, every = rounds_of([('engine, headless', lambda f: headless(build, f, env)),
-                               ('through the window', lambda f: window(build, f, f + '-out', env))],
+                               ('through the window', lambda f: window(build, f, f + '-out', env)),
+                               ('engine, headless, printing', lambda f: headless(build, f, printing))],
                               work, books, rounds)
-    xs.append(xargs(2))
-    h, w, x = median['engine, headless'], median['through the window'], statistics.mean(r['s'] for r in xs)
-    theirs = xs[1]['folder']
+    for look in xs:
+        xs[look].append(xargs(2, look))
+    h, w, p = median['engine, headless'], median['through the window'], median['engine, headless, printing']
+    x, xp = (statistics.mean(r['s'] for r in xs[look]) for look in ('standard', 'printing'))
+    theirs, theirs_printing = xs['standard'][1]['folder'], xs['printing'][1]['folder']
     differ = sorted(set(differing(books, h['folder'], theirs, os.path.join(work, 'hp')))
                     | set(differing(books, w['folder'] + '-out', theirs, os.path.join(work, 'wp'))))
+    differ_printing = differing(books, p['folder'], theirs_printing, os.path.join(work, 'pp'))
     peak = max(r['peak'] for _, r in every)
     print(f'  {n} books, medians of {rounds}: headless {h["s"]:.1f} s, window {w["s"]:.1f} s, xargs -P4 {x:.1f} s '
           f'(mean of 2); headless / xargs -P4 {h["s"] / x:.3f}, window / xargs -P4 {w["s"] / x:.3f} '
           f'(goal <= 0.28); window / headless {w["s"] / h["s"]:.3f} (goal within 5 %); '
           f'PSS peak {peak / 1e9:.2f} GB (goal <= 1); '
-          f'pages that differ from plain ebook-convert: {differ or "none"}; '
-          f'{faults(every + [("xargs run 1", xs[0]), ("xargs run 2", xs[1])])}', flush=True)
+          f'pages that differ from plain ebook-convert: {differ or "none"}', flush=True)
+    print(f'  the printing look: headless {p["s"]:.1f} s, xargs -P4 {xp:.1f} s (mean of 2); headless / xargs -P4 '
+          f'{p["s"] / xp:.3f} against the standard look\'s {h["s"] / x:.3f} (goal: no worse); the printing look '
+          f'costs {p["s"] / h["s"]:.2f} x the standard look headless, {xp / x:.2f} x with xargs -P4; '
+          f'pages that differ from plain ebook-convert with its options: {differ_printing or "none"}; '
+          f'{faults(every + [(f"xargs {look} run {k + 1}", r) for look, rs in xs.items() for k, r in enumerate(rs)])}',
+          flush=True)
 
 
 def many(build, books, work, env):

@@ -3,8 +3,13 @@
 #include "cli/command_options.h"
 #include "cli/run_report.h"
 #include "convert/run/converter_options.h"
+#include "convert/run/look_settings.h"
 
 #include <QCoreApplication>
+#include <cmath>
+#include <map>
+#include <tuple>
+#include <variant>
 
 namespace qv {
 namespace {
@@ -54,9 +59,88 @@ QString ValueError(const CommandValues& v) {
     }
     if (v.naming && !NamingText(*v.naming))
         return QCoreApplication::translate("qv::Headless", "--name needs file or title-author, not '%1'").arg(OneLine(*v.naming));
-    if (v.paperSize && PaperSizeFromSetting(*v.paperSize).isEmpty())
-        return QCoreApplication::translate("qv::Headless", "--paper-size needs one of a0-a6, b0-b6, legal, letter, not '%1'").arg(OneLine(*v.paperSize));
+    for (const auto& [one, other, given] : {std::tuple{"--page-numbers", "--no-page-numbers", v.pageNumbers && v.noPageNumbers},
+                                            std::tuple{"--contents", "--no-contents", v.contents && v.noContents},
+                                            std::tuple{"--sans", "--serif", v.sans && v.serif}})
+        if (given) return QCoreApplication::translate("qv::Headless", "%1 and %2 cannot be used together").arg(QLatin1String(one), QLatin1String(other));
     return {};
+}
+
+// A number as typed, a decimal comma allowed; not a number: NaN, which the look refuses.
+double Amount(const QString& text) {
+    bool ok = false;
+    const double n = QString(text).trimmed().replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
+    return ok ? n : std::nan("");
+}
+
+// The option a look's problem is about: the first of those it may come from that was given.
+QString OptionFor(const LookProblem& p, const CommandValues& v) {
+    const std::map<QString, bool> given = {
+        {QStringLiteral("--look"), v.look.has_value()},           {QStringLiteral("--paper-size"), v.paperSize.has_value()},
+        {QStringLiteral("--font-size"), v.fontSize.has_value()},  {QStringLiteral("--margins"), v.margins.has_value()},
+        {QStringLiteral("--margin-top"), v.marginTop.has_value()}, {QStringLiteral("--margin-bottom"), v.marginBottom.has_value()},
+        {QStringLiteral("--margin-left"), v.marginLeft.has_value()}, {QStringLiteral("--margin-right"), v.marginRight.has_value()},
+        {QStringLiteral("--page-numbers"), v.pageNumbers}};
+    QStringList from;
+    switch (p.code) {
+        case LookProblem::UnknownLook:
+        case LookProblem::NoHyphenation: from = {QStringLiteral("--look")}; break;
+        case LookProblem::UnknownPaper:
+        case LookProblem::PaperNotPositive: from = {QStringLiteral("--paper-size")}; break;
+        case LookProblem::TextSizeOutOfRange: from = {QStringLiteral("--font-size")}; break;
+        case LookProblem::BadMargin: from = {QStringLiteral("--margin-") + p.field, QStringLiteral("--margins")}; break;
+        case LookProblem::NoRoomForText:
+            from = QStringList{"--margins", "--margin-top", "--margin-bottom", "--margin-left", "--margin-right", "--paper-size", "--look"};
+            break;
+        case LookProblem::NoRoomForPageNumbers:
+            from = QStringList{"--margin-bottom", "--margins", "--page-numbers", "--font-size", "--look"};
+            break;
+    }
+    for (const QString& option : from)
+        if (given.contains(option) && given.at(option)) return option;
+    return from.constFirst();
+}
+
+QString LookError(const LookProblem& p, const CommandValues& v) {
+    return OptionFor(p, v) + QStringLiteral(": ") + LookProblemText(p, LengthUnit::Millimetre);
+}
+
+// The command's own changes; a value that is not even a paper or a number is refused at once.
+std::optional<LookProblem> AddChanges(const CommandValues& v, LookChanges& c) {
+    if (v.paperSize) {
+        const std::optional<PaperChoice> paper = ParsePaper(*v.paperSize);
+        if (!paper) return LookProblem{LookProblem::UnknownPaper, OneLine(*v.paperSize)};
+        c.paper = paper;
+    }
+    if (v.fontSize) c.textPt = Amount(*v.fontSize);
+    if (v.margins) {
+        const double mm = Amount(*v.margins);
+        if (!(mm >= 0) || !std::isfinite(mm)) return LookProblem{LookProblem::BadMargin, {}};
+        c.topMm = c.bottomMm = c.leftMm = c.rightMm = mm;
+    }
+    for (const auto& [given, side] : {std::pair{&v.marginTop, &LookChanges::topMm}, std::pair{&v.marginBottom, &LookChanges::bottomMm},
+                                      std::pair{&v.marginLeft, &LookChanges::leftMm}, std::pair{&v.marginRight, &LookChanges::rightMm}})
+        if (*given) c.*side = Amount(**given);
+    if (v.pageNumbers || v.noPageNumbers) c.pageNumbers = v.pageNumbers;
+    if (v.contents || v.noContents) c.contents = v.contents;
+    if (v.sans || v.serif) c.font = v.sans ? BodyFont::Sans : BodyFont::Serif;
+    return std::nullopt;
+}
+
+// The saved look with the changes it can take here, or the one --look names as
+// it ships; the command's changes on top. Or why it cannot be used.
+std::variant<PageLook, QString> ChooseLook(const CommandValues& v, const CommandFacts& f) {
+    const LookContext context{ChoosePaperSize(f.stored.paperSize, f.localePaper), f.hyphenation};
+    LookChoice choice = UsableChoice(f.stored.look, context);
+    if (v.look) {
+        const Look* look = FindLook(*v.look);
+        if (!look) return LookError({LookProblem::UnknownLook, OneLine(*v.look)}, v);
+        choice = {look->id, {}};
+    }
+    if (const std::optional<LookProblem> problem = AddChanges(v, choice.changes)) return LookError(*problem, v);
+    const auto applied = ApplyLook(choice.id, choice.changes, context);
+    if (const LookProblem* problem = std::get_if<LookProblem>(&applied)) return LookError(*problem, v);
+    return std::get<PageLook>(applied);
 }
 
 // The place results go, or why there is none.
@@ -103,6 +187,10 @@ bool WantsCommand(const QStringList& arguments) {
     return false;
 }
 
+bool WantsLookListing(const CommandValues& values) {
+    return values.look && values.look->trimmed().compare(QLatin1String("list"), Qt::CaseInsensitive) == 0;
+}
+
 std::optional<OutputPlace> StoredPlace(const StoredChoice& stored) {
     if (StoredTrue(keys::Option2, stored.option2)) return OutputPlace{true, {}};
     if (StoredTrue(keys::Option1, stored.option1) && !stored.text1.isEmpty()) return OutputPlace{false, stored.text1};
@@ -111,14 +199,16 @@ std::optional<OutputPlace> StoredPlace(const StoredChoice& stored) {
 
 CommandDecision DecideCommand(const CommandValues& values, const CommandFacts& facts) {
     if (QString error = ValueError(values); !error.isEmpty()) return {std::nullopt, error};
+    const auto look = ChooseLook(values, facts);
+    if (const QString* lookError = std::get_if<QString>(&look)) return {std::nullopt, *lookError};
     QString error;
     const std::optional<OutputPlace> place = ChoosePlace(values, facts, error);
     if (!place) return {std::nullopt, error};
     CommandPlan plan;
     plan.place = *place;
+    plan.look = std::get<PageLook>(look);
     plan.extension = values.extension;  // as typed, as the folder command takes it
     plan.simultaneous = values.jobs ? values.jobs->trimmed().toInt() : facts.stored.simultaneous;
-    plan.paperSize = values.paperSize ? *values.paperSize : facts.stored.paperSize;
     plan.stallLimit = values.stallLimit ? values.stallLimit->trimmed().toInt() : facts.stored.stallLimit;
     plan.keepLogs = facts.stored.keepLogs;
     plan.naming = values.naming ? *NamingText(*values.naming) : facts.stored.naming;

@@ -3,6 +3,8 @@
 // the command or the window, and what the parsed values decide once a few
 // facts (which folders exist, what the window saved) are known.
 #include "common/settings.h"
+#include "convert/run/converter_options.h"
+#include "convert/run/looks.h"
 #include "convert/run/run_rules.h"
 
 #include <QByteArray>
@@ -27,7 +29,14 @@ struct CommandValues {
     bool beside = false;
     QString extension = keys::Extension.whenAbsent;
     std::optional<QString> jobs;
-    std::optional<QString> paperSize;
+    std::optional<QString> paperSize;  // calibre's name or WIDTHxHEIGHTmm
+    std::optional<QString> look;       // a look's name, or "list"
+    std::optional<QString> fontSize;   // points
+    std::optional<QString> margins, marginTop, marginBottom, marginLeft, marginRight;  // millimetres
+    // Either of a pair, never both.
+    bool pageNumbers = false, noPageNumbers = false;
+    bool contents = false, noContents = false;
+    bool sans = false, serif = false;
     std::optional<QString> stallLimit;
     std::optional<QString> naming;
     bool skipConverted = false;
@@ -46,18 +55,21 @@ struct StoredChoice {
     int stallLimit = DefaultOf(keys::StallLimit);
     bool keepLogs = DefaultOf(keys::KeepLogs);
     Naming naming = DefaultOf(keys::PdfNames);
+    LookChoice look;  // as read, not yet checked against this run's paper
 };
 
 struct CommandFacts {
     std::function<FolderState(const QString&)> folderState;
     StoredChoice stored;
+    std::optional<PaperMm> localePaper;  // the default paper when PaperSize names none
+    bool hyphenation = false;            // calibre can hyphenate
 };
 
 struct CommandPlan {
     OutputPlace place;
     QString extension;
     int simultaneous = 0;  // 0 is automatic
-    QString paperSize;     // a value of the PaperSize setting
+    PageLook look;         // the saved look or --look, with the changes of both
     int stallLimit = 0;  // seconds a book may go without progress; 0: no limit
     bool keepLogs = false;  // converted books' logs stay too
     Naming naming = Naming::FileName;
@@ -71,6 +83,9 @@ struct CommandDecision {
     QString usageError;
 };
 CommandDecision DecideCommand(const CommandValues& values, const CommandFacts& facts);
+
+// "--look list": the looks are listed instead of converting.
+bool WantsLookListing(const CommandValues& values);
 
 // Where the results go when no option says: beside the sources when Option2
 // is stored true, else the stored Text1 when Option1 is stored true; nothing

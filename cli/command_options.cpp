@@ -2,6 +2,7 @@
 
 #include "cli/command_line.h"
 #include "convert/run/converter_options.h"
+#include "convert/run/looks.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -11,6 +12,15 @@ namespace qv {
 namespace {
 
 using V = CommandValues;
+
+// The looks' names as --look takes them, and "list".
+QStringList LookNames() {
+    QStringList names;
+    for (const Look& look : Looks()) names << QString::fromLatin1(look.name);
+    return names << QStringLiteral("list");
+}
+
+const char* const kLooksOwn = QT_TRANSLATE_NOOP("qv::Headless", "the look's own");
 
 QStringList NamingChoices() { return {NamingName(Naming::FileName), NamingName(Naming::TitleAuthor)}; }
 
@@ -33,10 +43,47 @@ const CommandOption kOptions[] = {
     {'j', "jobs", OptionValue::Text, "N",
      QT_TRANSLATE_NOOP("qv::Headless", "Books at once (0: automatic, as in the window)."),
      [](V& v, const QString& value) { v.jobs = value; }, &keys::Simultaneous, true},
+    {'\0', "look", OptionValue::Choice, "NAME",
+     QT_TRANSLATE_NOOP("qv::Headless", "The PDFs' look as it ships, without the changes saved in the window: standard, "
+                                       "screen, printing, large-print or e-reader; \"list\" shows each with calibre's "
+                                       "options. The options below change it for this run."),
+     [](V& v, const QString& value) { v.look = value; }, &keys::Look, true, nullptr, LookNames},
     {'\0', "paper-size", OptionValue::Choice, "P",
-     QT_TRANSLATE_NOOP("qv::Headless", "The PDFs' page size: a0-a6, b0-b6, legal or letter."),
-     [](V& v, const QString& value) { v.paperSize = value; }, &keys::PaperSize, true,
-     QT_TRANSLATE_NOOP("qv::Headless", "the paper of the locale"), CalibrePaperNames},
+     QT_TRANSLATE_NOOP("qv::Headless", "The PDFs' page size: a0-a6, b0-b6, legal, letter or WIDTHxHEIGHTmm (such as "
+                                       "90x120mm).\nDefault: the look's; the standard, printing and large-print looks "
+                                       "take the saved PaperSize setting, else the paper of the locale."),
+     [](V& v, const QString& value) { v.paperSize = value; }, nullptr, false, nullptr, CalibrePaperNames},
+    {'\0', "font-size", OptionValue::Text, "PT", QT_TRANSLATE_NOOP("qv::Headless", "The body text's size in points."),
+     [](V& v, const QString& value) { v.fontSize = value; }, &keys::LookTextSize, true, kLooksOwn},
+    {'\0', "margins", OptionValue::Text, "MM",
+     QT_TRANSLATE_NOOP("qv::Headless", "All four margins in millimetres (0 is none)."),
+     [](V& v, const QString& value) { v.margins = value; }},
+    {'\0', "margin-top", OptionValue::Text, "MM",
+     QT_TRANSLATE_NOOP("qv::Headless", "The top margin in millimetres, over --margins."),
+     [](V& v, const QString& value) { v.marginTop = value; }, &keys::LookMarginTop, true, kLooksOwn},
+    {'\0', "margin-bottom", OptionValue::Text, "MM",
+     QT_TRANSLATE_NOOP("qv::Headless", "The bottom margin in millimetres, over --margins."),
+     [](V& v, const QString& value) { v.marginBottom = value; }, &keys::LookMarginBottom, true, kLooksOwn},
+    {'\0', "margin-left", OptionValue::Text, "MM",
+     QT_TRANSLATE_NOOP("qv::Headless", "The left margin in millimetres, over --margins."),
+     [](V& v, const QString& value) { v.marginLeft = value; }, &keys::LookMarginLeft, true, kLooksOwn},
+    {'\0', "margin-right", OptionValue::Text, "MM",
+     QT_TRANSLATE_NOOP("qv::Headless", "The right margin in millimetres, over --margins."),
+     [](V& v, const QString& value) { v.marginRight = value; }, &keys::LookMarginRight, true, kLooksOwn},
+    {'\0', "page-numbers", OptionValue::None, nullptr,
+     QT_TRANSLATE_NOOP("qv::Headless", "Page numbers at the foot of the pages."),
+     [](V& v, const QString&) { v.pageNumbers = true; }, &keys::LookPageNumbers, true, kLooksOwn},
+    {'\0', "no-page-numbers", OptionValue::None, nullptr, QT_TRANSLATE_NOOP("qv::Headless", "No page numbers."),
+     [](V& v, const QString&) { v.noPageNumbers = true; }},
+    {'\0', "contents", OptionValue::None, nullptr,
+     QT_TRANSLATE_NOOP("qv::Headless", "A printed table of contents at the end."),
+     [](V& v, const QString&) { v.contents = true; }, &keys::LookContents, true, kLooksOwn},
+    {'\0', "no-contents", OptionValue::None, nullptr, QT_TRANSLATE_NOOP("qv::Headless", "No printed table of contents."),
+     [](V& v, const QString&) { v.noContents = true; }},
+    {'\0', "sans", OptionValue::None, nullptr, QT_TRANSLATE_NOOP("qv::Headless", "Body text in a sans-serif face."),
+     [](V& v, const QString&) { v.sans = true; }, &keys::LookFont, true, kLooksOwn},
+    {'\0', "serif", OptionValue::None, nullptr, QT_TRANSLATE_NOOP("qv::Headless", "Body text in a serif face."),
+     [](V& v, const QString&) { v.serif = true; }},
     {'\0', "name", OptionValue::Choice, "HOW",
      QT_TRANSLATE_NOOP("qv::Headless", "Name each PDF after the book's file (file) or its title and authors "
                                        "(title-author), made fit for any drive."),

@@ -11,6 +11,8 @@
 #include "common/settings.h"
 #include "convert/run/converter_options.h"
 #include "convert/run/engine.h"
+#include "convert/run/look_settings.h"
+#include "convert/run/look_support.h"
 #include "convert/run/run_history.h"
 #include "intake/add_commands.h"
 #include "intake/left_out.h"
@@ -135,7 +137,7 @@ StoredChoice ReadStoredChoice() {
     QtSettingsStore s;
     return {StoredText(s, keys::Option1), StoredText(s, keys::Option2), StoredText(s, keys::Text1),
             ReadSetting(s, keys::Simultaneous), ReadSetting(s, keys::PaperSize), ReadSetting(s, keys::StallLimit),
-            ReadSetting(s, keys::KeepLogs), ReadSetting(s, keys::PdfNames)};
+            ReadSetting(s, keys::KeepLogs), ReadSetting(s, keys::PdfNames), LookFromSettings(s)};
 }
 
 int UsageError(Console& console, const QString& problem) {
@@ -217,7 +219,7 @@ RunPlan PlanFor(const QStringList& books, const CommandPlan& command) {
     quint64 id = 0;
     for (const QString& b : books) plan.rows.push_back({++id, b});
     plan.place = command.place;
-    plan.options = ConverterOptionsFor(command.paperSize);
+    plan.options = CalibreOptionsFor(command.look);
     plan.simultaneous = command.simultaneous;
     plan.stallLimitSeconds = command.stallLimit;
     plan.keepConvertedLogs = command.keepLogs;
@@ -383,8 +385,15 @@ int RunHeadless(int argc, char** argv) {
     SurviveAClosedPipe();
     Console console(::isatty(STDERR_FILENO) == 1);
     if (parsed.values.thumbnail) return MakeThumbnail(parsed, console);
-    const CommandDecision decision = DecideCommand(parsed.values, CommandFacts{StateOf, ReadStoredChoice()});
+    const StoredChoice stored = ReadStoredChoice();
+    if (parsed.values.parseError.isEmpty() && WantsLookListing(parsed.values)) {
+        for (const QString& line : LookListing(LookContextHere(stored.paperSize))) console.out(line.toUtf8());
+        return WithWriteFailure(console, 0);
+    }
+    const CommandDecision decision = DecideCommand(
+        parsed.values, CommandFacts{StateOf, stored, LocalePaper(), CalibreHasHyphenation(EbookConvertProgram())});
     if (!decision.plan) return UsageError(console, decision.usageError);
+    for (const QString& note : LookNotes(decision.plan->look, LengthUnit::Millimetre)) console.error(note);
     const int status = Convert(parsed, *decision.plan, console, clock);
     return status >= 128 ? status : WithWriteFailure(console, status);  // a signal's exit waits for no reader
 }

@@ -1,6 +1,7 @@
 #include "common/settings.h"
 
 #include <QSettings>
+#include <cmath>
 
 namespace qv {
 
@@ -22,6 +23,34 @@ std::optional<int> CountText(const QString& text) {
     return ok && n >= 0 ? std::optional<int>(n) : std::nullopt;
 }
 
+std::optional<std::optional<double>> OptionalAmountText(const QString& text) {
+    const QString t = text.trimmed();
+    if (t.isEmpty()) return std::optional<double>();
+    bool ok = false;
+    const double n = t.toDouble(&ok);
+    if (!ok || !std::isfinite(n) || n < 0) return std::nullopt;
+    return std::optional<double>(n);
+}
+
+std::optional<std::optional<bool>> OptionalBooleanText(const QString& text) {
+    if (text.trimmed().isEmpty()) return std::optional<bool>();
+    if (const std::optional<bool> b = BooleanText(text)) return b;
+    return std::nullopt;
+}
+
+namespace {
+std::optional<QString> OneOf(const QString& text, std::initializer_list<const char*> words) {
+    const QString t = text.trimmed().toLower();
+    if (t.isEmpty()) return QString();
+    for (const char* w : words)
+        if (t == QLatin1String(w)) return t;
+    return std::nullopt;
+}
+}  // namespace
+
+std::optional<QString> FontText(const QString& text) { return OneOf(text, {"serif", "sans"}); }
+
+std::optional<QString> JustificationText(const QString& text) { return OneOf(text, {"original", "justify", "left"}); }
 std::optional<Naming> NamingText(const QString& text) {
     const QString t = text.trimmed();
     for (const Naming n : {Naming::FileName, Naming::TitleAuthor})

@@ -46,6 +46,14 @@ std::optional<QString> AnyText(const QString& text);
 std::optional<bool> BooleanText(const QString& text);
 // A whole number from 0 up, spaces around allowed.
 std::optional<int> CountText(const QString& text);
+// Empty text: nothing chosen; else a number from 0 up, spaces around allowed.
+std::optional<std::optional<double>> OptionalAmountText(const QString& text);
+// Empty text: nothing chosen; else as BooleanText.
+std::optional<std::optional<bool>> OptionalBooleanText(const QString& text);
+// Empty text: nothing chosen; else "serif" or "sans", in any case, spaces around allowed.
+std::optional<QString> FontText(const QString& text);
+// Empty text: nothing chosen; else "original", "justify" or "left", as FontText.
+std::optional<QString> JustificationText(const QString& text);
 
 // How the PDFs are named: after the book's file ("file"), or after its title
 // and authors ("title-author").
@@ -78,6 +86,33 @@ inline const Setting<int> StallLimit{{QStringLiteral("StallLimit"), QStringLiter
 inline const Setting<bool> KeepLogs{{QStringLiteral("KeepLogs"), QStringLiteral("False")}, BooleanText};
 // calibre's page size name; empty, or a name calibre lacks: the locale's paper.
 inline const Setting<QString> PaperSize{{QStringLiteral("PaperSize"), QString()}, AnyText};
+// The look of the PDFs by its command-line name; a name of no look: the standard look.
+inline const Setting<QString> Look{{QStringLiteral("Look"), QStringLiteral("standard")}, AnyText};
+// The user's changes on top of the look; empty, absent or a value that cannot
+// be read: the look's own, as is a change the look cannot take (margins that
+// leave no room on its paper).
+// calibre's paper name or WIDTHxHEIGHTmm.
+inline const Setting<QString> LookPaper{{QStringLiteral("LookPaper"), QString()}, AnyText};
+// Millimetres.
+inline const Setting<std::optional<double>> LookMarginTop{{QStringLiteral("LookMarginTop"), QString()},
+                                                          OptionalAmountText};
+inline const Setting<std::optional<double>> LookMarginBottom{{QStringLiteral("LookMarginBottom"), QString()},
+                                                             OptionalAmountText};
+inline const Setting<std::optional<double>> LookMarginLeft{{QStringLiteral("LookMarginLeft"), QString()},
+                                                           OptionalAmountText};
+inline const Setting<std::optional<double>> LookMarginRight{{QStringLiteral("LookMarginRight"), QString()},
+                                                            OptionalAmountText};
+// Points.
+inline const Setting<std::optional<double>> LookTextSize{{QStringLiteral("LookTextSize"), QString()},
+                                                         OptionalAmountText};
+inline const Setting<QString> LookFont{{QStringLiteral("LookFont"), QString()}, FontText};
+inline const Setting<std::optional<bool>> LookPageNumbers{{QStringLiteral("LookPageNumbers"), QString()},
+                                                          OptionalBooleanText};
+inline const Setting<std::optional<bool>> LookContents{{QStringLiteral("LookContents"), QString()},
+                                                       OptionalBooleanText};
+inline const Setting<QString> LookJustification{{QStringLiteral("LookJustification"), QString()}, JustificationText};
+inline const Setting<std::optional<bool>> LookHyphenation{{QStringLiteral("LookHyphenation"), QString()},
+                                                          OptionalBooleanText};
 // How the PDFs are named; a value the program never writes names them after the file.
 inline const Setting<Naming> PdfNames{{QStringLiteral("PdfNames"), QStringLiteral("file")}, NamingText};
 }  // namespace keys

@@ -204,6 +204,26 @@
         <source>&quot;Title - Author&quot; names each PDF after its book, in a form any drive takes.</source>
         <translation>„Titel - Autor“ benennt jede PDF-Datei nach ihrem Buch, in einer Form, die jedes Laufwerk annimmt.</translation>
     </message>
+    <message>
+        <source>Look of the PDFs</source>
+        <translation>Gestaltung der PDFs</translation>
+    </message>
+    <message>
+        <source>Customize the look</source>
+        <translation>Gestaltung anpassen</translation>
+    </message>
+    <message>
+        <source>Paper, margins, text size and face, page numbers, printed contents</source>
+        <translation>Papier, Ränder, Textgröße und Schrift, Seitenzahlen, gedrucktes Inhaltsverzeichnis</translation>
+    </message>
+    <message>
+        <source>Loo&amp;k of the PDFs</source>
+        <translation>&amp;Gestaltung der PDFs</translation>
+    </message>
+    <message>
+        <source>C&amp;ustomize...</source>
+        <translation>An&amp;passen...</translation>
+    </message>
 </context>
 <context>
     <name>qv::Headless</name>
@@ -234,10 +254,6 @@
     <message>
         <source>--stall-limit needs a number of seconds (0 for no limit), not &apos;%1&apos;</source>
         <translation>--stall-limit braucht eine Anzahl Sekunden (0 für keine Grenze), nicht „%1“</translation>
-    </message>
-    <message>
-        <source>--paper-size needs one of a0-a6, b0-b6, legal, letter, not &apos;%1&apos;</source>
-        <translation>--paper-size braucht eines von a0–a6, b0–b6, legal, letter, nicht „%1“</translation>
     </message>
     <message>
         <source>the output folder does not exist: %1</source>
@@ -331,14 +347,6 @@ einer Dateiendung durchsucht wird, wie es „Alle LIT-Dateien eines Ordners“ t
         <translation>Gleichzeitige Bücher (0: automatisch, wie im Fenster).</translation>
     </message>
     <message>
-        <source>The PDFs&apos; page size: a0-a6, b0-b6, legal or letter.</source>
-        <translation>Seitengröße der PDFs: a0–a6, b0–b6, legal oder letter.</translation>
-    </message>
-    <message>
-        <source>the paper of the locale</source>
-        <translation>das Papier des Gebietsschemas</translation>
-    </message>
-    <message>
         <source>Stop a book whose converter reports no progress for &lt;SECONDS&gt; and fail it (0: never).</source>
         <translation>Ein Buch, dessen Konverter &lt;SECONDS&gt; lang keinen Fortschritt meldet, abbrechen und als fehlgeschlagen werten (0: nie).</translation>
     </message>
@@ -373,6 +381,72 @@ einer Dateiendung durchsucht wird, wie es „Alle LIT-Dateien eines Ordners“ t
     <message>
         <source>Name each PDF after the book&apos;s file (file) or its title and authors (title-author), made fit for any drive.</source>
         <translation>Jede PDF-Datei nach der Datei des Buchs (file) oder nach Titel und Autoren (title-author) benennen, für jedes Laufwerk passend gemacht.</translation>
+    </message>
+    <message>
+        <source>%1 and %2 cannot be used together</source>
+        <translation>%1 und %2 schließen einander aus</translation>
+    </message>
+    <message>
+        <source>the look&apos;s own</source>
+        <translation>die der Gestaltung</translation>
+    </message>
+    <message>
+        <source>The PDFs&apos; look as it ships, without the changes saved in the window: standard, screen, printing, large-print or e-reader; &quot;list&quot; shows each with calibre&apos;s options. The options below change it for this run.</source>
+        <translation>Die Gestaltung der PDFs, wie sie ausgeliefert wird, ohne die im Fenster gespeicherten Änderungen: standard, screen, printing, large-print oder e-reader; „list“ zeigt jede mit ihren Optionen für calibre. Die folgenden Optionen ändern sie für diesen Lauf.</translation>
+    </message>
+    <message>
+        <source>The PDFs&apos; page size: a0-a6, b0-b6, legal, letter or WIDTHxHEIGHTmm (such as 90x120mm).
+Default: the look&apos;s; the standard, printing and large-print looks take the saved PaperSize setting, else the paper of the locale.</source>
+        <translation>Seitengröße der PDFs: a0–a6, b0–b6, legal, letter oder BREITExHÖHEmm (etwa 90x120mm).
+Vorgabe: die der Gestaltung; die Gestaltungen standard, printing und large-print nehmen die gespeicherte Einstellung PaperSize, sonst das Papier des Gebietsschemas.</translation>
+    </message>
+    <message>
+        <source>The body text&apos;s size in points.</source>
+        <translation>Die Größe des Fließtexts in Punkt.</translation>
+    </message>
+    <message>
+        <source>All four margins in millimetres (0 is none).</source>
+        <translation>Alle vier Ränder in Millimetern (0 ist keiner).</translation>
+    </message>
+    <message>
+        <source>The top margin in millimetres, over --margins.</source>
+        <translation>Der obere Rand in Millimetern; hat Vorrang vor --margins.</translation>
+    </message>
+    <message>
+        <source>The bottom margin in millimetres, over --margins.</source>
+        <translation>Der untere Rand in Millimetern; hat Vorrang vor --margins.</translation>
+    </message>
+    <message>
+        <source>The left margin in millimetres, over --margins.</source>
+        <translation>Der linke Rand in Millimetern; hat Vorrang vor --margins.</translation>
+    </message>
+    <message>
+        <source>The right margin in millimetres, over --margins.</source>
+        <translation>Der rechte Rand in Millimetern; hat Vorrang vor --margins.</translation>
+    </message>
+    <message>
+        <source>Page numbers at the foot of the pages.</source>
+        <translation>Seitenzahlen am Fuß der Seiten.</translation>
+    </message>
+    <message>
+        <source>No page numbers.</source>
+        <translation>Keine Seitenzahlen.</translation>
+    </message>
+    <message>
+        <source>A printed table of contents at the end.</source>
+        <translation>Ein gedrucktes Inhaltsverzeichnis am Ende.</translation>
+    </message>
+    <message>
+        <source>No printed table of contents.</source>
+        <translation>Kein gedrucktes Inhaltsverzeichnis.</translation>
+    </message>
+    <message>
+        <source>Body text in a sans-serif face.</source>
+        <translation>Fließtext in einer serifenlosen Schrift.</translation>
+    </message>
+    <message>
+        <source>Body text in a serif face.</source>
+        <translation>Fließtext in einer Schrift mit Serifen.</translation>
     </message>
     <message>
         <source>the books&apos; titles cannot be read (calibre could not be started to read them): the PDFs are named after the books&apos; files</source>
@@ -514,6 +588,272 @@ einer Dateiendung durchsucht wird, wie es „Alle LIT-Dateien eines Ordners“ t
     <message>
         <source>&amp;Copy</source>
         <translation>&amp;Kopieren</translation>
+    </message>
+</context>
+<context>
+    <name>qv::LookDialog</name>
+    <message>
+        <source>Customize the look: %1</source>
+        <translation>Gestaltung anpassen: %1</translation>
+    </message>
+    <message>
+        <source>in</source>
+        <translation>Zoll</translation>
+    </message>
+    <message>
+        <source>mm</source>
+        <translation>mm</translation>
+    </message>
+    <message>
+        <source>&amp;Top margin:</source>
+        <translation>Rand o&amp;ben:</translation>
+    </message>
+    <message>
+        <source>&amp;Bottom margin:</source>
+        <translation>Rand &amp;unten:</translation>
+    </message>
+    <message>
+        <source>&amp;Left margin:</source>
+        <translation>Rand &amp;links:</translation>
+    </message>
+    <message>
+        <source>&amp;Right margin:</source>
+        <translation>Rand &amp;rechts:</translation>
+    </message>
+    <message>
+        <source>Why the values cannot be used</source>
+        <translation>Warum die Werte nicht verwendet werden können</translation>
+    </message>
+    <message>
+        <source>As the look has it (%1)</source>
+        <translation>Wie die Gestaltung es vorsieht (%1)</translation>
+    </message>
+    <message>
+        <source>Of my own size</source>
+        <translation>Eigenes Format</translation>
+    </message>
+    <message>
+        <source>&amp;Paper:</source>
+        <translation>&amp;Papier:</translation>
+    </message>
+    <message>
+        <source>Paper width</source>
+        <translation>Papierbreite</translation>
+    </message>
+    <message>
+        <source>Paper height</source>
+        <translation>Papierhöhe</translation>
+    </message>
+    <message>
+        <source>Si&amp;ze of my own:</source>
+        <translation>&amp;Eigenes Format:</translation>
+    </message>
+    <message>
+        <source>pt</source>
+        <translation>pt</translation>
+    </message>
+    <message>
+        <source>Te&amp;xt size:</source>
+        <translation>&amp;Textgröße:</translation>
+    </message>
+    <message>
+        <source>Serif</source>
+        <translation>Mit Serifen</translation>
+    </message>
+    <message>
+        <source>Sans-serif</source>
+        <translation>Serifenlos</translation>
+    </message>
+    <message>
+        <source>Type&amp;face:</source>
+        <translation>&amp;Schriftart:</translation>
+    </message>
+    <message>
+        <source>As in the book</source>
+        <translation>Wie im Buch</translation>
+    </message>
+    <message>
+        <source>Justified</source>
+        <translation>Blocksatz</translation>
+    </message>
+    <message>
+        <source>Left-aligned</source>
+        <translation>Linksbündig</translation>
+    </message>
+    <message>
+        <source>&amp;Alignment:</source>
+        <translation>Ausrichtun&amp;g:</translation>
+    </message>
+    <message>
+        <source>Page &amp;numbers</source>
+        <translation>Seiten&amp;zahlen</translation>
+    </message>
+    <message>
+        <source>Printed table of contents at the &amp;end</source>
+        <translation>&amp;Inhaltsverzeichnis am Ende</translation>
+    </message>
+    <message>
+        <source>&amp;Hyphenation</source>
+        <translation>&amp;Worttrennung</translation>
+    </message>
+</context>
+<context>
+    <name>qv::Looks</name>
+    <message>
+        <source>converted without page numbers</source>
+        <translation>ohne Seitenzahlen konvertiert</translation>
+    </message>
+    <message>
+        <source>Standard</source>
+        <translation>Standard</translation>
+    </message>
+    <message>
+        <source>Reading on screen</source>
+        <translation>Lesen am Bildschirm</translation>
+    </message>
+    <message>
+        <source>Printing</source>
+        <translation>Drucken</translation>
+    </message>
+    <message>
+        <source>Large print</source>
+        <translation>Großdruck</translation>
+    </message>
+    <message>
+        <source>E-reader (6 inch)</source>
+        <translation>E-Reader (6 Zoll)</translation>
+    </message>
+    <message>
+        <source>%1 in</source>
+        <translation>%1 Zoll</translation>
+    </message>
+    <message>
+        <source>%1 mm</source>
+        <translation>%1 mm</translation>
+    </message>
+    <message>
+        <source>default paper</source>
+        <translation>Standardpapier</translation>
+    </message>
+    <message>
+        <source>margins %1</source>
+        <translation>Ränder %1</translation>
+    </message>
+    <message>
+        <source>top margin %1</source>
+        <translation>oberer Rand %1</translation>
+    </message>
+    <message>
+        <source>bottom margin %1</source>
+        <translation>unterer Rand %1</translation>
+    </message>
+    <message>
+        <source>left margin %1</source>
+        <translation>linker Rand %1</translation>
+    </message>
+    <message>
+        <source>right margin %1</source>
+        <translation>rechter Rand %1</translation>
+    </message>
+    <message>
+        <source>justified</source>
+        <translation>Blocksatz</translation>
+    </message>
+    <message>
+        <source>left-aligned</source>
+        <translation>linksbündig</translation>
+    </message>
+    <message>
+        <source>aligned as in the book</source>
+        <translation>ausgerichtet wie im Buch</translation>
+    </message>
+    <message>
+        <source>the top margin must be a number, 0 or more</source>
+        <translation>der obere Rand muss eine Zahl ab 0 sein</translation>
+    </message>
+    <message>
+        <source>the bottom margin must be a number, 0 or more</source>
+        <translation>der untere Rand muss eine Zahl ab 0 sein</translation>
+    </message>
+    <message>
+        <source>the left margin must be a number, 0 or more</source>
+        <translation>der linke Rand muss eine Zahl ab 0 sein</translation>
+    </message>
+    <message>
+        <source>the right margin must be a number, 0 or more</source>
+        <translation>der rechte Rand muss eine Zahl ab 0 sein</translation>
+    </message>
+    <message>
+        <source>the margins must be a number, 0 or more</source>
+        <translation>die Ränder müssen eine Zahl ab 0 sein</translation>
+    </message>
+    <message>
+        <source>%1 pt</source>
+        <translation>%1 pt</translation>
+    </message>
+    <message>
+        <source>sans-serif</source>
+        <translation>serifenlos</translation>
+    </message>
+    <message>
+        <source>serif</source>
+        <translation>mit Serifen</translation>
+    </message>
+    <message>
+        <source>page numbers</source>
+        <translation>Seitenzahlen</translation>
+    </message>
+    <message>
+        <source>no page numbers</source>
+        <translation>ohne Seitenzahlen</translation>
+    </message>
+    <message>
+        <source>printed contents</source>
+        <translation>gedrucktes Inhaltsverzeichnis</translation>
+    </message>
+    <message>
+        <source>no printed contents</source>
+        <translation>ohne gedrucktes Inhaltsverzeichnis</translation>
+    </message>
+    <message>
+        <source>hyphenated</source>
+        <translation>mit Worttrennung</translation>
+    </message>
+    <message>
+        <source>not hyphenated</source>
+        <translation>ohne Worttrennung</translation>
+    </message>
+    <message>
+        <source>unknown look &quot;%1&quot;: the looks are standard, screen, printing, large-print and e-reader</source>
+        <translation>unbekannte Gestaltung „%1“: die Gestaltungen sind standard, screen, printing, large-print und e-reader</translation>
+    </message>
+    <message>
+        <source>unknown paper &quot;%1&quot;: give one of calibre&apos;s sizes (a0 to a6, b0 to b6, legal, letter) or WIDTHxHEIGHTmm</source>
+        <translation>unbekanntes Papier „%1“: geben Sie eine der Größen von calibre an (a0 bis a6, b0 bis b6, legal, letter) oder BREITExHÖHEmm</translation>
+    </message>
+    <message>
+        <source>the paper&apos;s width and height must be positive numbers</source>
+        <translation>Breite und Höhe des Papiers müssen positive Zahlen sein</translation>
+    </message>
+    <message>
+        <source>the text size must be a number of points from %1 to %2</source>
+        <translation>die Textgröße muss eine Zahl von %1 bis %2 Punkt sein</translation>
+    </message>
+    <message>
+        <source>the margins leave no room for text: at least %1 of the page&apos;s width and height must remain</source>
+        <translation>die Ränder lassen keinen Platz für Text: mindestens %1 der Breite und der Höhe der Seite müssen frei bleiben</translation>
+    </message>
+    <message>
+        <source>the bottom margin cannot hold the page numbers: it must be at least %1</source>
+        <translation>der untere Rand kann die Seitenzahlen nicht aufnehmen: er muss mindestens %1 betragen</translation>
+    </message>
+    <message>
+        <source>calibre&apos;s hyphenation dictionaries are not installed</source>
+        <translation>die Wörterbücher für die Worttrennung von calibre sind nicht installiert</translation>
+    </message>
+    <message>
+        <source>bottom margin enlarged to %1 to hold the page numbers</source>
+        <translation>unterer Rand auf %1 vergrößert, damit die Seitenzahlen hineinpassen</translation>
     </message>
 </context>
 <context>

@@ -204,6 +204,26 @@
         <source>&quot;Title - Author&quot; names each PDF after its book, in a form any drive takes.</source>
         <translation>«Título - Autor» nombra cada PDF según su libro, de una forma que cualquier unidad acepta.</translation>
     </message>
+    <message>
+        <source>Look of the PDFs</source>
+        <translation>Aspecto de los PDF</translation>
+    </message>
+    <message>
+        <source>Customize the look</source>
+        <translation>Personalizar el aspecto</translation>
+    </message>
+    <message>
+        <source>Paper, margins, text size and face, page numbers, printed contents</source>
+        <translation>Papel, márgenes, tamaño y tipo de letra, números de página, índice impreso</translation>
+    </message>
+    <message>
+        <source>Loo&amp;k of the PDFs</source>
+        <translation>As&amp;pecto de los PDF</translation>
+    </message>
+    <message>
+        <source>C&amp;ustomize...</source>
+        <translation>Per&amp;sonalizar...</translation>
+    </message>
 </context>
 <context>
     <name>qv::Headless</name>
@@ -234,10 +254,6 @@
     <message>
         <source>--stall-limit needs a number of seconds (0 for no limit), not &apos;%1&apos;</source>
         <translation>--stall-limit necesita un número de segundos (0 para sin límite), no «%1»</translation>
-    </message>
-    <message>
-        <source>--paper-size needs one of a0-a6, b0-b6, legal, letter, not &apos;%1&apos;</source>
-        <translation>--paper-size necesita uno de a0-a6, b0-b6, legal, letter, no «%1»</translation>
     </message>
     <message>
         <source>the output folder does not exist: %1</source>
@@ -331,14 +347,6 @@ libros de una extensión, como hace «Añadir los LIT de una carpeta». «--» t
         <translation>Libros a la vez (0: automático, como en la ventana).</translation>
     </message>
     <message>
-        <source>The PDFs&apos; page size: a0-a6, b0-b6, legal or letter.</source>
-        <translation>Tamaño de página de los PDF: a0-a6, b0-b6, legal o letter.</translation>
-    </message>
-    <message>
-        <source>the paper of the locale</source>
-        <translation>el papel de la configuración regional</translation>
-    </message>
-    <message>
         <source>Stop a book whose converter reports no progress for &lt;SECONDS&gt; and fail it (0: never).</source>
         <translation>Detener un libro cuyo conversor no informa de ningún progreso durante &lt;SECONDS&gt; y darlo por fallido (0: nunca).</translation>
     </message>
@@ -373,6 +381,72 @@ libros de una extensión, como hace «Añadir los LIT de una carpeta». «--» t
     <message>
         <source>Name each PDF after the book&apos;s file (file) or its title and authors (title-author), made fit for any drive.</source>
         <translation>Nombrar cada PDF según el archivo del libro (file) o su título y autores (title-author), de una forma que cualquier unidad acepta.</translation>
+    </message>
+    <message>
+        <source>%1 and %2 cannot be used together</source>
+        <translation>%1 y %2 no se pueden usar juntos</translation>
+    </message>
+    <message>
+        <source>the look&apos;s own</source>
+        <translation>el del aspecto</translation>
+    </message>
+    <message>
+        <source>The PDFs&apos; look as it ships, without the changes saved in the window: standard, screen, printing, large-print or e-reader; &quot;list&quot; shows each with calibre&apos;s options. The options below change it for this run.</source>
+        <translation>El aspecto de los PDF tal como viene, sin los cambios guardados en la ventana: standard, screen, printing, large-print o e-reader; «list» muestra cada uno con sus opciones para calibre. Las opciones siguientes lo cambian para esta ejecución.</translation>
+    </message>
+    <message>
+        <source>The PDFs&apos; page size: a0-a6, b0-b6, legal, letter or WIDTHxHEIGHTmm (such as 90x120mm).
+Default: the look&apos;s; the standard, printing and large-print looks take the saved PaperSize setting, else the paper of the locale.</source>
+        <translation>Tamaño de página de los PDF: a0-a6, b0-b6, legal, letter o ANCHOxALTOmm (por ejemplo 90x120mm).
+Predeterminado: el del aspecto; los aspectos standard, printing y large-print toman el ajuste PaperSize guardado; si no, el papel de la configuración regional.</translation>
+    </message>
+    <message>
+        <source>The body text&apos;s size in points.</source>
+        <translation>El tamaño del texto en puntos.</translation>
+    </message>
+    <message>
+        <source>All four margins in millimetres (0 is none).</source>
+        <translation>Los cuatro márgenes en milímetros (0 es ninguno).</translation>
+    </message>
+    <message>
+        <source>The top margin in millimetres, over --margins.</source>
+        <translation>El margen superior en milímetros; prevalece sobre --margins.</translation>
+    </message>
+    <message>
+        <source>The bottom margin in millimetres, over --margins.</source>
+        <translation>El margen inferior en milímetros; prevalece sobre --margins.</translation>
+    </message>
+    <message>
+        <source>The left margin in millimetres, over --margins.</source>
+        <translation>El margen izquierdo en milímetros; prevalece sobre --margins.</translation>
+    </message>
+    <message>
+        <source>The right margin in millimetres, over --margins.</source>
+        <translation>El margen derecho en milímetros; prevalece sobre --margins.</translation>
+    </message>
+    <message>
+        <source>Page numbers at the foot of the pages.</source>
+        <translation>Números de página al pie de las páginas.</translation>
+    </message>
+    <message>
+        <source>No page numbers.</source>
+        <translation>Sin números de página.</translation>
+    </message>
+    <message>
+        <source>A printed table of contents at the end.</source>
+        <translation>Un índice impreso al final.</translation>
+    </message>
+    <message>
+        <source>No printed table of contents.</source>
+        <translation>Sin índice impreso.</translation>
+    </message>
+    <message>
+        <source>Body text in a sans-serif face.</source>
+        <translation>El texto en una letra sin serifa.</translation>
+    </message>
+    <message>
+        <source>Body text in a serif face.</source>
+        <translation>El texto en una letra con serifa.</translation>
     </message>
     <message>
         <source>the books&apos; titles cannot be read (calibre could not be started to read them): the PDFs are named after the books&apos; files</source>
@@ -514,6 +588,272 @@ libros de una extensión, como hace «Añadir los LIT de una carpeta». «--» t
     <message>
         <source>&amp;Copy</source>
         <translation>&amp;Copiar</translation>
+    </message>
+</context>
+<context>
+    <name>qv::LookDialog</name>
+    <message>
+        <source>Customize the look: %1</source>
+        <translation>Personalizar el aspecto: %1</translation>
+    </message>
+    <message>
+        <source>in</source>
+        <translation>pulg.</translation>
+    </message>
+    <message>
+        <source>mm</source>
+        <translation>mm</translation>
+    </message>
+    <message>
+        <source>&amp;Top margin:</source>
+        <translation>Margen &amp;superior:</translation>
+    </message>
+    <message>
+        <source>&amp;Bottom margin:</source>
+        <translation>Margen &amp;inferior:</translation>
+    </message>
+    <message>
+        <source>&amp;Left margin:</source>
+        <translation>Margen i&amp;zquierdo:</translation>
+    </message>
+    <message>
+        <source>&amp;Right margin:</source>
+        <translation>Margen &amp;derecho:</translation>
+    </message>
+    <message>
+        <source>Why the values cannot be used</source>
+        <translation>Por qué no se pueden usar los valores</translation>
+    </message>
+    <message>
+        <source>As the look has it (%1)</source>
+        <translation>Según el aspecto (%1)</translation>
+    </message>
+    <message>
+        <source>Of my own size</source>
+        <translation>Tamaño propio</translation>
+    </message>
+    <message>
+        <source>&amp;Paper:</source>
+        <translation>&amp;Papel:</translation>
+    </message>
+    <message>
+        <source>Paper width</source>
+        <translation>Ancho del papel</translation>
+    </message>
+    <message>
+        <source>Paper height</source>
+        <translation>Alto del papel</translation>
+    </message>
+    <message>
+        <source>Si&amp;ze of my own:</source>
+        <translation>&amp;Tamaño propio:</translation>
+    </message>
+    <message>
+        <source>pt</source>
+        <translation>pt</translation>
+    </message>
+    <message>
+        <source>Te&amp;xt size:</source>
+        <translation>Tamaño del te&amp;xto:</translation>
+    </message>
+    <message>
+        <source>Serif</source>
+        <translation>Con serifa</translation>
+    </message>
+    <message>
+        <source>Sans-serif</source>
+        <translation>Sin serifa</translation>
+    </message>
+    <message>
+        <source>Type&amp;face:</source>
+        <translation>Tipo de &amp;letra:</translation>
+    </message>
+    <message>
+        <source>As in the book</source>
+        <translation>Como en el libro</translation>
+    </message>
+    <message>
+        <source>Justified</source>
+        <translation>Justificado</translation>
+    </message>
+    <message>
+        <source>Left-aligned</source>
+        <translation>Alineado a la izquierda</translation>
+    </message>
+    <message>
+        <source>&amp;Alignment:</source>
+        <translation>Ali&amp;neación:</translation>
+    </message>
+    <message>
+        <source>Page &amp;numbers</source>
+        <translation>Números de pá&amp;gina</translation>
+    </message>
+    <message>
+        <source>Printed table of contents at the &amp;end</source>
+        <translation>Índice i&amp;mpreso al final</translation>
+    </message>
+    <message>
+        <source>&amp;Hyphenation</source>
+        <translation>Separación silá&amp;bica</translation>
+    </message>
+</context>
+<context>
+    <name>qv::Looks</name>
+    <message>
+        <source>converted without page numbers</source>
+        <translation>convertido sin números de página</translation>
+    </message>
+    <message>
+        <source>Standard</source>
+        <translation>Estándar</translation>
+    </message>
+    <message>
+        <source>Reading on screen</source>
+        <translation>Lectura en pantalla</translation>
+    </message>
+    <message>
+        <source>Printing</source>
+        <translation>Impresión</translation>
+    </message>
+    <message>
+        <source>Large print</source>
+        <translation>Letra grande</translation>
+    </message>
+    <message>
+        <source>E-reader (6 inch)</source>
+        <translation>Lector de 6 pulgadas</translation>
+    </message>
+    <message>
+        <source>%1 in</source>
+        <translation>%1 pulg.</translation>
+    </message>
+    <message>
+        <source>%1 mm</source>
+        <translation>%1 mm</translation>
+    </message>
+    <message>
+        <source>default paper</source>
+        <translation>papel predeterminado</translation>
+    </message>
+    <message>
+        <source>margins %1</source>
+        <translation>márgenes %1</translation>
+    </message>
+    <message>
+        <source>top margin %1</source>
+        <translation>margen superior %1</translation>
+    </message>
+    <message>
+        <source>bottom margin %1</source>
+        <translation>margen inferior %1</translation>
+    </message>
+    <message>
+        <source>left margin %1</source>
+        <translation>margen izquierdo %1</translation>
+    </message>
+    <message>
+        <source>right margin %1</source>
+        <translation>margen derecho %1</translation>
+    </message>
+    <message>
+        <source>justified</source>
+        <translation>justificado</translation>
+    </message>
+    <message>
+        <source>left-aligned</source>
+        <translation>alineado a la izquierda</translation>
+    </message>
+    <message>
+        <source>aligned as in the book</source>
+        <translation>alineado como en el libro</translation>
+    </message>
+    <message>
+        <source>the top margin must be a number, 0 or more</source>
+        <translation>el margen superior debe ser un número, 0 o más</translation>
+    </message>
+    <message>
+        <source>the bottom margin must be a number, 0 or more</source>
+        <translation>el margen inferior debe ser un número, 0 o más</translation>
+    </message>
+    <message>
+        <source>the left margin must be a number, 0 or more</source>
+        <translation>el margen izquierdo debe ser un número, 0 o más</translation>
+    </message>
+    <message>
+        <source>the right margin must be a number, 0 or more</source>
+        <translation>el margen derecho debe ser un número, 0 o más</translation>
+    </message>
+    <message>
+        <source>the margins must be a number, 0 or more</source>
+        <translation>los márgenes deben ser un número, 0 o más</translation>
+    </message>
+    <message>
+        <source>%1 pt</source>
+        <translation>%1 pt</translation>
+    </message>
+    <message>
+        <source>sans-serif</source>
+        <translation>sin serifa</translation>
+    </message>
+    <message>
+        <source>serif</source>
+        <translation>con serifa</translation>
+    </message>
+    <message>
+        <source>page numbers</source>
+        <translation>números de página</translation>
+    </message>
+    <message>
+        <source>no page numbers</source>
+        <translation>sin números de página</translation>
+    </message>
+    <message>
+        <source>printed contents</source>
+        <translation>índice impreso</translation>
+    </message>
+    <message>
+        <source>no printed contents</source>
+        <translation>sin índice impreso</translation>
+    </message>
+    <message>
+        <source>hyphenated</source>
+        <translation>con separación silábica</translation>
+    </message>
+    <message>
+        <source>not hyphenated</source>
+        <translation>sin separación silábica</translation>
+    </message>
+    <message>
+        <source>unknown look &quot;%1&quot;: the looks are standard, screen, printing, large-print and e-reader</source>
+        <translation>aspecto desconocido «%1»: los aspectos son standard, screen, printing, large-print y e-reader</translation>
+    </message>
+    <message>
+        <source>unknown paper &quot;%1&quot;: give one of calibre&apos;s sizes (a0 to a6, b0 to b6, legal, letter) or WIDTHxHEIGHTmm</source>
+        <translation>papel desconocido «%1»: indique uno de los tamaños de calibre (a0 a a6, b0 a b6, legal, letter) o ANCHOxALTOmm</translation>
+    </message>
+    <message>
+        <source>the paper&apos;s width and height must be positive numbers</source>
+        <translation>el ancho y el alto del papel deben ser números positivos</translation>
+    </message>
+    <message>
+        <source>the text size must be a number of points from %1 to %2</source>
+        <translation>el tamaño del texto debe ser un número de puntos de %1 a %2</translation>
+    </message>
+    <message>
+        <source>the margins leave no room for text: at least %1 of the page&apos;s width and height must remain</source>
+        <translation>los márgenes no dejan espacio para el texto: debe quedar libre al menos %1 del ancho y del alto de la página</translation>
+    </message>
+    <message>
+        <source>the bottom margin cannot hold the page numbers: it must be at least %1</source>
+        <translation>el margen inferior no puede contener los números de página: debe medir al menos %1</translation>
+    </message>
+    <message>
+        <source>calibre&apos;s hyphenation dictionaries are not installed</source>
+        <translation>los diccionarios de separación silábica de calibre no están instalados</translation>
+    </message>
+    <message>
+        <source>bottom margin enlarged to %1 to hold the page numbers</source>
+        <translation>margen inferior ampliado a %1 para que quepan los números de página</translation>
     </message>
 </context>
 <context>

@@ -204,6 +204,26 @@
         <source>&quot;Title - Author&quot; names each PDF after its book, in a form any drive takes.</source>
         <translation>« Titre - Auteur » nomme chaque PDF d’après son livre, sous une forme que tout support accepte.</translation>
     </message>
+    <message>
+        <source>Look of the PDFs</source>
+        <translation>Apparence des PDF</translation>
+    </message>
+    <message>
+        <source>Customize the look</source>
+        <translation>Personnaliser l’apparence</translation>
+    </message>
+    <message>
+        <source>Paper, margins, text size and face, page numbers, printed contents</source>
+        <translation>Papier, marges, taille et police du texte, numéros de page, table des matières imprimée</translation>
+    </message>
+    <message>
+        <source>Loo&amp;k of the PDFs</source>
+        <translation>A&amp;pparence des PDF</translation>
+    </message>
+    <message>
+        <source>C&amp;ustomize...</source>
+        <translation>Personnali&amp;ser...</translation>
+    </message>
 </context>
 <context>
     <name>qv::Headless</name>
@@ -234,10 +254,6 @@
     <message>
         <source>--stall-limit needs a number of seconds (0 for no limit), not &apos;%1&apos;</source>
         <translation>--stall-limit demande un nombre de secondes (0 pour aucune limite), pas « %1 »</translation>
-    </message>
-    <message>
-        <source>--paper-size needs one of a0-a6, b0-b6, legal, letter, not &apos;%1&apos;</source>
-        <translation>--paper-size demande l’un de a0-a6, b0-b6, legal, letter, pas « %1 »</translation>
     </message>
     <message>
         <source>the output folder does not exist: %1</source>
@@ -331,14 +347,6 @@ recherche de livres d’une extension, comme le fait « Ajouter les LIT d’un d
         <translation>Livres simultanés (0 : automatique, comme dans la fenêtre).</translation>
     </message>
     <message>
-        <source>The PDFs&apos; page size: a0-a6, b0-b6, legal or letter.</source>
-        <translation>Format de page des PDF : a0-a6, b0-b6, legal ou letter.</translation>
-    </message>
-    <message>
-        <source>the paper of the locale</source>
-        <translation>le papier de la langue du système</translation>
-    </message>
-    <message>
         <source>Stop a book whose converter reports no progress for &lt;SECONDS&gt; and fail it (0: never).</source>
         <translation>Arrêter et compter en échec un livre dont le convertisseur ne signale aucun progrès pendant &lt;SECONDS&gt; (0 : jamais).</translation>
     </message>
@@ -373,6 +381,72 @@ recherche de livres d’une extension, comme le fait « Ajouter les LIT d’un d
     <message>
         <source>Name each PDF after the book&apos;s file (file) or its title and authors (title-author), made fit for any drive.</source>
         <translation>Nommer chaque PDF d’après le fichier du livre (file) ou son titre et ses auteurs (title-author), sous une forme que tout support accepte.</translation>
+    </message>
+    <message>
+        <source>%1 and %2 cannot be used together</source>
+        <translation>%1 et %2 ne peuvent pas être utilisés ensemble</translation>
+    </message>
+    <message>
+        <source>the look&apos;s own</source>
+        <translation>celle de l’apparence</translation>
+    </message>
+    <message>
+        <source>The PDFs&apos; look as it ships, without the changes saved in the window: standard, screen, printing, large-print or e-reader; &quot;list&quot; shows each with calibre&apos;s options. The options below change it for this run.</source>
+        <translation>L’apparence des PDF telle qu’elle est livrée, sans les modifications enregistrées dans la fenêtre : standard, screen, printing, large-print ou e-reader ; « list » affiche chacune avec ses options pour calibre. Les options ci-dessous la modifient pour cette exécution.</translation>
+    </message>
+    <message>
+        <source>The PDFs&apos; page size: a0-a6, b0-b6, legal, letter or WIDTHxHEIGHTmm (such as 90x120mm).
+Default: the look&apos;s; the standard, printing and large-print looks take the saved PaperSize setting, else the paper of the locale.</source>
+        <translation>Taille des pages des PDF : a0-a6, b0-b6, legal, letter ou LARGEURxHAUTEURmm (par exemple 90x120mm).
+Par défaut : celle de l’apparence ; les apparences standard, printing et large-print prennent le réglage PaperSize enregistré, sinon le papier des paramètres régionaux.</translation>
+    </message>
+    <message>
+        <source>The body text&apos;s size in points.</source>
+        <translation>La taille du corps du texte en points.</translation>
+    </message>
+    <message>
+        <source>All four margins in millimetres (0 is none).</source>
+        <translation>Les quatre marges en millimètres (0 : aucune).</translation>
+    </message>
+    <message>
+        <source>The top margin in millimetres, over --margins.</source>
+        <translation>La marge du haut en millimètres, prioritaire sur --margins.</translation>
+    </message>
+    <message>
+        <source>The bottom margin in millimetres, over --margins.</source>
+        <translation>La marge du bas en millimètres, prioritaire sur --margins.</translation>
+    </message>
+    <message>
+        <source>The left margin in millimetres, over --margins.</source>
+        <translation>La marge de gauche en millimètres, prioritaire sur --margins.</translation>
+    </message>
+    <message>
+        <source>The right margin in millimetres, over --margins.</source>
+        <translation>La marge de droite en millimètres, prioritaire sur --margins.</translation>
+    </message>
+    <message>
+        <source>Page numbers at the foot of the pages.</source>
+        <translation>Des numéros de page en pied de page.</translation>
+    </message>
+    <message>
+        <source>No page numbers.</source>
+        <translation>Pas de numéros de page.</translation>
+    </message>
+    <message>
+        <source>A printed table of contents at the end.</source>
+        <translation>Une table des matières imprimée à la fin.</translation>
+    </message>
+    <message>
+        <source>No printed table of contents.</source>
+        <translation>Pas de table des matières imprimée.</translation>
+    </message>
+    <message>
+        <source>Body text in a sans-serif face.</source>
+        <translation>Le corps du texte dans une police sans empattement.</translation>
+    </message>
+    <message>
+        <source>Body text in a serif face.</source>
+        <translation>Le corps du texte dans une police avec empattement.</translation>
     </message>
     <message>
         <source>the books&apos; titles cannot be read (calibre could not be started to read them): the PDFs are named after the books&apos; files</source>
@@ -514,6 +588,272 @@ recherche de livres d’une extension, comme le fait « Ajouter les LIT d’un d
     <message>
         <source>&amp;Copy</source>
         <translation>Co&amp;pier</translation>
+    </message>
+</context>
+<context>
+    <name>qv::LookDialog</name>
+    <message>
+        <source>Customize the look: %1</source>
+        <translation>Personnaliser l’apparence : %1</translation>
+    </message>
+    <message>
+        <source>in</source>
+        <translation>po</translation>
+    </message>
+    <message>
+        <source>mm</source>
+        <translation>mm</translation>
+    </message>
+    <message>
+        <source>&amp;Top margin:</source>
+        <translation>Marge du &amp;haut :</translation>
+    </message>
+    <message>
+        <source>&amp;Bottom margin:</source>
+        <translation>Marge du &amp;bas :</translation>
+    </message>
+    <message>
+        <source>&amp;Left margin:</source>
+        <translation>Marge de &amp;gauche :</translation>
+    </message>
+    <message>
+        <source>&amp;Right margin:</source>
+        <translation>Marge de &amp;droite :</translation>
+    </message>
+    <message>
+        <source>Why the values cannot be used</source>
+        <translation>Pourquoi les valeurs ne peuvent pas être utilisées</translation>
+    </message>
+    <message>
+        <source>As the look has it (%1)</source>
+        <translation>Selon l’apparence (%1)</translation>
+    </message>
+    <message>
+        <source>Of my own size</source>
+        <translation>Taille personnelle</translation>
+    </message>
+    <message>
+        <source>&amp;Paper:</source>
+        <translation>&amp;Papier :</translation>
+    </message>
+    <message>
+        <source>Paper width</source>
+        <translation>Largeur du papier</translation>
+    </message>
+    <message>
+        <source>Paper height</source>
+        <translation>Hauteur du papier</translation>
+    </message>
+    <message>
+        <source>Si&amp;ze of my own:</source>
+        <translation>&amp;Taille personnelle :</translation>
+    </message>
+    <message>
+        <source>pt</source>
+        <translation>pt</translation>
+    </message>
+    <message>
+        <source>Te&amp;xt size:</source>
+        <translation>Ta&amp;ille du texte :</translation>
+    </message>
+    <message>
+        <source>Serif</source>
+        <translation>Avec empattement</translation>
+    </message>
+    <message>
+        <source>Sans-serif</source>
+        <translation>Sans empattement</translation>
+    </message>
+    <message>
+        <source>Type&amp;face:</source>
+        <translation>Police de caractè&amp;res :</translation>
+    </message>
+    <message>
+        <source>As in the book</source>
+        <translation>Comme dans le livre</translation>
+    </message>
+    <message>
+        <source>Justified</source>
+        <translation>Justifié</translation>
+    </message>
+    <message>
+        <source>Left-aligned</source>
+        <translation>Aligné à gauche</translation>
+    </message>
+    <message>
+        <source>&amp;Alignment:</source>
+        <translation>Alig&amp;nement :</translation>
+    </message>
+    <message>
+        <source>Page &amp;numbers</source>
+        <translation>Numéros de pag&amp;e</translation>
+    </message>
+    <message>
+        <source>Printed table of contents at the &amp;end</source>
+        <translation>Table des matières i&amp;mprimée à la fin</translation>
+    </message>
+    <message>
+        <source>&amp;Hyphenation</source>
+        <translation>&amp;Césure</translation>
+    </message>
+</context>
+<context>
+    <name>qv::Looks</name>
+    <message>
+        <source>converted without page numbers</source>
+        <translation>converti sans numéros de page</translation>
+    </message>
+    <message>
+        <source>Standard</source>
+        <translation>Standard</translation>
+    </message>
+    <message>
+        <source>Reading on screen</source>
+        <translation>Lecture à l’écran</translation>
+    </message>
+    <message>
+        <source>Printing</source>
+        <translation>Impression</translation>
+    </message>
+    <message>
+        <source>Large print</source>
+        <translation>Gros caractères</translation>
+    </message>
+    <message>
+        <source>E-reader (6 inch)</source>
+        <translation>Liseuse (6 pouces)</translation>
+    </message>
+    <message>
+        <source>%1 in</source>
+        <translation>%1 po</translation>
+    </message>
+    <message>
+        <source>%1 mm</source>
+        <translation>%1 mm</translation>
+    </message>
+    <message>
+        <source>default paper</source>
+        <translation>papier par défaut</translation>
+    </message>
+    <message>
+        <source>margins %1</source>
+        <translation>marges %1</translation>
+    </message>
+    <message>
+        <source>top margin %1</source>
+        <translation>marge du haut %1</translation>
+    </message>
+    <message>
+        <source>bottom margin %1</source>
+        <translation>marge du bas %1</translation>
+    </message>
+    <message>
+        <source>left margin %1</source>
+        <translation>marge de gauche %1</translation>
+    </message>
+    <message>
+        <source>right margin %1</source>
+        <translation>marge de droite %1</translation>
+    </message>
+    <message>
+        <source>justified</source>
+        <translation>justifié</translation>
+    </message>
+    <message>
+        <source>left-aligned</source>
+        <translation>aligné à gauche</translation>
+    </message>
+    <message>
+        <source>aligned as in the book</source>
+        <translation>aligné comme dans le livre</translation>
+    </message>
+    <message>
+        <source>the top margin must be a number, 0 or more</source>
+        <translation>la marge du haut doit être un nombre, 0 ou plus</translation>
+    </message>
+    <message>
+        <source>the bottom margin must be a number, 0 or more</source>
+        <translation>la marge du bas doit être un nombre, 0 ou plus</translation>
+    </message>
+    <message>
+        <source>the left margin must be a number, 0 or more</source>
+        <translation>la marge de gauche doit être un nombre, 0 ou plus</translation>
+    </message>
+    <message>
+        <source>the right margin must be a number, 0 or more</source>
+        <translation>la marge de droite doit être un nombre, 0 ou plus</translation>
+    </message>
+    <message>
+        <source>the margins must be a number, 0 or more</source>
+        <translation>les marges doivent être un nombre, 0 ou plus</translation>
+    </message>
+    <message>
+        <source>%1 pt</source>
+        <translation>%1 pt</translation>
+    </message>
+    <message>
+        <source>sans-serif</source>
+        <translation>sans empattement</translation>
+    </message>
+    <message>
+        <source>serif</source>
+        <translation>avec empattement</translation>
+    </message>
+    <message>
+        <source>page numbers</source>
+        <translation>numéros de page</translation>
+    </message>
+    <message>
+        <source>no page numbers</source>
+        <translation>sans numéros de page</translation>
+    </message>
+    <message>
+        <source>printed contents</source>
+        <translation>table des matières imprimée</translation>
+    </message>
+    <message>
+        <source>no printed contents</source>
+        <translation>sans table des matières imprimée</translation>
+    </message>
+    <message>
+        <source>hyphenated</source>
+        <translation>avec césure</translation>
+    </message>
+    <message>
+        <source>not hyphenated</source>
+        <translation>sans césure</translation>
+    </message>
+    <message>
+        <source>unknown look &quot;%1&quot;: the looks are standard, screen, printing, large-print and e-reader</source>
+        <translation>apparence inconnue « %1 » : les apparences sont standard, screen, printing, large-print et e-reader</translation>
+    </message>
+    <message>
+        <source>unknown paper &quot;%1&quot;: give one of calibre&apos;s sizes (a0 to a6, b0 to b6, legal, letter) or WIDTHxHEIGHTmm</source>
+        <translation>papier inconnu « %1 » : indiquez une des tailles de calibre (a0 à a6, b0 à b6, legal, letter) ou LARGEURxHAUTEURmm</translation>
+    </message>
+    <message>
+        <source>the paper&apos;s width and height must be positive numbers</source>
+        <translation>la largeur et la hauteur du papier doivent être des nombres positifs</translation>
+    </message>
+    <message>
+        <source>the text size must be a number of points from %1 to %2</source>
+        <translation>la taille du texte doit être un nombre de points de %1 à %2</translation>
+    </message>
+    <message>
+        <source>the margins leave no room for text: at least %1 of the page&apos;s width and height must remain</source>
+        <translation>les marges ne laissent pas de place au texte : au moins %1 de la largeur et de la hauteur de la page doivent rester libres</translation>
+    </message>
+    <message>
+        <source>the bottom margin cannot hold the page numbers: it must be at least %1</source>
+        <translation>la marge du bas ne peut pas contenir les numéros de page : elle doit faire au moins %1</translation>
+    </message>
+    <message>
+        <source>calibre&apos;s hyphenation dictionaries are not installed</source>
+        <translation>les dictionnaires de césure de calibre ne sont pas installés</translation>
+    </message>
+    <message>
+        <source>bottom margin enlarged to %1 to hold the page numbers</source>
+        <translation>marge du bas agrandie à %1 pour contenir les numéros de page</translation>
     </message>
 </context>
 <context>

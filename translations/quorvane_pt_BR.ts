@@ -190,7 +190,7 @@
     </message>
     <message>
         <source>PDF &amp;names:</source>
-        <translation>&amp;Nomes dos PDF:</translation>
+        <translation>No&amp;mes dos PDF:</translation>
     </message>
     <message>
         <source>File name</source>
@@ -203,6 +203,26 @@
     <message>
         <source>&quot;Title - Author&quot; names each PDF after its book, in a form any drive takes.</source>
         <translation>“Título - Autor” nomeia cada PDF pelo seu livro, de uma forma que qualquer unidade aceita.</translation>
+    </message>
+    <message>
+        <source>Look of the PDFs</source>
+        <translation>Aparência dos PDFs</translation>
+    </message>
+    <message>
+        <source>Customize the look</source>
+        <translation>Personalizar a aparência</translation>
+    </message>
+    <message>
+        <source>Paper, margins, text size and face, page numbers, printed contents</source>
+        <translation>Papel, margens, tamanho e fonte do texto, números de página, sumário impresso</translation>
+    </message>
+    <message>
+        <source>Loo&amp;k of the PDFs</source>
+        <translation>Aparên&amp;cia dos PDFs</translation>
+    </message>
+    <message>
+        <source>C&amp;ustomize...</source>
+        <translation>Personali&amp;zar...</translation>
     </message>
 </context>
 <context>
@@ -234,10 +254,6 @@
     <message>
         <source>--stall-limit needs a number of seconds (0 for no limit), not &apos;%1&apos;</source>
         <translation>--stall-limit precisa de um número de segundos (0 para sem limite), não “%1”</translation>
-    </message>
-    <message>
-        <source>--paper-size needs one of a0-a6, b0-b6, legal, letter, not &apos;%1&apos;</source>
-        <translation>--paper-size precisa de um de a0-a6, b0-b6, legal, letter, não “%1”</translation>
     </message>
     <message>
         <source>the output folder does not exist: %1</source>
@@ -331,14 +347,6 @@ livros de uma extensão, como faz “Adicionar os LIT de uma pasta”. “--” 
         <translation>Livros ao mesmo tempo (0: automático, como na janela).</translation>
     </message>
     <message>
-        <source>The PDFs&apos; page size: a0-a6, b0-b6, legal or letter.</source>
-        <translation>Tamanho de página dos PDFs: a0-a6, b0-b6, legal ou letter.</translation>
-    </message>
-    <message>
-        <source>the paper of the locale</source>
-        <translation>o papel da localidade</translation>
-    </message>
-    <message>
         <source>Stop a book whose converter reports no progress for &lt;SECONDS&gt; and fail it (0: never).</source>
         <translation>Interromper um livro cujo conversor não informa nenhum progresso por &lt;SECONDS&gt; e considerá-lo com falha (0: nunca).</translation>
     </message>
@@ -373,6 +381,72 @@ livros de uma extensão, como faz “Adicionar os LIT de uma pasta”. “--” 
     <message>
         <source>Name each PDF after the book&apos;s file (file) or its title and authors (title-author), made fit for any drive.</source>
         <translation>Nomear cada PDF pelo arquivo do livro (file) ou pelo título e autores (title-author), de uma forma que qualquer unidade aceita.</translation>
+    </message>
+    <message>
+        <source>%1 and %2 cannot be used together</source>
+        <translation>%1 e %2 não podem ser usados juntos</translation>
+    </message>
+    <message>
+        <source>the look&apos;s own</source>
+        <translation>o da aparência</translation>
+    </message>
+    <message>
+        <source>The PDFs&apos; look as it ships, without the changes saved in the window: standard, screen, printing, large-print or e-reader; &quot;list&quot; shows each with calibre&apos;s options. The options below change it for this run.</source>
+        <translation>A aparência dos PDFs como vem, sem as alterações salvas na janela: standard, screen, printing, large-print ou e-reader; “list” mostra cada uma com suas opções para o calibre. As opções abaixo a alteram nesta execução.</translation>
+    </message>
+    <message>
+        <source>The PDFs&apos; page size: a0-a6, b0-b6, legal, letter or WIDTHxHEIGHTmm (such as 90x120mm).
+Default: the look&apos;s; the standard, printing and large-print looks take the saved PaperSize setting, else the paper of the locale.</source>
+        <translation>Tamanho de página dos PDFs: a0-a6, b0-b6, legal, letter ou LARGURAxALTURAmm (por exemplo 90x120mm).
+Padrão: o da aparência; as aparências standard, printing e large-print usam a configuração PaperSize salva; senão, o papel da localidade.</translation>
+    </message>
+    <message>
+        <source>The body text&apos;s size in points.</source>
+        <translation>O tamanho do texto em pontos.</translation>
+    </message>
+    <message>
+        <source>All four margins in millimetres (0 is none).</source>
+        <translation>As quatro margens em milímetros (0 é nenhuma).</translation>
+    </message>
+    <message>
+        <source>The top margin in millimetres, over --margins.</source>
+        <translation>A margem superior em milímetros; prevalece sobre --margins.</translation>
+    </message>
+    <message>
+        <source>The bottom margin in millimetres, over --margins.</source>
+        <translation>A margem inferior em milímetros; prevalece sobre --margins.</translation>
+    </message>
+    <message>
+        <source>The left margin in millimetres, over --margins.</source>
+        <translation>A margem esquerda em milímetros; prevalece sobre --margins.</translation>
+    </message>
+    <message>
+        <source>The right margin in millimetres, over --margins.</source>
+        <translation>A margem direita em milímetros; prevalece sobre --margins.</translation>
+    </message>
+    <message>
+        <source>Page numbers at the foot of the pages.</source>
+        <translation>Números de página no rodapé das páginas.</translation>
+    </message>
+    <message>
+        <source>No page numbers.</source>
+        <translation>Sem números de página.</translation>
+    </message>
+    <message>
+        <source>A printed table of contents at the end.</source>
+        <translation>Um sumário impresso no final.</translation>
+    </message>
+    <message>
+        <source>No printed table of contents.</source>
+        <translation>Sem sumário impresso.</translation>
+    </message>
+    <message>
+        <source>Body text in a sans-serif face.</source>
+        <translation>O texto em uma fonte sem serifa.</translation>
+    </message>
+    <message>
+        <source>Body text in a serif face.</source>
+        <translation>O texto em uma fonte com serifa.</translation>
     </message>
     <message>
         <source>the books&apos; titles cannot be read (calibre could not be started to read them): the PDFs are named after the books&apos; files</source>
@@ -514,6 +588,272 @@ livros de uma extensão, como faz “Adicionar os LIT de uma pasta”. “--” 
     <message>
         <source>&amp;Copy</source>
         <translation>&amp;Copiar</translation>
+    </message>
+</context>
+<context>
+    <name>qv::LookDialog</name>
+    <message>
+        <source>Customize the look: %1</source>
+        <translation>Personalizar a aparência: %1</translation>
+    </message>
+    <message>
+        <source>in</source>
+        <translation>pol.</translation>
+    </message>
+    <message>
+        <source>mm</source>
+        <translation>mm</translation>
+    </message>
+    <message>
+        <source>&amp;Top margin:</source>
+        <translation>Margem &amp;superior:</translation>
+    </message>
+    <message>
+        <source>&amp;Bottom margin:</source>
+        <translation>Margem &amp;inferior:</translation>
+    </message>
+    <message>
+        <source>&amp;Left margin:</source>
+        <translation>Margem &amp;esquerda:</translation>
+    </message>
+    <message>
+        <source>&amp;Right margin:</source>
+        <translation>Margem &amp;direita:</translation>
+    </message>
+    <message>
+        <source>Why the values cannot be used</source>
+        <translation>Por que os valores não podem ser usados</translation>
+    </message>
+    <message>
+        <source>As the look has it (%1)</source>
+        <translation>Como na aparência (%1)</translation>
+    </message>
+    <message>
+        <source>Of my own size</source>
+        <translation>Tamanho próprio</translation>
+    </message>
+    <message>
+        <source>&amp;Paper:</source>
+        <translation>&amp;Papel:</translation>
+    </message>
+    <message>
+        <source>Paper width</source>
+        <translation>Largura do papel</translation>
+    </message>
+    <message>
+        <source>Paper height</source>
+        <translation>Altura do papel</translation>
+    </message>
+    <message>
+        <source>Si&amp;ze of my own:</source>
+        <translation>&amp;Tamanho próprio:</translation>
+    </message>
+    <message>
+        <source>pt</source>
+        <translation>pt</translation>
+    </message>
+    <message>
+        <source>Te&amp;xt size:</source>
+        <translation>Tamanho do te&amp;xto:</translation>
+    </message>
+    <message>
+        <source>Serif</source>
+        <translation>Com serifa</translation>
+    </message>
+    <message>
+        <source>Sans-serif</source>
+        <translation>Sem serifa</translation>
+    </message>
+    <message>
+        <source>Type&amp;face:</source>
+        <translation>&amp;Fonte:</translation>
+    </message>
+    <message>
+        <source>As in the book</source>
+        <translation>Como no livro</translation>
+    </message>
+    <message>
+        <source>Justified</source>
+        <translation>Justificado</translation>
+    </message>
+    <message>
+        <source>Left-aligned</source>
+        <translation>Alinhado à esquerda</translation>
+    </message>
+    <message>
+        <source>&amp;Alignment:</source>
+        <translation>&amp;Alinhamento:</translation>
+    </message>
+    <message>
+        <source>Page &amp;numbers</source>
+        <translation>&amp;Números de página</translation>
+    </message>
+    <message>
+        <source>Printed table of contents at the &amp;end</source>
+        <translation>Sumário i&amp;mpresso no final</translation>
+    </message>
+    <message>
+        <source>&amp;Hyphenation</source>
+        <translation>&amp;Hifenização</translation>
+    </message>
+</context>
+<context>
+    <name>qv::Looks</name>
+    <message>
+        <source>converted without page numbers</source>
+        <translation>convertido sem números de página</translation>
+    </message>
+    <message>
+        <source>Standard</source>
+        <translation>Padrão</translation>
+    </message>
+    <message>
+        <source>Reading on screen</source>
+        <translation>Leitura na tela</translation>
+    </message>
+    <message>
+        <source>Printing</source>
+        <translation>Impressão</translation>
+    </message>
+    <message>
+        <source>Large print</source>
+        <translation>Letra grande</translation>
+    </message>
+    <message>
+        <source>E-reader (6 inch)</source>
+        <translation>Leitor de 6 polegadas</translation>
+    </message>
+    <message>
+        <source>%1 in</source>
+        <translation>%1 pol.</translation>
+    </message>
+    <message>
+        <source>%1 mm</source>
+        <translation>%1 mm</translation>
+    </message>
+    <message>
+        <source>default paper</source>
+        <translation>papel padrão</translation>
+    </message>
+    <message>
+        <source>margins %1</source>
+        <translation>margens %1</translation>
+    </message>
+    <message>
+        <source>top margin %1</source>
+        <translation>margem superior %1</translation>
+    </message>
+    <message>
+        <source>bottom margin %1</source>
+        <translation>margem inferior %1</translation>
+    </message>
+    <message>
+        <source>left margin %1</source>
+        <translation>margem esquerda %1</translation>
+    </message>
+    <message>
+        <source>right margin %1</source>
+        <translation>margem direita %1</translation>
+    </message>
+    <message>
+        <source>justified</source>
+        <translation>justificado</translation>
+    </message>
+    <message>
+        <source>left-aligned</source>
+        <translation>alinhado à esquerda</translation>
+    </message>
+    <message>
+        <source>aligned as in the book</source>
+        <translation>alinhado como no livro</translation>
+    </message>
+    <message>
+        <source>the top margin must be a number, 0 or more</source>
+        <translation>a margem superior deve ser um número, 0 ou mais</translation>
+    </message>
+    <message>
+        <source>the bottom margin must be a number, 0 or more</source>
+        <translation>a margem inferior deve ser um número, 0 ou mais</translation>
+    </message>
+    <message>
+        <source>the left margin must be a number, 0 or more</source>
+        <translation>a margem esquerda deve ser um número, 0 ou mais</translation>
+    </message>
+    <message>
+        <source>the right margin must be a number, 0 or more</source>
+        <translation>a margem direita deve ser um número, 0 ou mais</translation>
+    </message>
+    <message>
+        <source>the margins must be a number, 0 or more</source>
+        <translation>as margens devem ser um número, 0 ou mais</translation>
+    </message>
+    <message>
+        <source>%1 pt</source>
+        <translation>%1 pt</translation>
+    </message>
+    <message>
+        <source>sans-serif</source>
+        <translation>sem serifa</translation>
+    </message>
+    <message>
+        <source>serif</source>
+        <translation>com serifa</translation>
+    </message>
+    <message>
+        <source>page numbers</source>
+        <translation>números de página</translation>
+    </message>
+    <message>
+        <source>no page numbers</source>
+        <translation>sem números de página</translation>
+    </message>
+    <message>
+        <source>printed contents</source>
+        <translation>sumário impresso</translation>
+    </message>
+    <message>
+        <source>no printed contents</source>
+        <translation>sem sumário impresso</translation>
+    </message>
+    <message>
+        <source>hyphenated</source>
+        <translation>com hifenização</translation>
+    </message>
+    <message>
+        <source>not hyphenated</source>
+        <translation>sem hifenização</translation>
+    </message>
+    <message>
+        <source>unknown look &quot;%1&quot;: the looks are standard, screen, printing, large-print and e-reader</source>
+        <translation>aparência desconhecida “%1”: as aparências são standard, screen, printing, large-print e e-reader</translation>
+    </message>
+    <message>
+        <source>unknown paper &quot;%1&quot;: give one of calibre&apos;s sizes (a0 to a6, b0 to b6, legal, letter) or WIDTHxHEIGHTmm</source>
+        <translation>papel desconhecido “%1”: informe um dos tamanhos do calibre (a0 a a6, b0 a b6, legal, letter) ou LARGURAxALTURAmm</translation>
+    </message>
+    <message>
+        <source>the paper&apos;s width and height must be positive numbers</source>
+        <translation>a largura e a altura do papel devem ser números positivos</translation>
+    </message>
+    <message>
+        <source>the text size must be a number of points from %1 to %2</source>
+        <translation>o tamanho do texto deve ser um número de pontos de %1 a %2</translation>
+    </message>
+    <message>
+        <source>the margins leave no room for text: at least %1 of the page&apos;s width and height must remain</source>
+        <translation>as margens não deixam espaço para o texto: pelo menos %1 da largura e da altura da página deve ficar livre</translation>
+    </message>
+    <message>
+        <source>the bottom margin cannot hold the page numbers: it must be at least %1</source>
+        <translation>a margem inferior não comporta os números de página: deve ter pelo menos %1</translation>
+    </message>
+    <message>
+        <source>calibre&apos;s hyphenation dictionaries are not installed</source>
+        <translation>os dicionários de hifenização do calibre não estão instalados</translation>
+    </message>
+    <message>
+        <source>bottom margin enlarged to %1 to hold the page numbers</source>
+        <translation>margem inferior ampliada para %1 para comportar os números de página</translation>
     </message>
 </context>
 <context>

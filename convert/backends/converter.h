@@ -1,5 +1,5 @@
 #pragma once
-// The one thing the run's scheduler knows about converting: how many books
+// The one thing the run's engine knows about converting: how many books
 // at once, start a book, hear its progress and its end, stop everything. Two
 // backends implement it: one converter process per book, and warm workers
 // that convert book after book. Nothing else in the run knows which one converts.
@@ -34,13 +34,13 @@ struct ConverterSetup {
 };
 
 struct ConversionJob {
-    quint64 id = 0;     // the scheduler's name for the book
+    quint64 id = 0;     // the engine's name for the book
     QString input;      // absolute
     QString temporary;  // absolute; the converter writes the PDF here
     QString log;        // the book's own log file (may be empty: no log)
 };
 
-// How a book ended, as the backend saw it. The scheduler judges the rest
+// How a book ended, as the backend saw it. The engine judges the rest
 // (is there a PDF, is the source still there, what does the log say).
 struct ConversionEnd {
     bool started = false;  // a converter ran for this book

@@ -292,7 +292,7 @@ void WorkerConverter::sendJob(Worker* w) {
 void WorkerConverter::finishBook(Worker* w, int32_t status, const Reason& reason) {
     const quint64 id = w->job->id;
     w->job.reset();
-    // Decided before the book's end is told: the scheduler may hand out the next book from its slot.
+    // Decided before the book's end is told: the engine may hand out the next book from its slot.
     if (w->state == WorkerState::Converting) {
         w->state = WorkerState::Idle;
         const auto [open, limit] = DescriptorUse(GroupOf(*w));

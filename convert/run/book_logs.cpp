@@ -1,6 +1,8 @@
 #include "convert/run/book_logs.h"
 
 #include "common/one_line.h"
+#include "convert/run/look_support.h"
+#include "convert/run/looks.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -9,7 +11,6 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSaveFile>
-#include <QStandardPaths>
 #include <algorithm>
 #include <unistd.h>
 
@@ -46,12 +47,9 @@ void RemoveConvertedLogs(const QDir& base, const QString& run) {
         if (const QString log = it.next(); ReadsConverted(log)) QFile::remove(log);
 }
 
-// ebook-convert as the launcher finds it: first on PATH, links resolved.
-// As the payload's launcher finds calibre: on PATH, else in /opt/calibre.
+// The constants of the calibre the launcher runs, its links resolved.
 QString CalibreConstantsFile() {
-    QString program = QStandardPaths::findExecutable(QStringLiteral("ebook-convert"));
-    if (program.isEmpty() && QFileInfo(QStringLiteral("/opt/calibre/ebook-convert")).isExecutable())
-        program = QStringLiteral("/opt/calibre/ebook-convert");
+    const QString program = EbookConvertProgram();
     if (program.isEmpty()) return {};
     const QString prefix = QFileInfo(QFileInfo(program).canonicalFilePath()).dir().absolutePath();
     for (const QString& candidate : {prefix + QStringLiteral("/../lib/calibre/calibre/constants.py"),
@@ -94,6 +92,10 @@ QString LogHeader(const LogHeading& h) {
     lines << QStringLiteral("Book: ") + OneLine(h.source);
     lines << QStringLiteral("PDF: ") + OneLine(h.output);
     lines << QStringLiteral("Converter: ") + OneLine(h.converter);
+    // The look as the options give it: they are what calibre was told, retries included.
+    if (const std::optional<LookChoice> look = LookOfOptions(h.options))
+        lines << QStringLiteral("Look: ") +
+                     LookSummary(look->id, look->changes, LengthUnit::Millimetre, Wording::English);
     lines << QStringLiteral("Options: ") + OneLine(h.options.join(QLatin1Char(' ')));
     lines << QStringLiteral("Started: ") + h.started.toString(Qt::ISODate);
     return lines.join(QLatin1Char('\n')) + QStringLiteral("\n\n");

@@ -1,5 +1,7 @@
 #include "convert/run/converter_options.h"
 
+#include "convert/run/look_settings.h"
+
 #include <cstdlib>
 #include <cstring>
 #include <langinfo.h>
@@ -87,7 +89,7 @@ QStringList ConverterOptionsFor(const QString& paperSizeSetting) {
 }
 
 QStringList ConverterOptions(SettingsStore& settings) {
-    return ConverterOptionsFor(ReadSetting(settings, keys::PaperSize));
+    return CalibreOptionsFor(UsableLook(LookFromSettings(settings), LookContextHere(ReadSetting(settings, keys::PaperSize))));
 }
 
 }  // namespace qv

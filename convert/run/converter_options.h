@@ -1,8 +1,8 @@
 #pragma once
 // The options every book of a run is converted with: the page size (the
-// user's "PaperSize", else the paper of the user's locale) and covers that
-// keep their shape. calibre would otherwise make every page US Letter and
-// stretch the cover to fill the first one.
+// user's "PaperSize", else the paper of the user's locale), covers that keep
+// their shape, and the rest of the look chosen (looks.h). calibre would
+// otherwise make every page US Letter and stretch the cover to fill the first one.
 #include "common/settings.h"
 
 #include <QString>
@@ -44,7 +44,8 @@ std::optional<PaperMm> LocalePaper();
 // for a value of the PaperSize setting (the locale's paper read afresh when it
 // names none of calibre's sizes).
 QStringList ConverterOptionsFor(const QString& paperSizeSetting);
-// The same for what the settings hold now.
+// calibre's options for the look the settings hold now, on the paper they
+// and the locale give; the standard look without changes gives the above.
 QStringList ConverterOptions(SettingsStore& settings);
 
 }  // namespace qv

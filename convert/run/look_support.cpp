@@ -8,6 +8,13 @@
 
 namespace qv {
 
+QString EbookConvertProgram() {
+    const QString program = QStandardPaths::findExecutable(QStringLiteral("ebook-convert"));
+    if (!program.isEmpty()) return program;
+    const QString opt = QStringLiteral("/opt/calibre/ebook-convert");
+    return QFileInfo(opt).isExecutable() ? opt : QString();
+}
+
 bool CalibreHasHyphenation(const QString& ebookConvert) {
     const QString program = QFileInfo(ebookConvert).canonicalFilePath();
     if (program.isEmpty()) return false;

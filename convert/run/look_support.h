@@ -7,6 +7,10 @@
 
 namespace qv {
 
+// calibre's ebook-convert as the payload's launcher finds it: first on PATH,
+// else in /opt/calibre; empty when there is none.
+QString EbookConvertProgram();
+
 // Whether the calibre of this ebook-convert has its hyphenation dictionaries:
 // Debian's keeps its resources in ../share/calibre beside bin/, calibre's own
 // build in resources/ beside the program.

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QRegularExpression>
 #include <cmath>
+#include <tuple>
 
 namespace qv {
 namespace {
@@ -129,50 +130,56 @@ QStringList PageNumberOptions(const PageLook& look) {
             QString::fromLatin1(kPageNumberTemplate).arg(Number(look.pageNumberPt))};
 }
 
+QString Say(const char* text, Wording wording) {
+    return wording == Wording::English ? QString::fromUtf8(text) : Tr(text);
+}
+
 // A length to a tenth of a millimetre or a hundredth of an inch; a least
 // value is rounded up, so that giving what is said is enough.
-QString Length(double mm, LengthUnit unit, bool least = false) {
+QString Length(double mm, LengthUnit unit, bool least = false, Wording wording = Wording::UsersLanguage) {
     const auto rounded = [least](double v, double steps) {
         return (least ? std::ceil(v * steps - 1e-9) : std::round(v * steps)) / steps;
     };
     if (unit == LengthUnit::Inch)
-        return Tr(QT_TRANSLATE_NOOP("qv::Looks", "%1 in")).arg(QString::number(rounded(mm / 25.4, 100), 'g', 12));
-    return Tr(QT_TRANSLATE_NOOP("qv::Looks", "%1 mm")).arg(QString::number(rounded(mm, 10), 'g', 12));
+        return Say(QT_TRANSLATE_NOOP("qv::Looks", "%1 in"), wording)
+            .arg(QString::number(rounded(mm / 25.4, 100), 'g', 12));
+    return Say(QT_TRANSLATE_NOOP("qv::Looks", "%1 mm"), wording).arg(QString::number(rounded(mm, 10), 'g', 12));
 }
 
-QString PaperText(const PaperChoice& paper, LengthUnit unit) {
+QString PaperText(const PaperChoice& paper, LengthUnit unit, Wording wording) {
     switch (paper.kind) {
-        case PaperChoice::Default: return Tr(QT_TRANSLATE_NOOP("qv::Looks", "default paper"));
+        case PaperChoice::Default: return Say(QT_TRANSLATE_NOOP("qv::Looks", "default paper"), wording);
         case PaperChoice::Named:
             return paper.name.size() == 2 ? paper.name.toUpper() : paper.name.left(1).toUpper() + paper.name.mid(1);
         case PaperChoice::Custom: {
-            const QString w = Length(paper.widthMm, unit), h = Length(paper.heightMm, unit);
+            const QString w = Length(paper.widthMm, unit, false, wording), h = Length(paper.heightMm, unit, false, wording);
             return w.section(QLatin1Char(' '), 0, 0) + QStringLiteral(" × ") + h;
         }
     }
     return {};
 }
 
-QStringList MarginTexts(const LookChanges& c, LengthUnit unit) {
+QStringList MarginTexts(const LookChanges& c, LengthUnit unit, Wording w) {
+    const auto length = [&](double mm) { return Length(mm, unit, false, w); };
     if (c.topMm && c.topMm == c.bottomMm && c.topMm == c.leftMm && c.topMm == c.rightMm)
-        return {Tr(QT_TRANSLATE_NOOP("qv::Looks", "margins %1")).arg(Length(*c.topMm, unit))};
+        return {Say(QT_TRANSLATE_NOOP("qv::Looks", "margins %1"), w).arg(length(*c.topMm))};
     QStringList texts;
-    if (c.topMm) texts << Tr(QT_TRANSLATE_NOOP("qv::Looks", "top margin %1")).arg(Length(*c.topMm, unit));
-    if (c.bottomMm) texts << Tr(QT_TRANSLATE_NOOP("qv::Looks", "bottom margin %1")).arg(Length(*c.bottomMm, unit));
-    if (c.leftMm) texts << Tr(QT_TRANSLATE_NOOP("qv::Looks", "left margin %1")).arg(Length(*c.leftMm, unit));
-    if (c.rightMm) texts << Tr(QT_TRANSLATE_NOOP("qv::Looks", "right margin %1")).arg(Length(*c.rightMm, unit));
+    if (c.topMm) texts << Say(QT_TRANSLATE_NOOP("qv::Looks", "top margin %1"), w).arg(length(*c.topMm));
+    if (c.bottomMm) texts << Say(QT_TRANSLATE_NOOP("qv::Looks", "bottom margin %1"), w).arg(length(*c.bottomMm));
+    if (c.leftMm) texts << Say(QT_TRANSLATE_NOOP("qv::Looks", "left margin %1"), w).arg(length(*c.leftMm));
+    if (c.rightMm) texts << Say(QT_TRANSLATE_NOOP("qv::Looks", "right margin %1"), w).arg(length(*c.rightMm));
     return texts;
 }
 
-QString Either(const std::optional<bool>& on, const char* yes, const char* no) {
-    return on ? Tr(*on ? yes : no) : QString();
+QString Either(const std::optional<bool>& on, const char* yes, const char* no, Wording wording) {
+    return on ? Say(*on ? yes : no, wording) : QString();
 }
 
-QString JustificationText(Justification j) {
+QString JustificationText(Justification j, Wording wording) {
     switch (j) {
-        case Justification::Justify: return Tr(QT_TRANSLATE_NOOP("qv::Looks", "justified"));
-        case Justification::Left: return Tr(QT_TRANSLATE_NOOP("qv::Looks", "left-aligned"));
-        case Justification::Original: return Tr(QT_TRANSLATE_NOOP("qv::Looks", "aligned as in the book"));
+        case Justification::Justify: return Say(QT_TRANSLATE_NOOP("qv::Looks", "justified"), wording);
+        case Justification::Left: return Say(QT_TRANSLATE_NOOP("qv::Looks", "left-aligned"), wording);
+        case Justification::Original: return Say(QT_TRANSLATE_NOOP("qv::Looks", "aligned as in the book"), wording);
     }
     return {};
 }
@@ -184,7 +191,9 @@ QString BadMarginText(const QString& side) {
         return Tr(QT_TRANSLATE_NOOP("qv::Looks", "the bottom margin must be a number, 0 or more"));
     if (side == QLatin1String("left"))
         return Tr(QT_TRANSLATE_NOOP("qv::Looks", "the left margin must be a number, 0 or more"));
-    return Tr(QT_TRANSLATE_NOOP("qv::Looks", "the right margin must be a number, 0 or more"));
+    if (side == QLatin1String("right"))
+        return Tr(QT_TRANSLATE_NOOP("qv::Looks", "the right margin must be a number, 0 or more"));
+    return Tr(QT_TRANSLATE_NOOP("qv::Looks", "the margins must be a number, 0 or more"));
 }
 
 // Arguments as a shell would take them back.
@@ -278,28 +287,31 @@ std::optional<PaperChoice> ParsePaper(const QString& text) {
     return PaperChoice{PaperChoice::Custom, {}, mm(1), mm(2)};
 }
 
+QString PaperTitle(const PaperChoice& paper, LengthUnit unit) { return PaperText(paper, unit, Wording::UsersLanguage); }
+
 LengthUnit UnitForPaper(const QString& defaultPaper) {
     const QString p = defaultPaper.trimmed().toLower();
     return p == QLatin1String("letter") || p == QLatin1String("legal") ? LengthUnit::Inch : LengthUnit::Millimetre;
 }
 
-QString LookSummary(LookId id, const LookChanges& c, LengthUnit unit) {
-    QStringList parts{Tr(LookFor(id).title)};
-    if (c.paper) parts << PaperText(*c.paper, unit);
-    parts << MarginTexts(c, unit);
+QString LookSummary(LookId id, const LookChanges& c, LengthUnit unit, Wording w) {
+    QStringList parts{Say(LookFor(id).title, w)};
+    if (c.paper) parts << PaperText(*c.paper, unit, w);
+    parts << MarginTexts(c, unit, w);
     if (c.textPt)
-        parts << Tr(QT_TRANSLATE_NOOP("qv::Looks", "%1 pt"))
+        parts << Say(QT_TRANSLATE_NOOP("qv::Looks", "%1 pt"), w)
                      .arg(QString::number(std::round(*c.textPt * 10) / 10, 'g', 12));
     if (c.font)
-        parts << Tr(*c.font == BodyFont::Sans ? QT_TRANSLATE_NOOP("qv::Looks", "sans-serif")
-                                              : QT_TRANSLATE_NOOP("qv::Looks", "serif"));
+        parts << Say(*c.font == BodyFont::Sans ? QT_TRANSLATE_NOOP("qv::Looks", "sans-serif")
+                                               : QT_TRANSLATE_NOOP("qv::Looks", "serif"),
+                     w);
     parts << Either(c.pageNumbers, QT_TRANSLATE_NOOP("qv::Looks", "page numbers"),
-                    QT_TRANSLATE_NOOP("qv::Looks", "no page numbers"));
+                    QT_TRANSLATE_NOOP("qv::Looks", "no page numbers"), w);
     parts << Either(c.contents, QT_TRANSLATE_NOOP("qv::Looks", "printed contents"),
-                    QT_TRANSLATE_NOOP("qv::Looks", "no printed contents"));
-    if (c.justification) parts << JustificationText(*c.justification);
+                    QT_TRANSLATE_NOOP("qv::Looks", "no printed contents"), w);
+    if (c.justification) parts << JustificationText(*c.justification, w);
     parts << Either(c.hyphenate, QT_TRANSLATE_NOOP("qv::Looks", "hyphenated"),
-                    QT_TRANSLATE_NOOP("qv::Looks", "not hyphenated"));
+                    QT_TRANSLATE_NOOP("qv::Looks", "not hyphenated"), w);
     parts.removeAll(QString());
     return parts.join(QStringLiteral(", "));
 }
@@ -355,6 +367,125 @@ QStringList LookListing(const LookContext& context) {
         lines << QStringLiteral("%1 %2").arg(QLatin1String(l.name), -12).arg(options);
     }
     return lines;
+}
+
+namespace {
+
+// calibre's options read back into the page they give: CalibreOptionsFor's
+// inverse. Options it never writes are passed over.
+std::optional<PageLook> ReadOptions(const QStringList& o) {
+    PageLook look;
+    look.paper.kind = PaperChoice::Default;
+    const std::pair<const char*, bool PageLook::*> flags[] = {
+        {"--pdf-page-numbers", &PageLook::pageNumbers},
+        {"--pdf-add-toc", &PageLook::contents},
+        {"--pdf-hyphenate", &PageLook::hyphenate},
+    };
+    const std::pair<const char*, std::optional<double> PageLook::*> margins[] = {
+        {"--pdf-page-margin-top", &PageLook::topPt},
+        {"--pdf-page-margin-bottom", &PageLook::bottomPt},
+        {"--pdf-page-margin-left", &PageLook::leftPt},
+        {"--pdf-page-margin-right", &PageLook::rightPt},
+    };
+    static const QRegularExpression footerSize(QStringLiteral("font-size: ([\\d.]+)pt"));
+    bool covers = false;
+    for (qsizetype i = 0; i < o.size(); ++i) {
+        const QString& a = o[i];
+        const QString value = o.value(i + 1);
+        covers |= a == QLatin1String("--preserve-cover-aspect-ratio");
+        for (const auto& [name, field] : flags)
+            if (a == QLatin1String(name)) look.*field = true;
+        for (const auto& [name, field] : margins)
+            if (a == QLatin1String(name)) look.*field = value.toDouble();
+        if (a == QLatin1String("--paper-size")) look.paper = {PaperChoice::Named, value};
+        if (a == QLatin1String("--custom-size"))
+            look.paper = {PaperChoice::Custom, {}, value.section(QLatin1Char('x'), 0, 0).toDouble(),
+                          value.section(QLatin1Char('x'), 1, 1).toDouble()};
+        if (a == QLatin1String("--pdf-default-font-size")) look.textPx = value.toInt();
+        if (a == QLatin1String("--pdf-standard-font"))
+            look.font = value == QLatin1String("sans") ? BodyFont::Sans : BodyFont::Serif;
+        if (a == QLatin1String("--change-justification"))
+            look.justification = value == QLatin1String("left") ? Justification::Left : Justification::Justify;
+        if (a == QLatin1String("--minimum-line-height")) look.minimumLineHeight = value.toInt();
+        if (a == QLatin1String("--pdf-footer-template")) {
+            look.pageNumbers = true;
+            look.pageNumberPt = footerSize.match(value).captured(1).toDouble();
+        }
+    }
+    if (!covers || look.paper.kind == PaperChoice::Default) return std::nullopt;
+    return look;
+}
+
+// The roundest size in points that calibre sets in these whole pixels: what
+// was most likely asked for (14 pt is set in 19 px, as is 14.25 pt).
+double PointsFor(int px) {
+    for (const double steps : {1.0, 2.0, 10.0}) {
+        const double pt = std::round(px * 0.75 * steps) / steps;
+        if (std::lround(pt * 4 / 3) == px) return pt;
+    }
+    return px * 0.75;
+}
+
+bool SameLength(const std::optional<double>& a, const std::optional<double>& b) {
+    return a.has_value() == b.has_value() && (!a || std::abs(*a - *b) < 0.006);  // written to 0.01
+}
+
+// The changes that make the look give the page wanted; none when no change can.
+std::optional<LookChanges> ChangesBetween(LookId id, const PageLook& wanted, const LookContext& context) {
+    const Look& row = LookFor(id);
+    const auto own = ApplyLook(id, {}, context);
+    if (!std::holds_alternative<PageLook>(own)) return std::nullopt;
+    const PageLook& o = std::get<PageLook>(own);
+    const bool fixed = wanted.minimumLineHeight != row.minimumLineHeight ||
+                       (wanted.pageNumbers && wanted.pageNumberPt != row.pageNumberPt) ||
+                       (wanted.textPx != o.textPx && !wanted.textPx) ||
+                       (wanted.font != o.font && wanted.font == BodyFont::Calibre);
+    if (fixed) return std::nullopt;  // nothing a user changes
+    LookChanges c;
+    if (wanted.paper != o.paper) c.paper = wanted.paper;
+    if (wanted.textPx != o.textPx) c.textPt = PointsFor(wanted.textPx);
+    if (wanted.font != o.font) c.font = wanted.font;
+    if (wanted.justification != o.justification) c.justification = wanted.justification;
+    if (wanted.pageNumbers != o.pageNumbers) c.pageNumbers = wanted.pageNumbers;
+    if (wanted.contents != o.contents) c.contents = wanted.contents;
+    if (wanted.hyphenate) c.hyphenate = true;
+    // The margins against the look with those changes: page numbers may have enlarged its bottom.
+    const auto changed = ApplyLook(id, c, context);
+    if (!std::holds_alternative<PageLook>(changed)) return std::nullopt;
+    const PageLook& near = std::get<PageLook>(changed);
+    const std::tuple<std::optional<double> PageLook::*, std::optional<double> LookChanges::*> sides[] = {
+        {&PageLook::topPt, &LookChanges::topMm},
+        {&PageLook::bottomPt, &LookChanges::bottomMm},
+        {&PageLook::leftPt, &LookChanges::leftMm},
+        {&PageLook::rightPt, &LookChanges::rightMm},
+    };
+    for (const auto& [pt, mm] : sides) {
+        if (SameLength(wanted.*pt, near.*pt)) continue;
+        if (!(wanted.*pt)) return std::nullopt;  // calibre's own margin is no change a user makes
+        c.*mm = *(wanted.*pt) / kPointsPerMm;
+    }
+    return c;
+}
+
+int CountChanges(const LookChanges& c) {
+    return int(c.paper.has_value()) + c.topMm.has_value() + c.bottomMm.has_value() + c.leftMm.has_value() +
+           c.rightMm.has_value() + c.textPt.has_value() + c.font.has_value() + c.pageNumbers.has_value() +
+           c.contents.has_value() + c.hyphenate.has_value() + c.justification.has_value();
+}
+
+}  // namespace
+
+std::optional<LookChoice> LookOfOptions(const QStringList& options) {
+    const std::optional<PageLook> wanted = ReadOptions(options);
+    if (!wanted) return std::nullopt;
+    // The paper named stands for the default one, so that a look on it shows no change of paper.
+    const LookContext context{wanted->paper.kind == PaperChoice::Named ? wanted->paper.name : kDefaultPaperSize, true};
+    std::optional<LookChoice> best;
+    for (const Look& l : kLooks) {
+        const std::optional<LookChanges> changes = ChangesBetween(l.id, *wanted, context);
+        if (changes && (!best || CountChanges(*changes) < CountChanges(best->changes))) best = {l.id, *changes};
+    }
+    return best;
 }
 
 }  // namespace qv

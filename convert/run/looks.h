@@ -60,6 +60,14 @@ struct LookChanges {
     bool operator==(const LookChanges&) const = default;
 };
 
+// A look and the user's changes on top of it: what the settings hold and the
+// faces choose.
+struct LookChoice {
+    LookId id = LookId::Standard;
+    LookChanges changes;
+    bool operator==(const LookChoice&) const = default;
+};
+
 // Why a look with its changes cannot be used; the field names the value.
 struct LookProblem {
     enum Code {
@@ -67,7 +75,8 @@ struct LookProblem {
         UnknownPaper,          // field: the paper given
         PaperNotPositive,      // a custom paper's side is not a positive number
         TextSizeOutOfRange,    // not a number from kMinimumTextPt to kMaximumTextPt
-        BadMargin,             // field: the side ("top", "bottom", "left", "right"), not a number from 0 up
+        BadMargin,             // field: the side ("top", "bottom", "left", "right"; empty: all four),
+                               // not a number from 0 up
         NoRoomForText,         // the margins leave less than minimum (mm) of the page for text
         NoRoomForPageNumbers,  // the bottom margin set is below minimum (mm) for the page numbers
         NoHyphenation,         // calibre has no hyphenation dictionaries
@@ -119,11 +128,18 @@ QStringList CalibreOptionsFor(const PageLook& look);
 // case), or "WIDTHxHEIGHTmm" (also "×", spaces and a decimal comma allowed).
 std::optional<PaperChoice> ParsePaper(const QString& text);
 
+// A paper as the window names it, in the user's language: "A4", "Letter", "90 × 120 mm".
+QString PaperTitle(const PaperChoice& paper, LengthUnit unit);
+
 // Inches where the default paper is one of the American ones, else millimetres.
 LengthUnit UnitForPaper(const QString& defaultPaper);
 
-// The look and its changes at a glance, in the user's language: "Printing, 14 pt".
-QString LookSummary(LookId id, const LookChanges& changes, LengthUnit unit);
+enum class Wording { UsersLanguage, English };
+
+// The look and its changes at a glance, in the user's language or in English
+// (logs): "Printing, 14 pt".
+QString LookSummary(LookId id, const LookChanges& changes, LengthUnit unit,
+                    Wording wording = Wording::UsersLanguage);
 // Why the look cannot be used, in the user's language.
 QString LookProblemText(const LookProblem& problem, LengthUnit unit);
 // What the program changed on its own, in the user's language (the enlarged bottom margin).
@@ -131,5 +147,12 @@ QStringList LookNotes(const PageLook& look, LengthUnit unit);
 
 // One line per look: its command-line name and calibre's options for it.
 QStringList LookListing(const LookContext& context);
+
+// The look and changes that give these calibre options, as CalibreOptionsFor
+// writes them: the look that needs the fewest changes, the first of the table
+// on a tie; a text size comes back as the roundest size in points calibre
+// sets in the same whole pixels. None when no look gives them (options of
+// another making).
+std::optional<LookChoice> LookOfOptions(const QStringList& options);
 
 }  // namespace qv

@@ -1,6 +1,8 @@
-// The run's scheduler with a stand-in converter behind the real payload
-// launcher: how many at once, what each row shows, progress, Stop, questions
-// left open, and what happens to files on disk.
+// The batch run as the window shows it, with a stand-in converter behind the
+// real payload launcher: row marks, the bar and its captions, the questions,
+// the closing message, the pace of drawing, and a few whole runs through the
+// launcher. The engine's own rules (order, how many at once, names, Stop,
+// what is left on disk) are in tests/convert/run/engine_test.cpp.
 #include "common/failure.h"
 #include "common/location_tags.h"
 #include "app/batch_run.h"
@@ -19,7 +21,6 @@
 #include <QUrl>
 #include <cmath>
 #include <csignal>
-#include <sys/stat.h>
 
 using namespace qv;
 using namespace qv::test;
@@ -27,9 +28,6 @@ using namespace qv::test;
 namespace {
 using BatchRunTest = ConverterFixture;
 }  // namespace
-
-
-
 
 TEST_F(BatchRunTest, PreconditionMessages) {
     struct Case {
@@ -138,32 +136,6 @@ TEST_F(BatchRunTest, FailuresAreNamedInTheUsersLanguage) {
         << lastMessage().toStdString();
 }
 
-TEST_F(BatchRunTest, AnOldPdfFromBeforeTheRunIsNoSuccess) {
-    rows.appendRow(book("silent.lit"));
-    WriteFile(out() + "/silent.pdf", "%PDF old");
-    QFile old(out() + "/silent.pdf");
-    ASSERT_TRUE(old.open(QIODevice::ReadWrite));
-    ASSERT_TRUE(old.setFileTime(QDateTime::currentDateTime().addDays(-1), QFileDevice::FileModificationTime));
-    old.close();
-    convert();
-    EXPECT_EQ(lastMessage(), "Done.\r\n\r\n1 of 1 files could not be converted:\r\nsilent.lit: no PDF was written");
-}
-
-TEST_F(BatchRunTest, SameNamesInOneFolderDoNotOverwriteEachOther) {
-    QDir().mkpath(books.filePath("one"));
-    QDir().mkpath(books.filePath("two"));
-    const QString a = book("one/Story.lit"), b = book("two/Story.lit");
-    rows.appendRows({a, b, a});
-    convert();
-    EXPECT_EQ(lastMessage(), "Done.");
-    QFile first(out() + "/Story.pdf"), second(out() + "/Story (2).pdf");
-    ASSERT_TRUE(first.open(QIODevice::ReadOnly));
-    ASSERT_TRUE(second.open(QIODevice::ReadOnly));
-    EXPECT_EQ(QDir(out()).entryList(QDir::Files).size(), 2);
-    EXPECT_EQ(argsSeen().size(), 6);  // the repeated row is converted again, to the same output
-    EXPECT_TRUE(argsSeen()[5].startsWith(out() + "/.Story.pdf.quorvane-"));
-}
-
 TEST_F(BatchRunTest, BesideTheSourceWhateverTheFolderText) {
     option1 = false;
     option2 = true;
@@ -219,93 +191,6 @@ TEST_F(BatchRunTest, ASecondPressAsksToStopAndVanishedRowsAreSkipped) {
     EXPECT_TRUE(QFileInfo::exists(out() + "/again.pdf"));
 }
 
-
-
-// An existing PDF is either replaced whole by a good new one or left exactly as it was.
-TEST_F(BatchRunTest, OutputsAreReplacedWholeOrNotAtAll) {
-    struct Case {
-        const char* book;
-        const char* reason;  // empty: converted
-    } cases[] = {
-        {"good.lit", ""},
-        {"fail.lit", "ValueError: fail.lit is not a LIT book"},
-        {"silent.lit", "no PDF was written"},
-        {"empty.lit", "no PDF was written"},
-        {"partial.lit", "Error: ran out of ink"},
-        {"killed.lit", "the converter stopped unexpectedly"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.book);
-        const QString pdf = out() + "/" + StripExtension(c.book) + ".pdf";
-        WriteFile(pdf, "%PDF old and good");
-        rows.rows = QStringList{book(c.book)};
-        dialogs.messages.clear();
-        convert();
-        if (QString(c.reason).isEmpty()) {
-            EXPECT_EQ(lastMessage(), "Done.");
-            EXPECT_EQ(Contents(pdf), "%PDF-1.4 fake of good.lit\n");
-        } else {
-            EXPECT_EQ(lastMessage(), "Done.\r\n\r\n1 of 1 files could not be converted:\r\n" + QString(c.book) + ": " + c.reason);
-            EXPECT_EQ(Contents(pdf), "%PDF old and good");
-        }
-        EXPECT_TRUE(HiddenEntries(out()).isEmpty()) << HiddenEntries(out()).join(",").toStdString();
-    }
-}
-
-TEST_F(BatchRunTest, NumberedNamesSkipFilesAlreadyOnDisk) {
-    QDir().mkpath(books.filePath("one"));
-    QDir().mkpath(books.filePath("two"));
-    WriteFile(out() + "/small (2).pdf", "someone else's");
-    WriteFile(out() + "/small.pdf", "an earlier run's");
-    rows.appendRows({book("one/small.lit"), book("two/small.lit")});
-    convert();
-    EXPECT_EQ(lastMessage(), "Done.");
-    EXPECT_EQ(Contents(out() + "/small.pdf"), "%PDF-1.4 fake of small.lit\n");  // a rerun replaces its own output
-    EXPECT_EQ(Contents(out() + "/small (2).pdf"), "someone else's");
-    EXPECT_EQ(Contents(out() + "/small (3).pdf"), "%PDF-1.4 fake of small.lit\n");
-}
-
-
-
-// On a full disk the converter fails part-way: the good PDF already there survives, and no empty PDF is left.
-TEST_F(BatchRunTest, AFullDiskKeepsTheOldPdf) {
-    SmallTmpfs disk(128 * 1024);
-    if (!disk.mounted()) GTEST_SKIP() << disk.whyNot().toStdString();
-    folderText = disk.path();
-    WriteFile(disk.path() + "/big-novel.pdf", QByteArray(40 * 1024, 'p'));
-    rows.appendRows({book("big-novel.lit"), book("big-other.lit")});
-    convert();
-    EXPECT_TRUE(lastMessage().startsWith("Done.\r\n\r\n2 of 2 files could not be converted:")) << lastMessage().toStdString();
-    EXPECT_EQ(Contents(disk.path() + "/big-novel.pdf"), QByteArray(40 * 1024, 'p'));
-    EXPECT_EQ(QDir(disk.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-              QStringList{"big-novel.pdf"});
-}
-
-
-
-
-TEST_F(BatchRunTest, SeveralAtOnceLargestFirstFailuresInRowOrder) {
-    simultaneous = 2;
-    rows.appendRows({book("nap-a.lit", 30), book("fail-b.lit", 50), book("nap-c.lit", 90), book("fail-d.lit", 40),
-                     book("nap-e.lit", 60)});
-    convert();
-    EXPECT_EQ(mostAtOnce(), 2);
-    // Largest first; books started in the same poll may log their start in either order.
-    QStringList order = started();
-    ASSERT_EQ(order.size(), 5);
-    std::sort(order.begin(), order.begin() + 2);
-    std::sort(order.begin() + 2, order.begin() + 4);
-    EXPECT_EQ(order, QStringList({"nap-c.lit", "nap-e.lit", "fail-b.lit", "fail-d.lit", "nap-a.lit"}));
-    EXPECT_EQ(lastMessage(), "Done.\r\n\r\n2 of 5 files could not be converted:\r\n"
-                             "fail-b.lit: ValueError: fail-b.lit is not a LIT book\r\n"
-                             "fail-d.lit: ValueError: fail-d.lit is not a LIT book");
-    for (const char* pdf : {"nap-a.pdf", "nap-c.pdf", "nap-e.pdf"}) EXPECT_TRUE(QFileInfo(out() + "/" + pdf).size() > 0);
-    EXPECT_TRUE(HiddenEntries(out()).isEmpty());
-    EXPECT_TRUE(tempEntries().isEmpty());
-    EXPECT_EQ(bar.values.back(), 0);
-    EXPECT_EQ(bar.captions.back(), "Progress Bar");
-}
-
 // However fast the news comes, the window draws it at most ten times a
 // second, and what it shows is what it would show drawing every change.
 TEST_F(BatchRunTest, ABurstOfNewsIsDrawnAtTheWindowsPace) {
@@ -347,19 +232,19 @@ TEST_F(BatchRunTest, ABurstOfNewsIsDrawnAtTheWindowsPace) {
 // What the bar shows at a few moments of a run with two at a time.
 TEST_F(BatchRunTest, BarAndCaptionWithTwoAtOnce) {
     simultaneous = 2;
-    rows.appendRows({book("nap-1.lit", 40), book("nap-2.lit", 30), book("quick.lit", 20)});
-    qputenv("QV_NAP", "1");  // 50 polls of 1 ms fit many times over, however busy the machine
+    rows.appendRows({book("slow-1.lit", 40), book("slow-2.lit", 30), book("quick.lit", 20)});
+    qputenv("QV_SLOW", "1");  // 50 polls of 1 ms fit many times over, however busy the machine
     convert();
-    qunsetenv("QV_NAP");
+    qunsetenv("QV_SLOW");
     const auto firstIndex = [&](const QString& caption) {
         return std::find(bar.captions.begin(), bar.captions.end(), caption) - bar.captions.begin();
     };
     const auto shown = [&](const QString& caption) { return firstIndex(caption) < qsizetype(bar.captions.size()); };
-    EXPECT_TRUE(shown("Processing: nap-1.lit, nap-2.lit"));
+    EXPECT_TRUE(shown("Processing: slow-1.lit, slow-2.lit"));
     // A second without a finish is far more than 50 polls of 1 ms: the counter follows the names.
-    EXPECT_TRUE(shown("Processing: nap-1.lit, nap-2.lit, Please wait.. 0"));
-    EXPECT_TRUE(shown("Processing: nap-1.lit, nap-2.lit, Please wait.. 1"));
-    EXPECT_LT(firstIndex("Processing: nap-1.lit, nap-2.lit"), firstIndex("Processing: nap-1.lit, nap-2.lit, Please wait.. 0"));
+    EXPECT_TRUE(shown("Processing: slow-1.lit, slow-2.lit, Please wait.. 0"));
+    EXPECT_TRUE(shown("Processing: slow-1.lit, slow-2.lit, Please wait.. 1"));
+    EXPECT_LT(firstIndex("Processing: slow-1.lit, slow-2.lit"), firstIndex("Processing: slow-1.lit, slow-2.lit, Please wait.. 0"));
     // The value is the finished share, and never goes back while the run goes.
     std::vector<double> shares;
     for (double v : bar.values)
@@ -372,118 +257,41 @@ TEST_F(BatchRunTest, BarAndCaptionWithTwoAtOnce) {
     EXPECT_EQ(lastMessage(), "Done.");
 }
 
-
+// Stop through the real launcher: the question, every converter process
+// ended (not their 30 s), the closing message and the button back at rest.
 TEST_F(BatchRunTest, StopEndsEveryConverterAndStartsNoMore) {
-    for (const int n : {1, 2}) {
-        SCOPED_TRACE(n);
-        simultaneous = n;
-        QFile::remove(tools.filePath("events.log"));
-        QFile::remove(tools.filePath("pids.log"));
-        rows.rows.clear();
-        for (int i = 1; i <= 5; ++i) rows.appendRow(book(QString("hang-%1.lit").arg(i)));
-        dialogs.messages.clear();
-        dialogs.yesNoAnswers = {MsgAnswer::Yes};
-        buttonCaptions.clear();
-        BatchRun& r = run();
-        QElapsedTimer t;
-        // Press Stop once every converter that may start has started.
-        QTimer poll;
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-            if (lines("pids.log").size() >= 2 * n && dialogs.messages.empty()) r.PushButton2_Click();
-        });
-        poll.start(10);
-        t.start();
-        r.PushButton2_Click();
-        finish(r);
-        poll.stop();
-        EXPECT_LT(t.elapsed(), 20000);  // not the converters' 30 s
-        ASSERT_EQ(dialogs.messages.size(), 2u);
-        EXPECT_EQ(dialogs.messages[0].text, kStopQuestion);
-        EXPECT_EQ(lastMessage(), "Stopped.\r\n\r\n0 of 5 books were converted.");
-        EXPECT_EQ(started().size(), qsizetype(n));  // the waiting rows never started
-        EXPECT_EQ(stillAlive(), 0);
-        EXPECT_TRUE(HiddenEntries(out()).isEmpty());
-        EXPECT_TRUE(tempEntries().isEmpty());
-        EXPECT_EQ(buttonCaptions, QStringList({kStopCaption, kStartCaption}));
-        EXPECT_FALSE(r.IsConverting());
-    }
-}
-
-TEST_F(BatchRunTest, RowsThatAreNoFilesAreNamedNotStarted) {
     simultaneous = 2;
-    const QString pipe = books.filePath("pipe.lit");
-    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
-    QDir().mkpath(books.filePath("folder.lit"));
-    rows.appendRows({book("good.lit"), pipe, books.filePath("folder.lit")});
-    convert();
-    EXPECT_EQ(lastMessage(), "Done.\r\n\r\n2 of 3 files could not be converted:\r\n"
-                             "pipe.lit: not a regular file\r\nfolder.lit: not a regular file");
-    EXPECT_EQ(started(), QStringList{"good.lit"});
-}
-
-TEST_F(BatchRunTest, ACalibreRecipeIsAProgramAndIsNeverHandedToTheConverter) {
-    // ebook-convert runs a recipe's Python code: a dropped folder may hold one among its books.
-    rows.appendRows({book("good.lit"), book("news.recipe"), book("Saved.Downloaded_Recipe")});
-    convert();
-    EXPECT_EQ(lastMessage(), "Done.\r\n\r\n2 of 3 files could not be converted:\r\n"
-                             "news.recipe: a calibre recipe is a program, not a book; it is not run\r\n"
-                             "Saved.Downloaded_Recipe: a calibre recipe is a program, not a book; it is not run");
-    EXPECT_EQ(started(), QStringList{"good.lit"});
-    EXPECT_FALSE(lines("args.log").join('\n').contains("recipe", Qt::CaseInsensitive));
-}
-
-TEST_F(BatchRunTest, ARowRemovedMidRunIsSkippedAndNoOtherIs) {
-    for (const int n : {1, 2}) {
-        SCOPED_TRACE(n);
-        simultaneous = n;
-        QFile::remove(tools.filePath("events.log"));
-        rows.rows.clear();
-        rows.appendRows({book("nap-1.lit", 50), book("nap-2.lit", 40), book("nap-3.lit", 30), book("nap-4.lit", 20)});
-        dialogs.messages.clear();
-        BatchRun& r = run();
-        // Once the first book has started, an earlier row (the first) and a later, waiting one go.
-        QTimer poll;
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-            if (!started().isEmpty() && rows.rowCount() == 4) {
-                rows.removeRow(3);
-                rows.removeRow(1);
-                poll.stop();
-            }
-        });
-        poll.start(5);
-        r.PushButton2_Click();
-        finish(r);
-        QStringList names = started();
-        names.sort();
-        EXPECT_EQ(names, QStringList({"nap-1.lit", "nap-2.lit", "nap-4.lit"}));  // each once
-        EXPECT_EQ(lastMessage(), "Done.");
-        EXPECT_FALSE(QFileInfo::exists(out() + "/nap-3.pdf"));
-        EXPECT_TRUE(QFileInfo::exists(out() + "/nap-4.pdf"));
-    }
-}
-
-
-TEST_F(BatchRunTest, NeverMoreThanNAtOnce) {
-    for (const int n : {1, 2, 4}) {
-        SCOPED_TRACE(n);
-        simultaneous = n;
-        QFile::remove(tools.filePath("events.log"));
-        rows.rows.clear();
-        for (int i = 1; i <= 8; ++i) rows.appendRow(book(QString("nap-%1.lit").arg(i)));
-        qputenv("QV_NAP", "0.2");
-        convert();
-        qunsetenv("QV_NAP");
-        EXPECT_EQ(lastMessage(), "Done.");
-        EXPECT_EQ(mostAtOnce(), n);
-        EXPECT_EQ(started().size(), 8);
-    }
+    for (int i = 1; i <= 5; ++i) rows.appendRow(book(QString("hang-%1.lit").arg(i)));
+    dialogs.yesNoAnswers = {MsgAnswer::Yes};
+    BatchRun& r = run();
+    QElapsedTimer t;
+    // Press Stop once every converter that may start has started.
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (lines("pids.log").size() >= 4 && dialogs.messages.empty()) r.PushButton2_Click();
+    });
+    poll.start(10);
+    t.start();
+    r.PushButton2_Click();
+    finish(r);
+    poll.stop();
+    EXPECT_LT(t.elapsed(), 20000);  // not the converters' 30 s
+    ASSERT_EQ(dialogs.messages.size(), 2u);
+    EXPECT_EQ(dialogs.messages[0].text, kStopQuestion);
+    EXPECT_EQ(lastMessage(), "Stopped.\r\n\r\n0 of 5 books were converted.");
+    EXPECT_EQ(started().size(), 2);
+    EXPECT_EQ(stillAlive(), 0);
+    EXPECT_TRUE(HiddenEntries(out()).isEmpty());
+    EXPECT_TRUE(tempEntries().isEmpty());
+    EXPECT_EQ(buttonCaptions, QStringList({kStopCaption, kStartCaption}));
+    EXPECT_FALSE(r.IsConverting());
 }
 
 // A question left open does not hold the run up: books that finish meanwhile
 // are collected and the next ones start.
 TEST_F(BatchRunTest, AQuestionLeftOpenDoesNotStallTheRun) {
     simultaneous = 2;
-    for (int i = 1; i <= 6; ++i) rows.appendRow(book(QString("nap-%1.lit").arg(i)));
+    for (int i = 1; i <= 6; ++i) rows.appendRow(book(QString("slow-%1.lit").arg(i)));
     BatchRun& r = run();
     int endedWhileOpen = 0;
     dialogs.onMessage = [&](const ShownMessage& m) {
@@ -504,7 +312,7 @@ TEST_F(BatchRunTest, AQuestionLeftOpenDoesNotStallTheRun) {
     poll.stop();
     EXPECT_GE(endedWhileOpen, 4);
     EXPECT_EQ(lastMessage(), "Done.");
-    for (int i = 1; i <= 6; ++i) EXPECT_TRUE(QFileInfo::exists(out() + QString("/nap-%1.pdf").arg(i))) << i;
+    for (int i = 1; i <= 6; ++i) EXPECT_TRUE(QFileInfo::exists(out() + QString("/slow-%1.pdf").arg(i))) << i;
 }
 
 TEST_F(BatchRunTest, EveryRowShowsHowItWent) {
@@ -560,32 +368,6 @@ TEST_F(BatchRunTest, ProgressLinesMoveTheBar) {
     EXPECT_TRUE(std::find(bar.captions.begin(), bar.captions.end(), "Processing: progress-a.lit 60%") != bar.captions.end());
     const std::vector<double> during(bar.values.begin(), bar.values.end() - 1);
     EXPECT_TRUE(std::is_sorted(during.begin(), during.end()));
-}
-
-// An output never replaces a row's own file, whether it is another row, the
-// same row, or reached through a link.
-TEST_F(BatchRunTest, AnOutputNeverReplacesAnInput) {
-    option1 = false;
-    option2 = true;
-    WriteFile(books.filePath("Book.pdf"), "%PDF the user's own");
-    WriteFile(books.filePath("Only.pdf"), "%PDF only");
-    rows.appendRows({book("Book.lit"), books.filePath("Book.pdf"), books.filePath("Only.pdf")});
-    convert();
-    EXPECT_EQ(lastMessage(), "Done.");
-    EXPECT_EQ(Contents(books.filePath("Book.pdf")), "%PDF the user's own");
-    EXPECT_EQ(Contents(books.filePath("Only.pdf")), "%PDF only");
-    EXPECT_EQ(Contents(books.filePath("Book (2).pdf")), "%PDF-1.4 fake of Book.lit\n");
-    EXPECT_EQ(Contents(books.filePath("Book (3).pdf")), "%PDF-1.4 fake of Book.pdf\n");
-    EXPECT_EQ(Contents(books.filePath("Only (2).pdf")), "%PDF-1.4 fake of Only.pdf\n");
-    // A row that is a link to where another row's output would go.
-    option1 = true;
-    option2 = false;
-    WriteFile(out() + "/Story.pdf", "%PDF kept");
-    ASSERT_TRUE(QFile::link(out() + "/Story.pdf", books.filePath("link.pdf")));
-    rows.rows = QStringList{book("Story.lit"), books.filePath("link.pdf")};
-    convert();
-    EXPECT_EQ(Contents(out() + "/Story.pdf"), "%PDF kept");
-    EXPECT_EQ(Contents(out() + "/Story (2).pdf"), "%PDF-1.4 fake of Story.lit\n");
 }
 
 TEST_F(BatchRunTest, TheClosingMessageOffersTheResultsFolder) {
@@ -846,9 +628,9 @@ TEST_F(BatchRunTest, OneBooksCaptionIsNeverCut) {
         }
     } narrow;
     barOverride = &narrow;
-    const QString name = "a rather long name-nap.lit";
+    const QString name = "a rather long name-slow.lit";
     rows.appendRow(book(name));
-    qputenv("QV_NAP", "1.5");  // far more than 50 ticks of 1 ms, however busy the machine
+    qputenv("QV_SLOW", "1.5");  // far more than 50 ticks of 1 ms, however busy the machine
     convert();
     const auto has = [&](const QString& caption) {
         return std::find(narrow.captions.begin(), narrow.captions.end(), caption) != narrow.captions.end();
@@ -858,10 +640,10 @@ TEST_F(BatchRunTest, OneBooksCaptionIsNeverCut) {
     for (const QString& c : narrow.captions) EXPECT_FALSE(c.contains(QChar(0x2026))) << c.toStdString();
     // Two at once: the names are cut to the bar, the counter kept.
     simultaneous = 2;
-    rows.rows = QStringList{book("first-nap.lit", 40), book("second-nap.lit", 30)};
+    rows.rows = QStringList{book("first-slow.lit", 40), book("second-slow.lit", 30)};
     narrow.captions.clear();
     convert();
-    qunsetenv("QV_NAP");
+    qunsetenv("QV_SLOW");
     EXPECT_TRUE(has(QString("Processing: fi") + QChar(0x2026))) << narrow.captions.size();
 }
 

@@ -69,6 +69,11 @@ TEST_F(KeyboardTest, ShortcutsAndMnemonicsTriggerTheirCommands) {
     EXPECT_TRUE(Soon([&] { return f->Option2->isChecked(); }));
     QTest::keyClick(f, Qt::Key_T, Qt::AltModifier);
     EXPECT_TRUE(Soon([&] { return f->Option1->isChecked(); }));
+    QTest::keyClick(f, Qt::Key_K, Qt::AltModifier);  // the look's drop-down
+    EXPECT_TRUE(Soon([&] { return f->Combo1->hasFocus(); }));
+    h.lookDialogs.answers.push_back(std::nullopt);  // cancelled
+    QTest::keyClick(f, Qt::Key_U, Qt::AltModifier);
+    EXPECT_TRUE(Soon([&] { return h.lookDialogs.questions.size() == 1; }));
     EXPECT_EQ(asked(), 4u);  // no key asked twice, and none that is no command
     QTest::keyClick(f, Qt::Key_Z, Qt::ControlModifier);
     QTest::qWait(200);
@@ -81,13 +86,14 @@ TEST_F(KeyboardTest, TabGoesInReadingOrderAndArrowsMoveThroughTheList) {
     f->ListView1->appendRows({"/b/1.lit", "/b/2.lit", "/b/3.lit"});
     f->ListView1->setFocus();
     QStringList order{f->focusWidget()->objectName()};
-    for (int i = 0; i < 10; ++i) {
+    for (int i = 0; i < 12; ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         order << QApplication::focusWidget()->objectName();
     }
     // The option not chosen is reached with the arrow keys, as in any group of options.
     EXPECT_EQ(order, QStringList({"ListView1", "PushButton1", "PushButton4", "PushButton6", "PushButton7", "Option1",
-                                  "Text1", "PushButton9", "NamesChoice", "PushButton2", "ListView1"}));
+                                  "Text1", "PushButton9", "NamesChoice", "Combo1", "PushButton10", "PushButton2",
+                                  "ListView1"}));
     const auto current = [&] { return f->ListView1->indexOfTopLevelItem(f->ListView1->currentItem()) + 1; };
     f->ListView1->setCurrentItem(f->ListView1->topLevelItem(0));
     const std::pair<Qt::Key, int> moves[] = {{Qt::Key_Down, 2}, {Qt::Key_End, 3}, {Qt::Key_Up, 2}, {Qt::Key_Home, 1}};
@@ -102,7 +108,7 @@ TEST_F(KeyboardTest, TabGoesInReadingOrderAndArrowsMoveThroughTheList) {
 TEST_F(KeyboardTest, EveryControlHasANameToSay) {
     for (QWidget* w : std::initializer_list<QWidget*>{f->ListView1, f->PushButton1, f->PushButton4, f->PushButton6,
                                                      f->PushButton7, f->Option1, f->Text1, f->PushButton9, f->Option2,
-                                                     f->PushButton2, f->ProgressBar1}) {
+                                                     f->Combo1, f->PushButton10, f->PushButton2, f->ProgressBar1}) {
         QAccessibleInterface* a = QAccessible::queryAccessibleInterface(w);
         ASSERT_TRUE(a) << w->objectName().toStdString();
         const QString name = a->text(QAccessible::Name);

@@ -222,7 +222,7 @@ TEST(Startup, ClosingTheWindowEndsTheProgram) {
 TEST(Startup, LayoutInPixels) {
     FormHarness h;
     Form1& f = h.make();
-    EXPECT_EQ(f.size(), QSize(536, 446));
+    EXPECT_EQ(f.size(), QSize(536, 506));
     EXPECT_EQ(f.minimumSize(), f.maximumSize());
     struct Case {
         QWidget* w;
@@ -240,8 +240,12 @@ TEST(Startup, LayoutInPixels) {
         {f.Text1, {16, 20, 378, 23}, nullptr},
         {f.PushButton9, {400, 20, 40, 23}, "..."},
         {f.Option2, {16, 94, 241, 17}, "Save results in folder of original file"},
-        {f.PushButton2, {8, 377, 520, 27}, "Start Converting"},
-        {f.ProgressBar1, {8, 411, 520, 27}, nullptr},
+        {f.Frame4, {8, 377, 520, 52}, nullptr},
+        {f.Combo1, {12, 20, 170, 23}, nullptr},
+        {f.Label2, {188, 20, 184, 23}, nullptr},
+        {f.PushButton10, {378, 20, 134, 23}, "Customize..."},
+        {f.PushButton2, {8, 436, 520, 27}, "Start Converting"},
+        {f.ProgressBar1, {8, 471, 520, 27}, nullptr},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(c.w->geometry(), c.r) << c.w->objectName().toStdString();
@@ -252,6 +256,7 @@ TEST(Startup, LayoutInPixels) {
         }
     }
     EXPECT_EQ(f.Frame2->title(), "Save Option");
+    EXPECT_EQ(f.Frame4->title(), "Loo&k of the PDFs");
     EXPECT_TRUE(f.ListView1->toolTip().startsWith("Drag and drop files here."));
     // A double-click opens a row's kept log before it removes a row.
     EXPECT_TRUE(f.ListView1->toolTip().contains("Double-click an item to show its log, or to remove it when it has none."));

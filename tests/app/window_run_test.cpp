@@ -154,7 +154,7 @@ TEST_F(WindowRunTest, QuitAnsweredYesAfterTheRunEndedStillQuits) {
     FormHarness h;
     Form1& f = h.make();
     f.Text1->setText(folderText);
-    f.ListView1->appendRows({book("nap-1.lit")});
+    f.ListView1->appendRows({book("slow-1.lit")});
     h.dialogs.yesNoAnswers = {MsgAnswer::Yes};
     h.dialogs.onMessage = [&](const ShownMessage& m) {
         // The quit question stays open until the run has ended and said so.

@@ -1,6 +1,7 @@
 // The headless command's argument decisions, by table: which start the
 // program takes, what the values and facts decide, and the raw paths.
 #include "cli/command_line.h"
+#include "convert/run/looks.h"
 #include "tests/support/fakes.h"
 
 #include <gtest/gtest.h>
@@ -82,7 +83,37 @@ TEST(CommandLine, UsageErrorsNameTheProblem) {
         {"jobs negative", With(Convert(), [](auto& v) { v.jobs = "-2"; }), beside,
          "--jobs needs a number of books at once (0 for automatic), not '-2'"},
         {"paper", With(Convert(), [](auto& v) { v.paperSize = "folio"; }), beside,
-         "--paper-size needs one of a0-a6, b0-b6, legal, letter, not 'folio'"},
+         "--paper-size: unknown paper \"folio\": give one of calibre's sizes (a0 to a6, b0 to b6, legal, letter) or "
+         "WIDTHxHEIGHTmm"},
+        {"paper not positive", With(Convert(), [](auto& v) { v.paperSize = "0x120mm"; }), beside,
+         "--paper-size: the paper's width and height must be positive numbers"},
+        {"unknown look", With(Convert(), [](auto& v) { v.look = "huge"; }), beside,
+         "--look: unknown look \"huge\": the looks are standard, screen, printing, large-print and e-reader"},
+        {"font size word", With(Convert(), [](auto& v) { v.fontSize = "big"; }), beside,
+         "--font-size: the text size must be a number of points from 6 to 144"},
+        {"font size 0", With(Convert(), [](auto& v) { v.fontSize = "0"; }), beside,
+         "--font-size: the text size must be a number of points from 6 to 144"},
+        {"margins word", With(Convert(), [](auto& v) { v.margins = "wide"; }), beside,
+         "--margins: the margins must be a number, 0 or more"},
+        {"margins negative", With(Convert(), [](auto& v) { v.margins = "-1"; }), beside,
+         "--margins: the margins must be a number, 0 or more"},
+        {"one side negative", With(Convert(), [](auto& v) { v.margins = "5"; v.marginLeft = "-2"; }), beside,
+         "--margin-left: the left margin must be a number, 0 or more"},
+        {"margins with no room", With(Convert(), [](auto& v) { v.margins = "100"; }), beside,
+         "--margins: the margins leave no room for text: at least 25 mm of the page's width and height must remain"},
+        {"a side with no room on the paper given", With(Convert(), [](auto& v) { v.paperSize = "90x120mm"; v.marginTop = "50"; v.marginBottom = "46"; }),
+         beside, "--margin-top: the margins leave no room for text: at least 25 mm of the page's width and height must remain"},
+        {"bottom margin below the page numbers", With(Convert(), [](auto& v) { v.look = "printing"; v.marginBottom = "3"; }),
+         beside, "--margin-bottom: the bottom margin cannot hold the page numbers: it must be at least 5.3 mm"},
+        {"page numbers in the saved bottom margin", With(Convert(), [](auto& v) { v.pageNumbers = true; }),
+         {.option2 = "True", .look = {LookId::Standard, {.bottomMm = 2}}},
+         "--page-numbers: the bottom margin cannot hold the page numbers: it must be at least 6.4 mm"},
+        {"both page-number flags", With(Convert(), [](auto& v) { v.pageNumbers = v.noPageNumbers = true; }), beside,
+         "--page-numbers and --no-page-numbers cannot be used together"},
+        {"both contents flags", With(Convert(), [](auto& v) { v.contents = v.noContents = true; }), beside,
+         "--contents and --no-contents cannot be used together"},
+        {"both faces", With(Convert(), [](auto& v) { v.sans = v.serif = true; }), beside,
+         "--sans and --serif cannot be used together"},
         {"naming", With(Convert(), [](auto& v) { v.naming = "title"; }), beside,
          "--name needs file or title-author, not 'title'"},
         {"missing output", With(Convert(), [](auto& v) { v.output = "/gone"; }), beside,
@@ -157,29 +188,29 @@ TEST(CommandLine, PlansTakeTheOptionsOverTheSavedChoice) {
         QString extension = "lit";
         Naming naming = Naming::FileName;
     } cases[] = {
-        {"--output", With(Convert(), [](auto& v) { v.output = "/out"; }), {}, {false, "/out"}, 0, {}},
-        {"--beside", With(Convert(), [](auto& v) { v.beside = true; }), {}, {true, {}}, 0, {}},
-        {"saved beside", Convert(), {.option2 = "True"}, {true, {}}, 0, {}},
-        {"saved folder", Convert(), {.option1 = "1", .text1 = "/saved/"}, {false, "/saved/"}, 0, {}},
-        {"Option2 before Option1", Convert(), {.option1 = "True", .option2 = "True", .text1 = "/saved/"}, {true, {}}, 0, {}},
+        {"--output", With(Convert(), [](auto& v) { v.output = "/out"; }), {}, {false, "/out"}, 0, "a4"},
+        {"--beside", With(Convert(), [](auto& v) { v.beside = true; }), {}, {true, {}}, 0, "a4"},
+        {"saved beside", Convert(), {.option2 = "True"}, {true, {}}, 0, "a4"},
+        {"saved folder", Convert(), {.option1 = "1", .text1 = "/saved/"}, {false, "/saved/"}, 0, "a4"},
+        {"Option2 before Option1", Convert(), {.option1 = "True", .option2 = "True", .text1 = "/saved/"}, {true, {}}, 0, "a4"},
         {"--output over saved beside", With(Convert(), [](auto& v) { v.output = "/out"; }), {.option2 = "True"},
-         {false, "/out"}, 0, {}},
+         {false, "/out"}, 0, "a4"},
         {"--beside over a saved choice that cannot be read", With(Convert(), [](auto& v) { v.beside = true; }),
-         {.option1 = "garbage"}, {true, {}}, 0, {}},
+         {.option1 = "garbage"}, {true, {}}, 0, "a4"},
         {"saved jobs and paper", With(Convert(), [](auto& v) { v.beside = true; }),
          {.simultaneous = 3, .paperSize = "b5"}, {true, {}}, 3, "b5"},
         {"given jobs and paper", With(Convert(), [](auto& v) { v.beside = true; v.jobs = " 2"; v.paperSize = "Legal"; }),
-         {.simultaneous = 3, .paperSize = "b5"}, {true, {}}, 2, "Legal"},
+         {.simultaneous = 3, .paperSize = "b5"}, {true, {}}, 2, "legal"},
         {"automatic jobs", With(Convert(), [](auto& v) { v.beside = true; v.jobs = "0"; }), {.simultaneous = 3},
-         {true, {}}, 0, {}},
+         {true, {}}, 0, "a4"},
         {"extension as typed", With(Convert(3), [](auto& v) { v.beside = true; v.extension = "TXT"; }), {}, {true, {}}, 0,
-         {}, "TXT"},
+         "a4", "TXT"},
         {"saved naming", With(Convert(), [](auto& v) { v.beside = true; }), {.naming = Naming::TitleAuthor},
-         {true, {}}, 0, {}, "lit", Naming::TitleAuthor},
+         {true, {}}, 0, "a4", "lit", Naming::TitleAuthor},
         {"given naming", With(Convert(), [](auto& v) { v.beside = true; v.naming = " File "; }),
-         {.naming = Naming::TitleAuthor}, {true, {}}, 0, {}, "lit", Naming::FileName},
+         {.naming = Naming::TitleAuthor}, {true, {}}, 0, "a4", "lit", Naming::FileName},
         {"given title-author", With(Convert(), [](auto& v) { v.beside = true; v.naming = "title-author"; }), {},
-         {true, {}}, 0, {}, "lit", Naming::TitleAuthor},
+         {true, {}}, 0, "a4", "lit", Naming::TitleAuthor},
     };
     for (const auto& c : cases) {
         const CommandDecision d = DecideCommand(c.values, CommandFacts{StateOf, c.stored});
@@ -188,12 +219,60 @@ TEST(CommandLine, PlansTakeTheOptionsOverTheSavedChoice) {
         EXPECT_EQ(d.plan->place.besideSource, c.place.besideSource) << c.name;
         EXPECT_EQ(d.plan->place.folder, c.place.folder) << c.name;
         EXPECT_EQ(d.plan->simultaneous, c.simultaneous) << c.name;
-        EXPECT_EQ(d.plan->paperSize, c.paperSize) << c.name;
+        EXPECT_EQ(d.plan->look.paper.name, c.paperSize) << c.name;
         EXPECT_EQ(d.plan->extension, c.extension) << c.name;
         EXPECT_EQ(d.plan->json, c.values.json) << c.name;
         EXPECT_EQ(d.plan->naming, c.naming) << c.name;
     }
     EXPECT_TRUE(DecideCommand(With(Convert(), [](auto& v) { v.beside = true; v.json = true; }), {StateOf, {}}).plan->json);
+}
+
+// The saved look with the changes it can take here, or the one --look names
+// as it ships; the command's changes on top, for this run only.
+TEST(CommandLine, TheLookIsTheSavedOrTheNamedOneWithTheCommandsChanges) {
+    const LookChoice printing14{LookId::Printing, {.textPt = 14}};
+    const struct {
+        const char* name;
+        CommandValues values;
+        LookChoice stored;
+        LookChoice look;  // what the plan's look must be
+        bool hyphenation = true;
+        std::optional<PaperMm> localePaper = PaperMm{210, 297};
+    } cases[] = {
+        {"nothing saved", Convert(), {}, {}},
+        {"nothing saved, a Letter locale", Convert(), {}, {}, true, PaperMm{216, 279}},
+        {"saved", Convert(), printing14, printing14},
+        {"--look as it ships", With(Convert(), [](auto& v) { v.look = " Large-Print"; }), printing14, {LookId::LargePrint}},
+        {"--look and --font-size", With(Convert(), [](auto& v) { v.look = "large-print"; v.fontSize = "20"; }), printing14,
+         {LookId::LargePrint, {.textPt = 20}}},
+        {"the command's changes over the saved ones",
+         With(Convert(), [](auto& v) { v.fontSize = "12,5"; v.noPageNumbers = true; v.sans = true; }), printing14,
+         {LookId::Printing, {.textPt = 12.5, .font = BodyFont::Sans, .pageNumbers = false}}},
+        {"--margins and one side over it", With(Convert(), [](auto& v) { v.margins = "10"; v.marginLeft = " 5 "; }),
+         {LookId::Screen}, {LookId::Screen, {.topMm = 10, .bottomMm = 10, .leftMm = 5, .rightMm = 10}}},
+        {"--paper-size of one's own", With(Convert(), [](auto& v) { v.paperSize = "100x150mm"; v.contents = true; }), {},
+         {LookId::Standard, {.paper = PaperChoice{PaperChoice::Custom, {}, 100, 150}, .contents = true}}},
+        {"--paper-size over the look's", With(Convert(), [](auto& v) { v.look = "screen"; v.paperSize = "LETTER"; }), {},
+         {LookId::Screen, {.paper = PaperChoice{PaperChoice::Named, "letter"}}}},
+        {"--serif", With(Convert(), [](auto& v) { v.serif = true; v.pageNumbers = true; }), {LookId::LargePrint},
+         {LookId::LargePrint, {.font = BodyFont::Serif, .pageNumbers = true}}},
+        // A saved change the look cannot take here is left out, as a value that cannot be read.
+        {"saved hyphenation without calibre's dictionaries", Convert(), {LookId::Printing, {.textPt = 14, .hyphenate = true}},
+         printing14, false},
+        {"saved margins with no room on the look's paper", Convert(), {LookId::EReader, {.leftMm = 40, .rightMm = 40}},
+         {LookId::EReader}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const StoredChoice stored{.option2 = "True", .look = c.stored};
+        const CommandDecision d = DecideCommand(c.values, CommandFacts{StateOf, stored, c.localePaper, c.hyphenation});
+        ASSERT_TRUE(d.plan.has_value()) << d.usageError.toStdString();
+        const LookContext context{ChoosePaperSize({}, c.localePaper), c.hyphenation};
+        const auto expected = ApplyLook(c.look.id, c.look.changes, context);
+        ASSERT_TRUE(std::holds_alternative<PageLook>(expected));
+        EXPECT_EQ(CalibreOptionsFor(d.plan->look), CalibreOptionsFor(std::get<PageLook>(expected)));
+        EXPECT_EQ(d.plan->look, std::get<PageLook>(expected));
+    }
 }
 
 TEST(CommandLine, PositionalsKeepTheirRawBytes) {

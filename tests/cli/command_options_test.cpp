@@ -187,7 +187,11 @@ TEST(CommandOptions, TheCompletionOffersEveryRowAndItsValues) {
         QStringList words;
         QStringList offered;
     } cases[] = {
-        {{"quorvane", "--pa"}, {"--paper-size"}},
+        {{"quorvane", "--pa"}, {"--page-numbers", "--paper-size"}},
+        {{"quorvane", "--look", "l"}, {"large-print", "list"}},
+        {{"quorvane", "--look", "=", "e"}, {"e-reader"}},
+        {{"quorvane", "--marg"}, {"--margin-bottom", "--margin-left", "--margin-right", "--margin-top", "--margins"}},
+        {{"quorvane", "--font-size", ""}, {}},
         {{"quorvane", "--paper-size", "le"}, {"legal", "letter"}},
         {{"quorvane", "--paper-size", "=", "b"}, {"b0", "b1", "b2", "b3", "b4", "b5", "b6"}},
         {{"quorvane", "--convert", "-o", "M"}, {"My Books"}},  // folders only

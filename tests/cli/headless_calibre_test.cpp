@@ -1,6 +1,7 @@
 // One sample book through the headless command and the real calibre, with no
 // display: what a user without a desktop gets.
 #include "tests/support/fakes.h"
+#include "tests/support/pdf_probe.h"
 #include "tests/support/lit_books.h"
 
 #include <QDir>
@@ -9,7 +10,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
-#include <QRegularExpression>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -104,6 +105,47 @@ TEST(HeadlessCalibre, AWorkerThatCannotStartFallsBackToEbookConvert) {
     EXPECT_TRUE(runLog.contains("ImportError: this calibre-debug cannot start")) << runLog.constData();
 }
 
+// A look and a change of it from the command line, through the real calibre:
+// large print with 20 pt text gives a PDF whose body text is 20 pt (27 CSS
+// pixels, 20.25 pt), sans-serif, with page numbers; the settings stay as they were.
+TEST(HeadlessCalibre, ALookAndItsTextSizeFromTheCommandLine) {
+    if (QStandardPaths::findExecutable("ebook-convert").isEmpty() || !PopplerInstalled())
+        GTEST_SKIP() << "needs calibre's ebook-convert and poppler-utils (the README's test command installs them)";
+    QTemporaryDir temp, books, pdfs;
+    ClearSettings();
+    StoreSetting("Look", "screen");  // named otherwise on the command line
+    StoreSetting("LookTextSize", "9");
+    const QString settings = QSettings(QSettings::NativeFormat, QSettings::UserScope, "Vellmark", "Quorvane").fileName();
+    const QByteArray settingsBefore = Contents(settings);
+    const QString book = books.filePath("The Lamp Keeper.lit");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(QV_SOURCE_DIR "/resources/samples/The Lamp Keeper.lit"), book));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "QUORVANE_CONVERTER", "QUORVANE_WORKER", "LC_ALL"})
+        env.remove(name);
+    env.insert("LC_PAPER", "C");  // A4
+    env.insert("TEMP", temp.path());
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(QV_QUORVANE), {"--convert", "--look", "large-print", "--font-size", "20", "-o", pdfs.path(), book});
+    ASSERT_TRUE(p.waitForFinished(600000)) << "a hang guard only";
+    const QString err = QString::fromUtf8(p.readAllStandardError());
+    EXPECT_EQ(p.exitCode(), 0) << err.toStdString();
+    EXPECT_EQ(err, "");
+    const QString pdf = pdfs.filePath("The Lamp Keeper.pdf");
+    ASSERT_TRUE(QFileInfo(pdf).isFile()) << p.readAllStandardOutput().constData();
+    const PdfBodyFont body = BodyFontOf(pdf);
+    EXPECT_NEAR(body.pt, 20, 0.34);
+    EXPECT_EQ(body.family, "LiberationSans");
+    EXPECT_NEAR(PdfPageSize(pdf).width(), 595.3, 1);
+    const int pages = PdfPages(pdf);
+    ASSERT_GE(pages, 2);
+    const QStringList last = PdfPageLines(pdf, pages);
+    ASSERT_FALSE(last.isEmpty());
+    EXPECT_EQ(last.constLast(), QString::number(pages)) << "the last page ends with its number";
+    EXPECT_EQ(Contents(settings), settingsBefore);
+    ClearSettings();
+}
+
 // The PDFs carry their books' titles and authors, so that a reader app shows
 // the title rather than the file name: a book of odd metadata (a title of
 // every kind of character, three authors), and the samples as they are.
@@ -183,14 +225,7 @@ TEST(HeadlessCalibre, NumberedBooksBecomePdfsNamedAfterTheirTitles) {
         const bool converts = !b.title.isEmpty();
         EXPECT_EQ(row["status"].toString(), converts ? "converted" : "failed") << row["reason"].toString().toStdString();
         EXPECT_EQ(QFileInfo::exists(pdfs.filePath(b.pdf)), converts);
-        if (b.title.isEmpty()) continue;
-        QProcess info;
-        info.start("pdfinfo", {"-enc", "UTF-8", pdfs.filePath(b.pdf)});
-        ASSERT_TRUE(info.waitForFinished(60000));
-        const QString fields = QString::fromUtf8(info.readAllStandardOutput());
-        EXPECT_TRUE(fields.contains(QRegularExpression("^Title: +" + QRegularExpression::escape(b.title) + "\n",
-                                                       QRegularExpression::MultilineOption)))
-            << fields.toStdString();
+        if (!b.title.isEmpty()) EXPECT_EQ(PdfInfoField(pdfs.filePath(b.pdf), "Title"), b.title);
     }
     EXPECT_EQ(QString::fromUtf8(Contents(tools.filePath("calibre.log"))).count("quorvane_meta.py"), 1);
 }

@@ -172,7 +172,21 @@ TEST_F(HeadlessCommand, ArgumentCasesEndWithTheirStatusAndMessage) {
         {"bad -j", {"--convert", "-j", "two", "-o", o, good}, 2,
          "quorvane: --jobs needs a number of books at once (0 for automatic), not 'two'" + tryHelp},
         {"bad paper size", {"--convert", "--paper-size", "folio", "-o", o, good}, 2,
-         "quorvane: --paper-size needs one of a0-a6, b0-b6, legal, letter, not 'folio'" + tryHelp},
+         "quorvane: --paper-size: unknown paper \"folio\": give one of calibre's sizes (a0 to a6, b0 to b6, legal, "
+         "letter) or WIDTHxHEIGHTmm" + tryHelp},
+        {"unknown look", {"--convert", "--look", "poster", "-o", o, good}, 2,
+         "quorvane: --look: unknown look \"poster\": the looks are standard, screen, printing, large-print and "
+         "e-reader" + tryHelp},
+        {"text size not a number", {"--convert", "--font-size", "big", "-o", o, good}, 2,
+         "quorvane: --font-size: the text size must be a number of points from 6 to 144" + tryHelp},
+        {"margins with no room", {"--convert", "--look", "e-reader", "--margins", "35", "-o", o, good}, 2,
+         "quorvane: --margins: the margins leave no room for text: at least 25 mm of the page's width and height must "
+         "remain" + tryHelp},
+        {"both faces", {"--convert", "--sans", "--serif", "-o", o, good}, 2,
+         "quorvane: --sans and --serif cannot be used together" + tryHelp},
+        {"a look's bottom margin enlarged for its page numbers", {"--convert", "--look", "e-reader", "--page-numbers", "-o", o, good},
+         0, "quorvane: bottom margin enlarged to 5.3 mm to hold the page numbers\n",
+         {"converted: " + good + " -> " + o + "/good.pdf"}, SummaryPattern(1, 0, 0)},
         {"neither given nor saved", {"--convert", good}, 2,
          "quorvane: no output folder: give --output DIR or --beside (the window saved no choice)" + tryHelp},
         {"a folder with no books", {"--convert", "-o", o, books.filePath("empty")}, 2,
@@ -569,7 +583,7 @@ TEST_F(ReadmeRecipes, ACtrlCLeavesTheCommandTheTimeToEndItsConverters) {
 // Without --output or --beside the window's saved choice decides; the
 // settings file is read and left exactly as it was.
 TEST_F(HeadlessCommand, TheSavedChoiceDecidesAndTheSettingsStayUntouched) {
-    const QStringList sources = {book("a.lit"), book("b nap.lit"), book("c nap.lit")};
+    const QStringList sources = {book("a.lit"), book("b slow.lit"), book("c slow.lit")};
     env.remove("LC_ALL");
     env.insert("LC_PAPER", "C");  // the locale's paper, when no size is chosen: A4
     const struct {
@@ -577,13 +591,28 @@ TEST_F(HeadlessCommand, TheSavedChoiceDecidesAndTheSettingsStayUntouched) {
         QMap<QString, QString> stored;
         QStringList options;
         QString folder;  // where the PDFs go
-        QString paper;
+        QString paper;   // the --paper-size each book gets; empty: none
         int mostAtOnce;  // 0: not checked
+        QStringList look = {};    // options each book gets after the paper's, in this order
+        QStringList absent = {};  // options no book gets
     } cases[] = {
         {"saved beside", {{"Option2", "True"}, {"Option1", "False"}, {"Simultaneous", "1"}}, {}, books.path(), "a4", 1},
         {"saved folder", {{"Option1", "True"}, {"Text1", out.path() + "/"}, {"PaperSize", "b5"}}, {}, out.path(), "b5", 0},
         {"options over saved", {{"Option2", "True"}, {"Simultaneous", "4"}, {"PaperSize", "b5"}},
          {"-o", out.path(), "-j", "1", "--paper-size", "Legal"}, out.path(), "legal", 1},
+        {"saved look", {{"Option2", "True"}, {"Look", "printing"}, {"LookTextSize", "14"}}, {}, books.path(), "a4", 0,
+         {"--pdf-default-font-size", "19", "--change-justification", "justify", "--pdf-page-numbers", "--pdf-add-toc"}},
+        {"saved look, the command's changes over it",
+         {{"Option2", "True"}, {"Look", "printing"}, {"LookTextSize", "14"}, {"LookPaper", "b5"}},
+         {"--font-size", "10", "--no-contents"}, books.path(), "b5", 0,
+         {"--pdf-default-font-size", "13", "--change-justification", "justify", "--pdf-page-numbers"},
+         {"--pdf-add-toc"}},
+        {"another look named, the saved changes left out",
+         {{"Option2", "True"}, {"Look", "printing"}, {"LookTextSize", "14"}, {"LookPaper", "b5"}},
+         {"--look", "screen", "--paper-size", "100x150mm"}, books.path(), {}, 0,
+         {"--custom-size", "100x150", "--unit", "millimeter", "--preserve-cover-aspect-ratio", "--pdf-page-margin-top",
+          "36"},
+         {"--pdf-page-numbers", "--change-justification", "--pdf-add-toc"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -600,16 +629,59 @@ TEST_F(HeadlessCommand, TheSavedChoiceDecidesAndTheSettingsStayUntouched) {
         const Outcome r = finish(p);
         ASSERT_TRUE(r.ended);
         EXPECT_EQ(r.status, 0) << r.err.toStdString();
-        EXPECT_EQ(pdfs(c.folder), QStringList({"a.pdf", "b nap.pdf", "c nap.pdf"}));
+        EXPECT_EQ(pdfs(c.folder), QStringList({"a.pdf", "b slow.pdf", "c slow.pdf"}));
         const QStringList args = logLines("args_log");
-        EXPECT_EQ(args.count("--paper-size"), 3);
+        EXPECT_EQ(args.count("--paper-size"), c.paper.isEmpty() ? 0 : 3);
         for (qsizetype i = args.indexOf("--paper-size"); i >= 0; i = args.indexOf("--paper-size", i + 1))
             EXPECT_EQ(args.value(i + 1), c.paper);
+        if (!c.look.isEmpty()) {
+            EXPECT_EQ(args.count(c.look[0]), 3);
+            for (qsizetype i = args.indexOf(c.look[0]); i >= 0; i = args.indexOf(c.look[0], i + 1))
+                EXPECT_EQ(args.mid(i, c.look.size()), c.look);
+        }
+        for (const QString& option : c.absent) EXPECT_EQ(args.count(option), 0) << option.toStdString();
         if (c.mostAtOnce) {
             EXPECT_EQ(mostAtOnce(), c.mostAtOnce);
         }
         EXPECT_EQ(Contents(file), before);
         EXPECT_EQ(QFileInfo(file).lastModified(), modified);
+    }
+}
+
+// A book's log names the look it was converted with and every option calibre
+// got; the same book converted with another look is not "converted before".
+TEST_F(HeadlessCommand, TheLookTakesPartInTheLogAndTheHistory) {
+    const QString source = book("fail.lit"), good = book("good.lit");
+    Outcome r = run({"--convert", "--json", "--look", "printing", "--font-size", "14", "-o", out.path(), source});
+    ASSERT_TRUE(r.ended);
+    EXPECT_EQ(r.status, 1) << r.err.toStdString();
+    const QString log = QJsonDocument::fromJson(r.lines().value(0).toUtf8()).object()["log"].toString();
+    ASSERT_FALSE(log.isEmpty()) << r.out.toStdString();
+    const QStringList heading = QString::fromUtf8(Contents(log)).split('\n');
+    EXPECT_TRUE(heading.contains("Look: Printing, 14 pt")) << heading.join('\n').toStdString();
+    EXPECT_TRUE(heading.contains("Options: --paper-size a4 --preserve-cover-aspect-ratio --pdf-default-font-size 19 "
+                                 "--change-justification justify --pdf-page-numbers --pdf-add-toc"))
+        << heading.join('\n').toStdString();
+    // Converted before only with the same look and the same changes.
+    const QStringList printing14 = {"--look", "printing", "--font-size", "14"};
+    const struct {
+        QStringList look;
+        bool before;
+    } runs[] = {
+        {printing14, false},
+        {printing14, true},
+        {{"--look", "printing", "--font-size", "14,0"}, true},  // the same size typed otherwise
+        {{"--look", "printing", "--font-size", "15"}, false},
+        {{"--look", "screen"}, false},
+        {printing14, false},
+        {{"--look", "printing", "--font-size", "14", "--no-contents"}, false},
+    };
+    for (const auto& c : runs) {
+        SCOPED_TRACE(c.look.join(' ').toStdString());
+        r = run(QStringList{"--convert", "--skip-converted", "-o", out.path()} + c.look + QStringList{good});
+        ASSERT_TRUE(r.ended);
+        EXPECT_EQ(r.status, 0) << r.err.toStdString();
+        EXPECT_EQ(r.lines().value(0).startsWith("converted before: "), c.before) << r.out.toStdString();
     }
 }
 
@@ -651,8 +723,11 @@ TEST_F(HeadlessCommand, HelpListsTheOptionsAndVersionNamesTheProject) {
         if (line.startsWith("  -")) options << line.trimmed().section("  ", 0, 0);
     options.sort();
     QStringList expected = {"-h, --help", "--help-all", "-v, --version", "--convert", "-o, --output <DIR>", "--beside",
-                            "-e, --extension <EXT>", "-j, --jobs <N>", "--paper-size <P>", "--name <HOW>", "--stall-limit <SECONDS>",
-                            "--skip-converted", "--json", "--thumbnail"};
+                            "-e, --extension <EXT>", "-j, --jobs <N>", "--look <NAME>", "--paper-size <P>",
+                            "--font-size <PT>", "--margins <MM>", "--margin-top <MM>", "--margin-bottom <MM>",
+                            "--margin-left <MM>", "--margin-right <MM>", "--page-numbers", "--no-page-numbers",
+                            "--contents", "--no-contents", "--sans", "--serif", "--stall-limit <SECONDS>",
+                            "--skip-converted", "--json", "--name <HOW>", "--thumbnail"};
     expected.sort();
     EXPECT_EQ(options, expected);
     EXPECT_TRUE(help.out.contains(QRegularExpression("\n  PATH +A book, or a folder of books.\n")));
@@ -671,9 +746,9 @@ TEST_F(HeadlessCommand, HelpListsTheOptionsAndVersionNamesTheProject) {
 TEST_F(HeadlessCommand, ProgressIsDrawnOnlyOnATerminal) {
     const QString script = QStandardPaths::findExecutable("script");
     if (script.isEmpty()) GTEST_SKIP() << "needs script (Debian package bsdutils) for a pseudo-terminal";
-    book("books/one nap.lit");
-    book("books/two nap.lit");
-    env.insert("QV_NAP", "1");
+    book("books/one slow.lit");
+    book("books/two slow.lit");
+    env.insert("QV_SLOW", "1");
     QProcess p;
     start(p, {"-qec", QStringLiteral("'%1' --convert --beside -j 2 '%2'").arg(QV_QUORVANE, books.filePath("books")),
               "/dev/null"}, {}, script);
@@ -681,10 +756,10 @@ TEST_F(HeadlessCommand, ProgressIsDrawnOnlyOnATerminal) {
     ASSERT_TRUE(r.ended);
     EXPECT_EQ(r.status, 0);
     const QString clear = "\r\x1B[K";
-    EXPECT_TRUE(QRegularExpression("^\r\x1B\\[K  0% 0 of 2 done; converting (one|two) nap\\.lit").match(r.out).hasMatch())
+    EXPECT_TRUE(QRegularExpression("^\r\x1B\\[K  0% 0 of 2 done; converting (one|two) slow\\.lit").match(r.out).hasMatch())
         << r.out.toStdString();
     for (const char* name : {"one", "two"}) {
-        const QString line = QStringLiteral("converted: %1/books/%2 nap.lit").arg(books.path(), name);
+        const QString line = QStringLiteral("converted: %1/books/%2 slow.lit").arg(books.path(), name);
         EXPECT_TRUE(r.out.contains(clear + line)) << r.out.toStdString();
     }
     EXPECT_TRUE(QRegularExpression("\n2 converted, 0 failed, 0 skipped in [\\d.]+ s\r\n$").match(r.out).hasMatch())
@@ -694,7 +769,7 @@ TEST_F(HeadlessCommand, ProgressIsDrawnOnlyOnATerminal) {
 // A reader that goes away early (| head, a dead jq) does not end the run
 // halfway: every book still converts and nothing temporary is left.
 TEST_F(HeadlessCommand, AClosedPipeOnStdoutDoesNotStopTheRun) {
-    const QStringList sources = {book("a nap.lit"), book("b nap.lit")};
+    const QStringList sources = {book("a slow.lit"), book("b slow.lit")};
     QProcess p;
     start(p, QStringList{"-c", R"SH({ "$0" --convert --beside -- "$@"; echo "status $?" >&2; } | true)SH",
                          QStringLiteral(QV_QUORVANE)} + sources,
@@ -702,7 +777,7 @@ TEST_F(HeadlessCommand, AClosedPipeOnStdoutDoesNotStopTheRun) {
     const Outcome r = finish(p);
     ASSERT_TRUE(r.ended);
     EXPECT_EQ(r.err, "status 0\n");
-    EXPECT_EQ(pdfs(books.path()), QStringList({"a nap.pdf", "b nap.pdf"}));
+    EXPECT_EQ(pdfs(books.path()), QStringList({"a slow.pdf", "b slow.pdf"}));
     EXPECT_TRUE(hiddenOutputs(books.path()).isEmpty());
     EXPECT_TRUE(runFolders().isEmpty());
 }

@@ -1,6 +1,7 @@
 #include "common/failure.h"
 #include "common/settings.h"
 #include "convert/run/converter_options.h"
+#include "convert/run/look_settings.h"
 #include "intake/samples.h"
 #include "tests/support/fakes.h"
 
@@ -70,6 +71,18 @@ TEST(Settings, KeysAndDefaultsTable) {
         {keys::PaperSize, "PaperSize", ""},
         {keys::KeepLogs, "KeepLogs", "False"},
         {keys::StallLimit, "StallLimit", "300"},
+        {keys::Look, "Look", "standard"},
+        {keys::LookPaper, "LookPaper", ""},
+        {keys::LookMarginTop, "LookMarginTop", ""},
+        {keys::LookMarginBottom, "LookMarginBottom", ""},
+        {keys::LookMarginLeft, "LookMarginLeft", ""},
+        {keys::LookMarginRight, "LookMarginRight", ""},
+        {keys::LookTextSize, "LookTextSize", ""},
+        {keys::LookFont, "LookFont", ""},
+        {keys::LookPageNumbers, "LookPageNumbers", ""},
+        {keys::LookContents, "LookContents", ""},
+        {keys::LookJustification, "LookJustification", ""},
+        {keys::LookHyphenation, "LookHyphenation", ""},
         {keys::PdfNames, "PdfNames", "file"},
     };
     for (const Row& r : rows) {
@@ -144,5 +157,115 @@ TEST(Settings, AFileWrittenBeforeReadsAsBefore) {
     EXPECT_TRUE(ReadSetting(store, keys::KeepLogs));
     EXPECT_EQ(ReadSetting(store, keys::PdfNames), Naming::FileName);  // absent from a file written before
     EXPECT_EQ(ConverterOptions(store), QStringList({"--paper-size", "letter", "--preserve-cover-aspect-ratio"}));
+    test::ClearSettings();
+}
+
+// The look and its changes as the window saves them read back as they were,
+// and a file holding none reads as the standard look without changes.
+TEST(LookSettings, SavedAndReadBack) {
+    test::ClearSettings();
+    test::CountingSettings store;
+    EXPECT_EQ(LookFromSettings(store), LookChoice{});
+    const LookChoice choices[] = {
+        {LookId::Printing, {.textPt = 14}},
+        {LookId::EReader,
+         {.paper = PaperChoice{PaperChoice::Custom, {}, 100, 150.5},
+          .topMm = 0,
+          .bottomMm = 12.5,
+          .leftMm = 3,
+          .rightMm = 4,
+          .font = BodyFont::Sans,
+          .pageNumbers = true,
+          .contents = false,
+          .hyphenate = true,
+          .justification = Justification::Original}},
+        {LookId::Screen, {.paper = PaperChoice{PaperChoice::Named, "letter"}, .font = BodyFont::Serif,
+                          .justification = Justification::Left}},
+        {},
+    };
+    for (const LookChoice& choice : choices) {
+        SaveLook(store, choice);
+        EXPECT_EQ(LookFromSettings(store), choice) << LookSummary(choice.id, choice.changes, LengthUnit::Millimetre).toStdString();
+    }
+    EXPECT_EQ(test::StoredSetting("Look"), "standard");
+    EXPECT_EQ(test::StoredSetting("LookTextSize"), "");
+    // Saving the same choice again writes nothing.
+    const QMap<QString, int> writes = store.writes;
+    SaveLook(store, {});
+    EXPECT_EQ(store.writes, writes);
+    // A file that never held a look gets none of its keys from the standard look.
+    test::ClearSettings();
+    SaveLook(store, {});
+    for (const char* key : {"Look", "LookPaper", "LookTextSize", "LookFont", "LookHyphenation"})
+        EXPECT_TRUE(test::StoredSetting(key).isNull()) << key;
+    test::ClearSettings();
+}
+
+// A hand-edited value the window never writes is the look's own, as other
+// settings read their default: it never stops a run.
+TEST(LookSettings, AValueThatCannotBeReadIsTheLooksOwn) {
+    test::ClearSettings();
+    QtSettingsStore store;
+    const std::pair<const char*, const char*> stored[] = {
+        {"Look", "Large Print"},       {"LookPaper", "folio"},       {"LookMarginTop", "-3"},
+        {"LookMarginBottom", "wide"},  {"LookMarginLeft", " 7.5 "},  {"LookMarginRight", "inf"},
+        {"LookTextSize", "12pt"},      {"LookFont", "Comic Sans"},   {"LookPageNumbers", "maybe"},
+        {"LookContents", " TRUE "},    {"LookJustification", "centre"}, {"LookHyphenation", "0"},
+    };
+    for (const auto& [key, value] : stored) test::StoreSetting(key, value);
+    EXPECT_EQ(LookFromSettings(store), (LookChoice{LookId::Standard, {.leftMm = 7.5, .contents = true, .hyphenate = false}}));
+    test::StoreSetting("Look", " E-Reader ");
+    test::StoreSetting("LookPaper", "90 x 120 MM");
+    test::StoreSetting("LookFont", "SANS");
+    test::StoreSetting("LookJustification", "left");
+    EXPECT_EQ(LookFromSettings(store),
+              (LookChoice{LookId::EReader, {.paper = PaperChoice{PaperChoice::Custom, {}, 90, 120}, .leftMm = 7.5,
+                                            .font = BodyFont::Sans, .contents = true, .hyphenate = false,
+                                            .justification = Justification::Left}}));
+    test::ClearSettings();
+}
+
+// A change the look cannot take where it runs is left out, the rest kept.
+TEST(LookSettings, ChangesTheLookCannotTakeHereAreLeftOut) {
+    const LookContext a4{"a4", true}, noHyphenation{"a4", false};
+    const struct {
+        const char* name;
+        LookChoice saved;
+        LookContext context;
+        LookChoice usable;
+    } cases[] = {
+        {"all usable", {LookId::Printing, {.textPt = 14, .hyphenate = true}}, a4, {LookId::Printing, {.textPt = 14, .hyphenate = true}}},
+        {"no dictionaries", {LookId::Printing, {.textPt = 14, .hyphenate = true}}, noHyphenation, {LookId::Printing, {.textPt = 14}}},
+        {"margins with no room on the look's paper", {LookId::EReader, {.leftMm = 40, .rightMm = 40, .textPt = 10}}, a4,
+         {LookId::EReader, {.textPt = 10}}},
+        {"a bottom margin below the page numbers", {LookId::Printing, {.topMm = 5, .bottomMm = 2}}, a4,
+         {LookId::Printing, {.topMm = 5}}},
+        {"a text size out of range", {LookId::Screen, {.textPt = 200, .contents = true}}, a4,
+         {LookId::Screen, {.contents = true}}},
+        {"a paper not positive", {LookId::Standard, {.paper = PaperChoice{PaperChoice::Custom, {}, 0, 100}}}, a4, {}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(UsableChoice(c.saved, c.context), c.usable) << c.name;
+        const auto applied = ApplyLook(c.usable.id, c.usable.changes, c.context);
+        ASSERT_TRUE(std::holds_alternative<PageLook>(applied)) << c.name;
+        EXPECT_EQ(UsableLook(c.saved, c.context), std::get<PageLook>(applied)) << c.name;
+    }
+}
+
+// The window's options and the headless command's come from the same reading.
+TEST(LookSettings, TheRunsOptionsGoThroughTheSavedLook) {
+    test::ClearSettings();
+    test::ScopedEnvironment env;
+    env.set("LC_ALL", nullptr);
+    env.set("LC_PAPER", "C");
+    QtSettingsStore store;
+    EXPECT_EQ(ConverterOptions(store), ConverterOptionsFor({}));
+    test::StoreSetting("PaperSize", "legal");
+    EXPECT_EQ(ConverterOptions(store), ConverterOptionsFor("legal"));
+    SaveLook(store, {LookId::LargePrint, {.textPt = 20}});
+    const QStringList options = ConverterOptions(store);
+    EXPECT_EQ(options.mid(0, 5), QStringList({"--paper-size", "legal", "--preserve-cover-aspect-ratio",
+                                              "--pdf-default-font-size", "27"}));
+    EXPECT_TRUE(options.contains("--pdf-footer-template"));
     test::ClearSettings();
 }

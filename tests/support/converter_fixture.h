@@ -15,9 +15,8 @@
 
 namespace qv::test {
 
-// Writes a PDF-looking file; fails with a message for names holding "fail";
-// exits 0 without output for "silent"; sleeps for "slow"; ignores SIGTERM for
-// "stubborn", so that only the stop's KILL ends it. Records its arguments.
+// Acts on the words of the book's name as every stand-in does
+// (tests/support/stand_ins.md); records its arguments, starts and ends.
 inline constexpr char kFakeConverter[] = R"SH(#!/bin/sh
 # One write for all its arguments: converters running together never interleave them.
 printf '%s\n' "$@" >> "$QV_ARGS_LOG"
@@ -26,15 +25,14 @@ trap 'echo "end $(basename "$1")" >> "$QV_EVENTS"' EXIT
 case "$1" in
   *hang*) echo $$ >> "$QV_PIDS"; sleep 30 & echo $! >> "$QV_PIDS"; wait; exit 1 ;;
   *stubborn*) trap '' TERM; echo $$ >> "$QV_PIDS"; sleep 30 & echo $! >> "$QV_PIDS"; wait; exit 1 ;;
-  *nap*) sleep "${QV_NAP:-0.3}" ;;
+  *slow*) sleep "${QV_SLOW:-0.3}" ;;
   *fail*) echo "Converting $1"; echo "ValueError: $(basename "$1") is not a LIT book" >&2; exit 1 ;;
   *silent*) exit 0 ;;
-  *slow*) sleep 0.3 ;;
   *empty*) : > "$2"; exit 0 ;;
   *partial*) printf '%%PDF-1.4 half' > "$2"; echo "Error: ran out of ink" >&2; exit 1 ;;
-  *killed*) printf '%%PDF-1.4 half' > "$2"; kill -9 $$ ;;
+  *crash*) printf '%%PDF-1.4 half' > "$2"; kill -9 $$ ;;
   *big*) head -c 300000 /dev/zero > "$2" || exit 1 ;;
-  *progress*) printf 'noise\r30%% Reading\n6'; sleep 0.3; printf '0%% Rendering\n'; sleep "${QV_NAP:-0.3}" ;;
+  *progress*) printf 'noise\r30%% Reading\n6'; sleep 0.3; printf '0%% Rendering\n'; sleep "${QV_SLOW:-0.3}" ;;
   *helper*) (trap '' HUP; sleep 30 & echo $! >> "$QV_PIDS") ;;
   *burst*) i=0; while [ $i -lt 100 ]; do echo "$i% Rendering"; sleep 0.005; i=$((i + 1)); done ;;
   *scratch*) echo "$TMPDIR" >> "$QV_TMPDIRS"; mkdir "$TMPDIR/calibre_x_tmp_y" ;;

@@ -12,7 +12,8 @@ Form1& FormHarness::make(bool load) {
                                                 [this] {
                                                     ++endProgramCalls;
                                                     if (onEndProgram) onEndProgram();
-                                                }, tickMs, nullptr, &logViewer, &desktop, QDir::currentPath(), bookReader});
+                                                }, tickMs, nullptr, &logViewer, &desktop, QDir::currentPath(), bookReader,
+                                                &lookDialogs});
     if (load) form->Form_Load();
     return *form;
 }

@@ -2,6 +2,7 @@
 // The real main window with scripted fakes for every seam.
 #include "app/form1.h"
 #include "tests/support/fake_desktop.h"
+#include "tests/support/fake_look_dialogs.h"
 #include "tests/support/fakes.h"
 
 #include <QTemporaryDir>
@@ -34,6 +35,7 @@ struct FormHarness {
     FakeClock clock;
     FakeLogViewer logViewer;
     FakeDesktop desktop;
+    FakeLookDialogs lookDialogs;
     QTemporaryDir programDir;
     int endProgramCalls = 0;
     std::function<void()> onEndProgram;  // at the moment the program would end

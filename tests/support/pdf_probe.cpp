@@ -16,12 +16,14 @@ QString Run(const QString& program, const QStringList& args) {
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
-QString Info(const QString& pdf, const QString& field) {
-    const QRegularExpression line(QStringLiteral("^%1:\\s*(.*)$").arg(field), QRegularExpression::MultilineOption);
-    return line.match(Run(QStringLiteral("pdfinfo"), {pdf})).captured(1).trimmed();
-}
-
 }  // namespace
+
+QString PdfInfoField(const QString& pdf, const QString& field) {
+    const QRegularExpression line(QStringLiteral("^%1:\\s*(.*)$").arg(QRegularExpression::escape(field)),
+                                  QRegularExpression::MultilineOption);
+    const QString info = Run(QStringLiteral("pdfinfo"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf});
+    return line.match(info).captured(1).trimmed();
+}
 
 bool PopplerInstalled() {
     for (const char* tool : {"pdfinfo", "pdftotext", "pdftohtml"})
@@ -29,11 +31,11 @@ bool PopplerInstalled() {
     return true;
 }
 
-int PdfPages(const QString& pdf) { return Info(pdf, QStringLiteral("Pages")).toInt(); }
+int PdfPages(const QString& pdf) { return PdfInfoField(pdf, QStringLiteral("Pages")).toInt(); }
 
 QSizeF PdfPageSize(const QString& pdf) {
     const QRegularExpressionMatch m =
-        QRegularExpression(QStringLiteral("^([\\d.]+) x ([\\d.]+) pts")).match(Info(pdf, QStringLiteral("Page size")));
+        QRegularExpression(QStringLiteral("^([\\d.]+) x ([\\d.]+) pts")).match(PdfInfoField(pdf, QStringLiteral("Page size")));
     return m.hasMatch() ? QSizeF(m.captured(1).toDouble(), m.captured(2).toDouble()) : QSizeF();
 }
 

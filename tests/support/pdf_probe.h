@@ -12,6 +12,8 @@ namespace qv::test {
 // The poppler tools these read with are installed.
 bool PopplerInstalled();
 
+// A field of pdfinfo's, in UTF-8 ("Title", "Author"); empty when absent.
+QString PdfInfoField(const QString& pdf, const QString& field);
 int PdfPages(const QString& pdf);
 QSizeF PdfPageSize(const QString& pdf);  // points, of the first page
 // One page's text, laid out, its lines trimmed and blank ones left out.

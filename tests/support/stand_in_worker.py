@@ -3,21 +3,10 @@
 backend's program): it speaks the worker protocol like the real one.
 
 What it does with a book is the first line of the book's input when that
-starts with "do:", else what the name says ("crash" dies, "drm" fails as
-a protected book, anything else converts). Before acting it notes, as JSON
-in the book's log, its pid, the options and a helper's pid; with QV_EVENTS
-set it appends "worker PID NAME OPTIONS" there.
-
-  do:good            progress 0.5, alive, a stray line, 1.0, a PDF, done
-  do:fail:REASON     failed with REASON
-  do:die             killed mid-book (do:die-with-helper leaves a helper)
-  do:exit            exits with the book in hand
-  do:hang            starts a helper and waits (do:ignore-term also ignores TERM)
-  do:spin           uses the processor, saying nothing, until it is ended
-  do:garbage         lines that are not the protocol around the real end
-  do:await-grant     waits (20 s at most) for a grant of renderers for this
-                     book, notes "granted N" in its log's second line, then
-                     converts; without one it fails with "no grant"
+starts with "do:", else the first word of tests/support/stand_ins.md in its
+name; anything else converts. Before acting it notes, as JSON in the book's
+log, its pid, the options and a helper's pid; with QV_EVENTS set it appends
+"worker PID NAME OPTIONS" there.
 
 Grants for other books are noted in QV_EVENTS ("grant ID N") and otherwise
 ignored, as the real worker does with a grant for a book it is not converting.
@@ -37,6 +26,12 @@ def raw(data):
     sys.stdout.flush()
 
 
+# The shared book-name words, first match wins; the rest of what it can do
+# is asked for by a "do:" first line.
+NAME_WORDS = (('hang', 'hang'), ('stubborn', 'stubborn'), ('slow', 'slow'), ('fail', None), ('silent', 'silent'),
+              ('crash', 'crash'), ('drm', 'fail:' + DRM))
+
+
 def what_to_do(path):
     try:
         with open(path, errors='replace') as f:
@@ -46,12 +41,15 @@ def what_to_do(path):
     if first.startswith('do:'):
         return first[3:]
     name = os.path.basename(path)
-    return 'die' if 'crash' in name else 'fail:' + DRM if 'drm' in name else 'good'
+    for word, what in NAME_WORDS:
+        if word in name:
+            return what or 'fail:ValueError: %s is not a LIT book' % name
+    return 'good'
 
 
 def note(job, what):
     fields = {'pid': os.getpid(), 'options': job['options'], 'log': job['log']}
-    if what in ('hang', 'ignore-term', 'die-with-helper'):
+    if what in ('hang', 'stubborn', 'crash-with-helper'):
         fields['helper'] = subprocess.Popen(['sleep', '300']).pid
     with open(job['log'], 'w') as f:
         json.dump(fields, f)
@@ -81,7 +79,10 @@ def convert(job):
     if what == 'leak':  # a book that costs the worker 40 descriptors, then converts
         LEAKED.extend(os.open(os.devnull, os.O_RDONLY) for _ in range(40))
         what = 'good'
-    if what == 'ignore-term':
+    if what == 'slow':
+        time.sleep(float(os.environ.get('QV_SLOW', '0.3')))
+        what = 'good'
+    if what == 'stubborn':
         signal.signal(signal.SIGTERM, signal.SIG_IGN)
     note(job, what)
     if what == 'await-grant':
@@ -97,12 +98,14 @@ def convert(job):
     elif what.startswith('fail:'):
         time.sleep(0.3)  # its note is out well before its end
         say({'id': i, 'failed': what[5:]})
-    elif what in ('die', 'die-with-helper'):
+    elif what == 'silent':
+        say({'id': i, 'done': True})
+    elif what in ('crash', 'crash-with-helper'):
         print('Fatal Python error: Segmentation fault', file=sys.stderr, flush=True)
         os.kill(os.getpid(), signal.SIGKILL)
     elif what == 'exit':
         sys.exit(0)
-    elif what in ('hang', 'ignore-term'):
+    elif what in ('hang', 'stubborn'):
         time.sleep(300)
     elif what == 'spin':
         while True:

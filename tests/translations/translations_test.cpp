@@ -3,6 +3,7 @@
 // not shipped, and every caption whole at the window's fixed size.
 #include "app/error_report.h"
 #include "app/form1.h"
+#include "app/look_dialog.h"
 #include "app/run_words.h"
 #include "cli/command_options.h"
 #include "cli/run_report.h"
@@ -12,6 +13,8 @@
 #include "common/failure.h"
 #include "common/guard.h"
 #include "common/reason.h"
+#include "convert/run/look_rules.h"
+#include "convert/run/looks.h"
 #include "convert/run/run_rules.h"
 #include "common/desktop.h"
 #include "intake/add_commands.h"
@@ -20,6 +23,11 @@
 #include "translations/translations.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QDirIterator>
+#include <QFile>
+#include <QLabel>
 #include <QFontMetrics>
 #include <QKeySequence>
 #include <QTranslator>
@@ -111,6 +119,23 @@ TEST(Translations, EachShippedLanguageShowsTheWindowWholeAndQtsOwnTexts) {
         EXPECT_NE(stop, "&Stop Converting");
         EXPECT_LE(QFontMetrics(f.PushButton2->font()).horizontalAdvance(QString(stop).remove('&')), captions[4].width);
         mnemonics[4] = QKeySequence::mnemonic(stop)[0].toCombined();
+        // The PDF names' label, the look's group and its button, each with a letter of its own too.
+        const QString customize = f.PushButton10->text();
+        EXPECT_NE(customize, english.form->PushButton10->text());
+        EXPECT_LE(QFontMetrics(f.PushButton10->font()).horizontalAdvance(QString(customize).remove('&')),
+                  f.PushButton10->width() - 12) << customize.toStdString();
+        EXPECT_NE(f.Frame4->title(), english.form->Frame4->title());
+        for (const QString& text : {customize, f.Frame4->title(), f.NamesLabel->text()}) {
+            ASSERT_FALSE(QKeySequence::mnemonic(text).isEmpty()) << text.toStdString();
+            mnemonics << QKeySequence::mnemonic(text)[0].toCombined();
+        }
+        for (int i = 0; i < f.Combo1->count(); ++i) {
+            if (i > 0) {  // "Standard" is a German and French word too
+                EXPECT_NE(f.Combo1->itemText(i), english.form->Combo1->itemText(i));
+            }
+            EXPECT_LE(QFontMetrics(f.Combo1->font()).horizontalAdvance(f.Combo1->itemText(i)), f.Combo1->width() - 24)
+                << f.Combo1->itemText(i).toStdString();
+        }
         for (int i = 0; i < mnemonics.size(); ++i) EXPECT_EQ(mnemonics.count(mnemonics[i]), 1) << i;
         EXPECT_NE(f.Frame2->title(), "Save Option");
         EXPECT_NE(f.ListView1->toolTip(), english.form->ListView1->toolTip());
@@ -283,6 +308,65 @@ TEST(Translations, OneAndManyAndTheLesserTexts) {
     EXPECT_EQ(RunSummary(2, {}, true, 1, 0).section("\r\n\r\n", 1), "1 of 2 books were converted.");
     EXPECT_EQ(ProgressLine(progress, 80), " 50% 1 of 2 done; converting b.lit");
     EXPECT_TRUE(report().startsWith(pathTooLong + "\r\n"));
+}
+
+// The looks in each language: the dialog's fields and their letters, the look
+// and its changes at a glance, and why values are refused; the log's heading
+// stays English.
+TEST(Translations, TheLooksInEachLanguage) {
+    const LookChanges changes{.topMm = 5, .textPt = 14, .pageNumbers = false};
+    const QString english = "Reading on screen, top margin 5 mm, 14 pt, no page numbers";
+    const LookProblem problems[] = {{LookProblem::UnknownLook, "x"}, {LookProblem::UnknownPaper, "x"},
+                                    {LookProblem::PaperNotPositive},  {LookProblem::TextSizeOutOfRange},
+                                    {LookProblem::BadMargin, "top"},  {LookProblem::BadMargin, {}},
+                                    {LookProblem::NoRoomForText, {}, 25}, {LookProblem::NoRoomForPageNumbers, {}, 5},
+                                    {LookProblem::NoHyphenation}};
+    QStringList englishProblems;
+    for (const LookProblem& p : problems) englishProblems << LookProblemText(p, LengthUnit::Millimetre);
+    LookDialog englishDialog({{LookId::Printing}, {"a4", true}});
+    const QString englishTitle = englishDialog.windowTitle();
+    for (const char* language : {"de", "fr", "es", "pt_BR"}) {
+        SCOPED_TRACE(language);
+        ASSERT_EQ(InstallTranslations(*qApp, {language}), QString(language));
+        EXPECT_NE(LookSummary(LookId::Screen, changes, LengthUnit::Millimetre), english);
+        EXPECT_EQ(LookSummary(LookId::Screen, changes, LengthUnit::Millimetre, Wording::English), english);
+        for (int i = 0; i < englishProblems.size(); ++i)
+            EXPECT_NE(LookProblemText(problems[i], LengthUnit::Millimetre), englishProblems[i]) << i;
+        EXPECT_NE(QCoreApplication::translate("qv::Looks", kConvertedWithoutPageNumbers),
+                  QString(kConvertedWithoutPageNumbers));
+        LookDialog d({{LookId::Printing}, {"a4", true}});
+        EXPECT_NE(d.windowTitle(), englishTitle);
+        QList<int> letters;
+        QStringList texts;
+        for (QLabel* label : d.findChildren<QLabel*>())
+            if (label->buddy()) texts << label->text();
+        for (QAbstractButton* b : d.findChildren<QAbstractButton*>()) texts << b->text();
+        for (const QString& text : texts)
+            if (!QKeySequence::mnemonic(text).isEmpty()) letters << QKeySequence::mnemonic(text)[0].toCombined();
+        EXPECT_GE(letters.size(), 12) << texts.join('|').toStdString();
+        for (int letter : letters)
+            EXPECT_EQ(letters.count(letter), 1) << QKeySequence(letter).toString().toStdString() << " in "
+                                                << texts.join('|').toStdString();
+        EXPECT_NE(d.pageNumbers->text(), englishDialog.pageNumbers->text());
+        RemoveTranslations();
+    }
+}
+
+// Every text marked for translation has its translation in every shipped
+// language (the files are refreshed from the sources by update_translations).
+TEST(Translations, NoTextIsLeftUntranslated) {
+    QDirIterator files(QStringLiteral(QV_SOURCE_DIR "/translations"), {"*.ts"});
+    int count = 0;
+    while (files.hasNext()) {
+        QFile ts(files.next());
+        ASSERT_TRUE(ts.open(QIODevice::ReadOnly));
+        const QByteArray text = ts.readAll();
+        EXPECT_FALSE(text.contains("type=\"unfinished\"")) << ts.fileName().toStdString();
+        EXPECT_FALSE(text.contains("<translation></translation>")) << ts.fileName().toStdString();
+        EXPECT_TRUE(text.contains("<name>qv::Looks</name>")) << ts.fileName().toStdString();
+        ++count;
+    }
+    EXPECT_EQ(count, 4);
 }
 
 // What the list says of its books, and the thumbnail command's words, in

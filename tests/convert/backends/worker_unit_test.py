@@ -1,5 +1,5 @@
 """The worker's own decisions, run inside calibre's interpreter:
-calibre-debug -e tests/convert/worker_unit_test.py -- WORKER_DIR
+calibre-debug -e tests/convert/backends/worker_unit_test.py -- WORKER_DIR
 """
 
 import contextlib
@@ -13,7 +13,7 @@ import types
 import unittest
 
 WORKER = os.path.abspath(sys.argv.pop(1) if len(sys.argv) > 1 else 'convert/backends/worker')
-DATA = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), 'data')
+DATA = os.path.join(os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)))), 'data')
 sys.path.insert(0, WORKER)
 import failure_reasons  # noqa: E402
 import fast_print  # noqa: E402

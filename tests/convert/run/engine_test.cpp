@@ -8,6 +8,7 @@
 #include "tests/support/fakes.h"
 #include "tests/support/system_faults.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -31,10 +32,8 @@ using namespace qv::test;
 
 namespace {
 
-// Converts by the book's name, on timers: "good" writes its PDF, "fail" states
-// a reason, "silent" writes nothing, "crash" dies mid-book, "hang" waits for
-// Stop; "progress" reports half-way first; "talker" and "repeater" take 1.6 s.
-// Records starts and the most at once.
+// Acts on the words of the book's name as every stand-in does
+// (tests/support/stand_ins.md), on timers; records starts and the most at once.
 class ScriptedConverter : public Converter {
 public:
     struct Record {
@@ -68,14 +67,7 @@ public:
             return;
         }
         if (name.contains("progress")) QTimer::singleShot(1, this, [this, job] { emit progress(job.id, 0.5); });
-        QTimer::singleShot(name.contains("slow") ? 40 : 5, this, [this, job, name] {
-            if (!m_running.remove(job.id)) return;
-            --m_r.running;
-            if (name.contains("fail")) return emit ended(job.id, {true, 1, Reason::Words("Not a LIT file")});
-            if (name.contains("crash")) return emit ended(job.id, {true, -1, {}});
-            if (!name.contains("silent")) WriteFile(job.temporary, "%PDF-1.4 " + name.toUtf8());
-            emit ended(job.id, {true, 0, {}});
-        });
+        QTimer::singleShot(name.contains("slow") ? 40 : 5, this, [this, job, name] { finish(job, name); });
     }
     void stop() override {
         ++m_r.stops;
@@ -88,12 +80,32 @@ public:
         // "lastword" failed on its own just as it was asked to end.
         const bool failedMeanwhile = m_names.value(id).contains("lastword");
         QTimer::singleShot(1, this, [this, id, failedMeanwhile] {
-            if (failedMeanwhile) emit ended(id, {true, 1, Reason::Words("Not a LIT file"), false});
+            if (failedMeanwhile) emit ended(id, {true, 1, NotALitBook(m_names.value(id)), false});
             else emit ended(id, {true, -1, {}, true});
         });
     }
 
 private:
+    void finish(const ConversionJob& job, const QString& name) {
+        if (!m_running.remove(job.id)) return;
+        --m_r.running;
+        if (name.contains("fail")) return emit ended(job.id, {true, 1, NotALitBook(name)});
+        if (name.contains("partial") || name.contains("crash")) WriteFile(job.temporary, "%PDF-1.4 half");
+        if (name.contains("partial")) return emit ended(job.id, {true, 1, Reason::Words("Error: ran out of ink")});
+        if (name.contains("crash")) return emit ended(job.id, {true, -1, {}});
+        if (name.contains("big")) {
+            QFile pdf(job.temporary);
+            const QByteArray bytes(300000, 'p');
+            if (!pdf.open(QIODevice::WriteOnly) || pdf.write(bytes) != bytes.size() || !pdf.flush())
+                return emit ended(job.id, {true, 1, Reason::Words("OSError: No space left on device")});
+        } else if (name.contains("empty")) {
+            WriteFile(job.temporary, {});
+        } else if (!name.contains("silent")) {
+            WriteFile(job.temporary, "%PDF-1.4 " + name.toUtf8());
+        }
+        emit ended(job.id, {true, 0, {}});
+    }
+    static Reason NotALitBook(const QString& name) { return Reason::Words("ValueError: " + name + " is not a LIT book"); }
     Record& m_r;
     QSet<quint64> m_running;
     QHash<quint64, QString> m_names;
@@ -161,18 +173,21 @@ protected:
 TEST_F(EngineTest, EveryEndAndItsReasonByTable) {
     const QString pipe = books.filePath("pipe.lit");
     ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    QDir().mkpath(books.filePath("folder.lit"));
     struct Case {
         QString source;
         RowEnd end;
         const char* reason;
     } cases[] = {
         {book("good.lit"), RowEnd::Converted, ""},
-        {book("fail.lit"), RowEnd::Failed, "Not a LIT file"},
+        {book("fail.lit"), RowEnd::Failed, "ValueError: fail.lit is not a LIT book"},
         {book("silent.lit"), RowEnd::Failed, "no PDF was written"},
         {book("crash.lit"), RowEnd::Failed, "the converter stopped unexpectedly"},
         {books.filePath("missing.lit"), RowEnd::Failed, "the file was not found"},
         {pipe, RowEnd::Failed, "not a regular file"},
+        {books.filePath("folder.lit"), RowEnd::Failed, "not a regular file"},
         {book("news.recipe"), RowEnd::Failed, "a calibre recipe is a program, not a book; it is not run"},
+        {book("Saved.Downloaded_Recipe"), RowEnd::Failed, "a calibre recipe is a program, not a book; it is not run"},
         {book("progress.lit"), RowEnd::Converted, ""},
     };
     QStringList sources;
@@ -191,7 +206,7 @@ TEST_F(EngineTest, EveryEndAndItsReasonByTable) {
         EXPECT_EQ(r.rows[i].reason.english(), QString(cases[i].reason));
     }
     EXPECT_EQ(r.converted, 2);
-    EXPECT_EQ(r.failed, 6);
+    EXPECT_EQ(r.failed, 8);
     EXPECT_EQ(r.notConverted, 0);
     EXPECT_FALSE(r.stopped);
     EXPECT_TRUE(r.deployed);
@@ -200,7 +215,8 @@ TEST_F(EngineTest, EveryEndAndItsReasonByTable) {
     EXPECT_EQ(record.options, QStringList({"--paper-size", "a4"}));
     // Refused rows never reach the converter; the missing file does (the converter names it).
     EXPECT_FALSE(record.started.contains("pipe.lit"));
-    EXPECT_FALSE(record.started.contains("news.recipe"));
+    EXPECT_FALSE(record.started.contains("folder.lit"));
+    EXPECT_FALSE(record.started.join('\n').contains("recipe", Qt::CaseInsensitive));  // ebook-convert would run its code
     EXPECT_EQ(Contents(out() + "/good.pdf"), "%PDF-1.4 good.lit");
     EXPECT_EQ(r.rows[0].output, out() + "/good.pdf");
     EXPECT_FALSE(QFileInfo::exists(out() + "/silent.pdf"));
@@ -210,23 +226,30 @@ TEST_F(EngineTest, EveryEndAndItsReasonByTable) {
     EXPECT_EQ(e.phase(), ConversionEngine::Phase::Idle);
 }
 
+// Failures keep their rows' order whatever order the books ran in.
 TEST_F(EngineTest, NeverMoreThanNAtOnceAndTheLargestFirst) {
-    for (const int n : {1, 2, 3}) {
+    for (const int n : {1, 2, 3, 4}) {
         SCOPED_TRACE(n);
         record = {};
         results.clear();
-        const QStringList sources = {book("slow-a.lit", 10), book("slow-b.lit", 50), book("slow-c.lit", 30),
-                                     book("slow-d.lit", 40), book("slow-e.lit", 20), book("slow-f.lit", 60)};
+        const QStringList sources = {book("slow-a.lit", 10), book("fail-b.lit", 50), book("slow-c.lit", 30),
+                                     book("fail-d.lit", 40), book("slow-e.lit", 20), book("slow-f.lit", 60)};
         ConversionEngine& e = engine();
         ASSERT_TRUE(e.start(plan(sources, n)));
         ASSERT_TRUE(waitFinished());
         EXPECT_EQ(record.most, n);
         EXPECT_EQ(e.simultaneous(), n);
-        EXPECT_EQ(results[0].converted, 6);
-        EXPECT_TRUE(results[0].allConverted());
-        const QStringList expected = n == 1 ? QStringList{"slow-a.lit", "slow-b.lit", "slow-c.lit", "slow-d.lit", "slow-e.lit", "slow-f.lit"}
-                                            : QStringList{"slow-f.lit", "slow-b.lit", "slow-d.lit", "slow-c.lit", "slow-e.lit", "slow-a.lit"};
+        const RunResult& r = results[0];
+        EXPECT_EQ(r.converted, 4);
+        EXPECT_EQ(r.failed, 2);
+        EXPECT_EQ(this->sources(r), sources);
+        for (const int row : {1, 3})
+            EXPECT_EQ(r.rows[size_t(row)].reason.english(), "ValueError: " + FileNamePart(sources[row]) + " is not a LIT book");
+        const QStringList expected = n == 1 ? QStringList{"slow-a.lit", "fail-b.lit", "slow-c.lit", "fail-d.lit", "slow-e.lit", "slow-f.lit"}
+                                            : QStringList{"slow-f.lit", "fail-b.lit", "fail-d.lit", "slow-c.lit", "slow-e.lit", "slow-a.lit"};
         EXPECT_EQ(record.started, expected);
+        EXPECT_TRUE(hiddenOutputs().isEmpty());
+        EXPECT_TRUE(tempEntries().isEmpty());
     }
 }
 
@@ -252,7 +275,7 @@ TEST_F(EngineTest, FailedBooksKeepTheirLogs) {
         ASSERT_TRUE(e.start(p));
         ASSERT_TRUE(waitFinished());
         const RunResult& r = results[0];
-        EXPECT_EQ(r.rows[1].reason.english(), "Not a LIT file");  // from the converter, whatever became of its log
+        EXPECT_EQ(r.rows[1].reason.english(), "ValueError: fail.lit is not a LIT book");  // from the converter, whatever became of its log
         if (!c.stateWritable) {
             EXPECT_TRUE(r.rows[0].log.isEmpty());
             EXPECT_TRUE(r.rows[1].log.isEmpty());
@@ -267,7 +290,7 @@ TEST_F(EngineTest, FailedBooksKeepTheirLogs) {
             << text.toStdString();
         EXPECT_TRUE(text.contains("\nOptions: --paper-size a4\n"));
         EXPECT_TRUE(text.contains("\nConverter: calibre"));
-        EXPECT_TRUE(text.endsWith("\nFailed: Not a LIT file\n")) << text.toStdString();
+        EXPECT_TRUE(text.endsWith("\nFailed: ValueError: fail.lit is not a LIT book\n")) << text.toStdString();
         EXPECT_EQ(r.rows[0].log.isEmpty(), !c.keepConverted);
         const QStringList kept = QDir(QFileInfo(failedLog).path()).entryList(QDir::Files);
         EXPECT_EQ(kept.size(), c.keepConverted ? 2 : 1) << kept.join(',').toStdString();
@@ -333,8 +356,8 @@ TEST_F(EngineTest, StopEndsRunningBooksAndStartsNoMore) {
     const std::pair<RowEnd, const char*> expected[] = {
         {RowEnd::Converted, ""},
         {RowEnd::NotConverted, "stopped before it was converted"},
-        {RowEnd::Failed, "Not a LIT file"},  // its failure came as Stop did: it keeps it
-        {RowEnd::Failed, "Not a LIT file"},  // failed before Stop
+        {RowEnd::Failed, "ValueError: lastword.lit is not a LIT book"},  // its failure came as Stop did: it keeps it
+        {RowEnd::Failed, "ValueError: fail.lit is not a LIT book"},  // failed before Stop
         {RowEnd::NotConverted, "not started: the run was stopped"},
     };
     for (size_t i = 0; i < 5; ++i) {
@@ -602,4 +625,173 @@ TEST_F(EngineTest, TheHistoryKeepsThePdfThisRunWroteNotAnotherRunsOfTheSameName)
     ASSERT_EQ(before.size(), size_t(sources.size()));
     EXPECT_TRUE(before[0]) << "mine.pdf is still this run's";
     for (qsizetype i = 1; i < sources.size(); ++i) EXPECT_FALSE(before[size_t(i)]) << sources[i].toStdString();
+}
+
+// An existing PDF is either replaced whole by a good new one or left exactly
+// as it was, however old it is; nothing half-written is left beside it.
+TEST_F(EngineTest, OutputsAreReplacedWholeOrNotAtAll) {
+    const struct {
+        const char* book;
+        const char* reason;  // empty: converted
+    } cases[] = {
+        {"good.lit", ""},
+        {"fail.lit", "ValueError: fail.lit is not a LIT book"},
+        {"silent.lit", "no PDF was written"},
+        {"empty.lit", "no PDF was written"},
+        {"partial.lit", "Error: ran out of ink"},
+        {"crash.lit", "the converter stopped unexpectedly"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.book);
+        results.clear();
+        const QString pdf = out() + "/" + StripExtension(c.book) + ".pdf";
+        WriteFile(pdf, "%PDF old and good");
+        QFile old(pdf);
+        ASSERT_TRUE(old.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(old.setFileTime(QDateTime::currentDateTime().addDays(-1), QFileDevice::FileModificationTime));
+        old.close();
+        ASSERT_TRUE(engine().start(plan({book(c.book)})));
+        ASSERT_TRUE(waitFinished());
+        const RowResult& row = results[0].rows[0];
+        EXPECT_EQ(row.reason.english(), QString(c.reason));
+        EXPECT_EQ(row.end, *c.reason ? RowEnd::Failed : RowEnd::Converted);
+        EXPECT_EQ(Contents(pdf), *c.reason ? QByteArray("%PDF old and good") : "%PDF-1.4 " + QByteArray(c.book));
+        EXPECT_TRUE(hiddenOutputs().isEmpty()) << hiddenOutputs().join(',').toStdString();
+    }
+}
+
+// On a full disk the converter fails part-way: the good PDF already there
+// survives, and nothing else is left.
+TEST_F(EngineTest, AFullDiskKeepsTheOldPdf) {
+    SmallTmpfs disk(128 * 1024);
+    if (!disk.mounted()) GTEST_SKIP() << disk.whyNot().toStdString();
+    WriteFile(disk.path() + "/big-novel.pdf", QByteArray(40 * 1024, 'p'));
+    RunPlan p = plan({book("big-novel.lit"), book("big-other.lit")});
+    p.place = OutputPlace{false, disk.path()};
+    ASSERT_TRUE(engine().start(p));
+    ASSERT_TRUE(waitFinished());
+    EXPECT_EQ(results[0].failed, 2);
+    EXPECT_EQ(Contents(disk.path() + "/big-novel.pdf"), QByteArray(40 * 1024, 'p'));
+    EXPECT_EQ(QDir(disk.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{"big-novel.pdf"});
+}
+
+// Output names by table: rows of the same name, files already on disk, a
+// row's own file, and a row that is a link to where an output would go.
+TEST_F(EngineTest, OutputNamesByTable) {
+    struct Case {
+        const char* label;
+        bool beside;
+        std::vector<std::pair<const char*, const char*>> before;  // books-relative files and their bytes
+        const char* link;  // a row that is a link to out/Story.pdf
+        QStringList rows;  // books-relative
+        QStringList outputs;  // books-relative
+        std::vector<std::pair<const char*, const char*>> after;
+    } cases[] = {
+        {"same names in one folder", false, {}, nullptr,
+         {"one/Story.lit", "two/Story.lit", "one/Story.lit"},
+         {"out/Story.pdf", "out/Story (2).pdf", "out/Story.pdf"},  // the repeated row again, to the same output
+         {{"out/Story.pdf", "%PDF-1.4 Story.lit"}, {"out/Story (2).pdf", "%PDF-1.4 Story.lit"}}},
+        {"numbered names skip files on disk", false,
+         {{"out/small (2).pdf", "someone else's"}, {"out/small.pdf", "an earlier run's"}}, nullptr,
+         {"one/small.lit", "two/small.lit"},
+         {"out/small.pdf", "out/small (3).pdf"},  // a rerun replaces its own output
+         {{"out/small.pdf", "%PDF-1.4 small.lit"}, {"out/small (2).pdf", "someone else's"},
+          {"out/small (3).pdf", "%PDF-1.4 small.lit"}}},
+        {"beside: never a row's own file", true,
+         {{"Book.pdf", "%PDF the user's own"}, {"Only.pdf", "%PDF only"}}, nullptr,
+         {"Book.lit", "Book.pdf", "Only.pdf"},
+         {"Book (2).pdf", "Book (3).pdf", "Only (2).pdf"},
+         {{"Book.pdf", "%PDF the user's own"}, {"Only.pdf", "%PDF only"}, {"Book (2).pdf", "%PDF-1.4 Book.lit"},
+          {"Book (3).pdf", "%PDF-1.4 Book.pdf"}, {"Only (2).pdf", "%PDF-1.4 Only.pdf"}}},
+        {"a link to another row's output", false, {{"out/Story.pdf", "%PDF kept"}}, "link.pdf",
+         {"Story.lit", "link.pdf"},
+         {"out/Story (2).pdf", "out/link.pdf"},
+         {{"out/Story.pdf", "%PDF kept"}, {"out/Story (2).pdf", "%PDF-1.4 Story.lit"}, {"out/link.pdf", "%PDF-1.4 link.pdf"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        results.clear();
+        record = {};
+        QDir(out()).removeRecursively();
+        QDir().mkpath(out());
+        for (const char* folder : {"one", "two"}) QDir().mkpath(books.filePath(folder));
+        for (const auto& [file, bytes] : c.before) WriteFile(books.filePath(file), bytes);
+        if (c.link) {
+            ASSERT_TRUE(QFile::link(out() + "/Story.pdf", books.filePath(c.link)));
+        }
+        QStringList sources;
+        for (const QString& row : c.rows)
+            sources << (QFileInfo::exists(books.filePath(row)) ? books.filePath(row) : book(row));
+        RunPlan p = plan(sources);
+        if (c.beside) p.place = OutputPlace{true, {}};
+        ASSERT_TRUE(engine().start(p));
+        ASSERT_TRUE(waitFinished());
+        const RunResult& r = results[0];
+        EXPECT_EQ(r.converted, int(c.rows.size()));
+        EXPECT_EQ(record.started.size(), c.rows.size());
+        for (qsizetype i = 0; i < c.outputs.size(); ++i) {
+            EXPECT_EQ(r.rows[size_t(i)].output, books.filePath(c.outputs[i])) << i;
+        }
+        for (const auto& [file, bytes] : c.after) EXPECT_EQ(Contents(books.filePath(file)), QByteArray(bytes)) << file;
+        if (!c.beside) {
+            EXPECT_EQ(QDir(out()).entryList(QDir::Files).size(), qsizetype(c.after.size()));
+        }
+        EXPECT_TRUE(hiddenOutputs().isEmpty());
+        for (const char* file : {"Book.pdf", "Only.pdf", "Story.lit", "link.pdf"}) QFile::remove(books.filePath(file));
+    }
+}
+
+// Stop with one or two at once: the running books end, the waiting ones never start.
+TEST_F(EngineTest, StopStartsNoMoreWhateverHowManyAtOnce) {
+    for (const int n : {1, 2}) {
+        SCOPED_TRACE(n);
+        record = {};
+        results.clear();
+        QStringList sources;
+        for (int i = 1; i <= 5; ++i) sources << book(QString("hang-%1.lit").arg(i));
+        ConversionEngine& e = engine();
+        ASSERT_TRUE(e.start(plan(sources, n)));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return record.started.size() == n; }, 10000));
+        e.stop();
+        ASSERT_TRUE(waitFinished());
+        const RunResult& r = results[0];
+        EXPECT_TRUE(r.stopped);
+        EXPECT_EQ(r.converted, 0);
+        EXPECT_EQ(r.notConverted, 5);
+        EXPECT_EQ(record.started.size(), n);  // the waiting rows never started
+        EXPECT_EQ(record.abandoned.size(), n);
+        EXPECT_TRUE(hiddenOutputs().isEmpty());
+        EXPECT_TRUE(tempEntries().isEmpty());
+        EXPECT_EQ(e.phase(), ConversionEngine::Phase::Idle);
+    }
+}
+
+// A row no longer wanted (the window's row removed) is skipped if it has not
+// started; one that has started, or comes later, is converted once.
+TEST_F(EngineTest, ARowNoLongerWantedIsSkippedAndNoOtherIs) {
+    for (const int n : {1, 2}) {
+        SCOPED_TRACE(n);
+        record = {};
+        results.clear();
+        QDir(out()).removeRecursively();
+        QDir().mkpath(out());
+        const QStringList sources = {book("slow-1.lit", 50), book("slow-2.lit", 40), book("slow-3.lit", 30),
+                                     book("slow-4.lit", 20)};
+        QSet<quint64> gone;
+        RunPlan p = plan(sources, n);
+        p.wanted = [&gone](quint64 id) { return !gone.contains(id); };
+        ConversionEngine& e = engine();
+        QObject::connect(&e, &ConversionEngine::rowStarted, [&](quint64) {
+            if (gone.isEmpty()) gone = {1, 3};  // once the first book has started, an earlier row and a later one go
+        });
+        ASSERT_TRUE(e.start(p));
+        ASSERT_TRUE(waitFinished());
+        QStringList names = record.started;
+        names.sort();
+        EXPECT_EQ(names, QStringList({"slow-1.lit", "slow-2.lit", "slow-4.lit"}));  // each once
+        EXPECT_EQ(results[0].rows[2].end, RowEnd::Skipped);
+        EXPECT_FALSE(QFileInfo::exists(out() + "/slow-3.pdf"));
+        EXPECT_TRUE(QFileInfo::exists(out() + "/slow-4.pdf"));
+    }
 }

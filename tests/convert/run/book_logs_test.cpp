@@ -1,6 +1,7 @@
 // Kept logs: which runs pruning deletes, how a log is named and headed, and
 // a real prune of a state folder that another run is still writing.
 #include "convert/run/book_logs.h"
+#include "convert/run/looks.h"
 #include "tests/support/fakes.h"
 #include "tests/support/system_faults.h"
 
@@ -210,6 +211,35 @@ TEST(BookLogs, AFinishedLogSaysWhatWasConvertedHowOneNameALine) {
     now.close({converted});
     EXPECT_TRUE(QFile::exists(failed));
     EXPECT_FALSE(QFile::exists(converted));
+}
+
+// The heading names the look the options give, with its changes, in English
+// whatever the user's language, and every option; options no look gives name none.
+TEST(BookLogs, TheHeadingNamesTheLookAndEveryOption) {
+    const auto options = [](LookId id, const LookChanges& changes) {
+        return CalibreOptionsFor(std::get<PageLook>(ApplyLook(id, changes, {"a4", true})));
+    };
+    const struct {
+        QStringList options;
+        const char* look;  // nullptr: no line
+    } cases[] = {
+        {options(LookId::Standard, {}), "Standard"},
+        {options(LookId::Printing, {.textPt = 14}), "Printing, 14 pt"},
+        {options(LookId::LargePrint, {.textPt = 20, .pageNumbers = false}), "Large print, 20 pt, no page numbers"},
+        {options(LookId::EReader, {.paper = PaperChoice{PaperChoice::Custom, {}, 100, 150}, .leftMm = 0}),
+         "E-reader (6 inch), 100 × 150 mm, left margin 0 mm"},
+        {{"--paper-size", "a5"}, nullptr},
+    };
+    for (const auto& c : cases) {
+        const QStringList lines = LogHeader({"/b/x.lit", "/o/x.pdf", c.options, "calibre 6.13.0", {}}).split('\n');
+        ASSERT_GE(lines.size(), 6);
+        EXPECT_EQ(lines[3], "Converter: calibre 6.13.0");
+        const int options = c.look ? 5 : 4;
+        if (c.look) {
+            EXPECT_EQ(lines[4], QString("Look: ") + QString::fromUtf8(c.look));
+        }
+        EXPECT_EQ(lines[options], "Options: " + c.options.join(' '));
+    }
 }
 
 TEST(BookLogs, CloseRemovesConvertedLogsAndPrunesAllButRunsInUse) {

@@ -114,24 +114,20 @@ TEST(ConverterOptionList, ThePaperSizeAndCoversKeepingTheirShape) {
     ClearSettings();
 }
 
-// The window passes its settings' options to every book, after the book's two
-// paths, whether books convert one at a time or side by side.
-TEST(ConverterOptionList, TheWindowPassesThemAfterThePaths) {
-    QTemporaryDir temp, tools, books;
-    ScopedEnvironment env;
-    env.set("TEMP", temp.path().toLocal8Bit());
-    env.set("QUORVANE_CONVERTER", tools.filePath("convert").toLocal8Bit());
-    env.set("QV_ARGS_DIR", tools.path().toLocal8Bit());
-    WriteFile(tools.filePath("convert"), kRecordingConverter);
-    QFile::setPermissions(tools.filePath("convert"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    for (const char* atOnce : {"1", "2"}) {
-        SCOPED_TRACE(atOnce);
-        FormHarness h;
-        StoreSetting(keys::PaperSize, "legal");
-        StoreSetting(keys::Simultaneous, atOnce);
-        Form1& f = h.make();
+// The window with a converter that records its arguments.
+class WindowOptions : public ::testing::Test {
+protected:
+    void SetUp() override {
+        env.set("TEMP", temp.path().toLocal8Bit());
+        env.set("QUORVANE_CONVERTER", tools.filePath("convert").toLocal8Bit());
+        env.set("QV_ARGS_DIR", tools.path().toLocal8Bit());
+        WriteFile(tools.filePath("convert"), kRecordingConverter);
+        QFile::setPermissions(tools.filePath("convert"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    void TearDown() override { ClearSettings(); }
+    // Converts the books named in the window's folder and waits for the closing message.
+    void convert(FormHarness& h, Form1& f, const QStringList& names) {
         f.Text1->setText(books.path());
-        const QStringList names = {"one.lit", "-two.lit"};
         for (const QString& n : names) {
             WriteFile(books.filePath(n), "not really a LIT book");
             f.ListView1->appendRows({books.filePath(n)});
@@ -140,14 +136,52 @@ TEST(ConverterOptionList, TheWindowPassesThemAfterThePaths) {
         ASSERT_TRUE(QTest::qWaitFor([&] { return !f.batchRun().IsConverting(); }, 60000));
         ASSERT_FALSE(h.dialogs.messages.empty());
         EXPECT_EQ(h.dialogs.messages.back().text, "Done.");
+    }
+    // What the converter was given for a book, its arguments file then gone.
+    QStringList argumentsOf(const QString& name) {
+        const QStringList args = Lines(tools.filePath(name + ".args"));
+        QFile::remove(tools.filePath(name + ".args"));
+        return args;
+    }
+    QTemporaryDir temp, tools, books;
+    ScopedEnvironment env;
+};
+
+// The window passes its settings' options to every book, after the book's two
+// paths, whether books convert one at a time or side by side.
+TEST_F(WindowOptions, TheWindowPassesThemAfterThePaths) {
+    for (const char* atOnce : {"1", "2"}) {
+        SCOPED_TRACE(atOnce);
+        FormHarness h;
+        StoreSetting(keys::PaperSize, "legal");
+        StoreSetting(keys::Simultaneous, atOnce);
+        Form1& f = h.make();
+        const QStringList names = {"one.lit", "-two.lit"};
+        convert(h, f, names);
         for (const QString& n : names) {
-            const QStringList args = Lines(tools.filePath(n + ".args"));
+            const QStringList args = argumentsOf(n);
             ASSERT_EQ(args.size(), 5) << args.join(' ').toStdString();
             EXPECT_EQ(args[0], books.filePath(n));
             EXPECT_TRUE(args[1].endsWith(".pdf") && args[1].contains(".quorvane-")) << args[1].toStdString();
             EXPECT_EQ(args.mid(2), QStringList({"--paper-size", "legal", "--preserve-cover-aspect-ratio"}));
-            QFile::remove(tools.filePath(n + ".args"));
         }
     }
-    ClearSettings();
+}
+
+// The run converts every book with the look the window shows, chosen there.
+TEST_F(WindowOptions, TheLookChosenInTheWindow) {
+    env.set("LC_ALL", nullptr);
+    env.set("LC_PAPER", "C");
+    FormHarness h;
+    Form1& f = h.make();
+    f.Combo1->setCurrentIndex(3);
+    ASSERT_EQ(f.Combo1->currentText(), "Large print");
+    emit f.Combo1->activated(3);
+    h.lookDialogs.answers.push_back(LookChanges{.textPt = 20, .pageNumbers = false});
+    f.PushButton10->click();
+    convert(h, f, {"one.lit"});
+    EXPECT_EQ(argumentsOf("one.lit").mid(2),
+              QStringList({"--paper-size", "a4", "--preserve-cover-aspect-ratio", "--pdf-default-font-size", "27",
+                           "--pdf-standard-font", "sans", "--change-justification", "left", "--minimum-line-height",
+                           "150"}));
 }

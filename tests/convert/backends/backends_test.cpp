@@ -1,9 +1,9 @@
 // What both backends must do, one table for both: one converter process per
 // book, and warm workers (alone, and as the run gets them: falling back to
 // one process per book). Each is driven by a stand-in that reads what to do
-// from the book's first line ("do:good", "do:fail:...", "do:die-with-helper",
-// "do:ignore-term"). What only workers do (reuse, the memory bound, the
-// protocol) is in worker_backend_test.cpp.
+// from the book's first line ("do:good", "do:fail:...", "do:crash-with-helper",
+// "do:stubborn": the words of tests/support/stand_ins.md). What only workers
+// do (reuse, the memory bound, the protocol) is in worker_backend_test.cpp.
 #include "convert/backends/backend_choice.h"
 #include "convert/backends/fallback_converter.h"
 #include "convert/backends/liveness.h"
@@ -40,10 +40,10 @@ note() { printf '{"pid": %d, "helper": %d}' $$ "${1:-0}" > "$2.note"; }
 case "$what" in
   good) note 0 "$2"; printf '%%PDF-1.4 one process' > "$2" ;;
   fail:*) note 0 "$2"; echo "${what#fail:}" >&2; sleep 0.3; exit 1 ;;
-  die-with-helper) sleep 300 & note $! "$2"; echo 'Fatal Python error: Segmentation fault' >&2; echo "on $1"
+  crash-with-helper) sleep 300 & note $! "$2"; echo 'Fatal Python error: Segmentation fault' >&2; echo "on $1"
     kill -9 $$ ;;
   spin) note 0 "$2"; while :; do :; done ;;
-  ignore-term) trap '' TERM; sleep 300 & note $! "$2"; wait; sleep 300 ;;
+  stubborn) trap '' TERM; sleep 300 & note $! "$2"; wait; sleep 300 ;;
 esac
 )SH";
 
@@ -118,7 +118,7 @@ TYPED_TEST(BackendTest, EveryEndGivesTheRunItsReason) {
     const std::pair<QByteArray, const char*> cases[] = {
         {"good", ""},
         {"fail:Not a LIT file", "Not a LIT file"},
-        {"die-with-helper", "the converter stopped unexpectedly"},
+        {"crash-with-helper", "the converter stopped unexpectedly"},
     };
     quint64 id = 0;
     for (const auto& [what, reason] : cases) {
@@ -131,7 +131,7 @@ TYPED_TEST(BackendTest, EveryEndGivesTheRunItsReason) {
         EXPECT_FALSE(this->ends[id].interrupted);  // a failure of its own is the book's
         EXPECT_EQ(this->reasonFor(job), QString(reason));
         // A converter killed mid-book: its last line is no reason, but its words stay in the log.
-        if (what.startsWith("die")) {
+        if (what.startsWith("crash")) {
             EXPECT_TRUE(Contents(job.log).contains("Fatal Python error")) << Contents(job.log).constData();
         }
         // A helper the converter left behind ends with its book.
@@ -194,7 +194,7 @@ TEST(LivenessInterval, SeveralLooksWithinTheStallLimit) {
 // and the book ends as stopped, not as a surprise.
 TYPED_TEST(BackendTest, StopEndsAConverterThatIgnoresItAndItsHelper) {
     Converter& c = this->converter();
-    const ConversionJob job = this->book(1, "ignore-term");
+    const ConversionJob job = this->book(1, "stubborn");
     c.start(job);
     ASSERT_TRUE(this->waitNote(job));
     c.stop();
@@ -209,7 +209,7 @@ TYPED_TEST(BackendTest, StopEndsAConverterThatIgnoresItAndItsHelper) {
 // not exist yet) still ends it.
 TYPED_TEST(BackendTest, StopRightAfterStartReachesTheConverter) {
     Converter& c = this->converter();
-    c.start(this->book(1, "ignore-term"));
+    c.start(this->book(1, "stubborn"));
     c.stop();  // no event loop in between
     ASSERT_TRUE(QTest::qWaitFor([&] { return this->ends.count(1) > 0; }, 15000));  // not the stand-in's 300 s
 }
@@ -218,7 +218,7 @@ TYPED_TEST(BackendTest, StopRightAfterStartReachesTheConverter) {
 // a book beside it goes on.
 TYPED_TEST(BackendTest, AbandonEndsOneBookOnly) {
     Converter& c = this->converter();
-    const ConversionJob stuck = this->book(1, "ignore-term");
+    const ConversionJob stuck = this->book(1, "stubborn");
     c.start(stuck);
     ASSERT_TRUE(this->waitNote(stuck));
     c.abandon(1);

@@ -2,7 +2,7 @@
 drives it, against plain ebook-convert. Runs inside calibre's interpreter
 (for its PDF outline reader):
 
-calibre-debug -e tests/convert/worker_test.py -- SOURCE_DIR
+calibre-debug -e tests/convert/backends/worker_test.py -- SOURCE_DIR
 """
 
 import json

@@ -35,7 +35,7 @@ QString WriteScript(const QTemporaryDir& dir, const QString& name, const QByteAr
     return path;
 }
 
-// Hears the converter the way the scheduler does.
+// Hears the converter the way the engine does.
 struct Recorder {
     explicit Recorder(Converter& c) {
         QObject::connect(&c, &Converter::progress, &c, [this](quint64 id, double f) { progress[id].append(f); });
@@ -110,7 +110,7 @@ TEST_F(WorkerConverterTest, OneBookByTable) {
     } cases[] = {
         {"good", 0, {}, {0.5, 1.0}, 1},
         {"fail:This book is DRM protected", 1, "This book is DRM protected", {}, 0},
-        {"die", -1, unexpected, {}, 0},
+        {"crash", -1, unexpected, {}, 0},
         {"exit", -1, unexpected, {}, 0},  // a clean exit with a book in hand is no end for the book
         {"garbage", 0, {}, {0.25, 1.0}, 0},  // another book's words are not this one's
     };
@@ -144,7 +144,7 @@ TEST_F(WorkerConverterTest, AWorkerThatDiesIsReplacedForTheNextBook) {
     s.runLog = m_dir.filePath("run.log");
     WorkerConverter converter(s);
     Recorder r(converter);
-    const ConversionJob dies = book(1, "die"), next = book(2, "good");
+    const ConversionJob dies = book(1, "crash"), next = book(2, "good");
     converter.start(dies);
     ASSERT_TRUE(r.waitEnds(1));
     EXPECT_EQ(r.endOf(1).reason.english(), "the converter stopped unexpectedly");
@@ -161,7 +161,7 @@ TEST_F(WorkerConverterTest, OneWorkerConvertsBooksInSequence) {
     WorkerConverter converter(setup());
     Recorder r(converter);
     const std::vector<ConversionJob> books{book(1, "good"), book(2, "fail:bad page"), book(3, "good")};
-    // Like the scheduler: the next book starts from the last one's end.
+    // Like the engine: the next book starts from the last one's end.
     r.onEnd = [&](quint64 id) {
         if (id < books.size()) converter.start(books[id]);
     };
@@ -195,7 +195,7 @@ TEST_F(WorkerConverterTest, TwoBooksAtOnceUseTwoWorkersThenOneIsReused) {
 }
 
 // Each worker holds the next book before it finishes the one it converts.
-// What the scheduler hears of it: "began" and "ended", in order.
+// What the engine hears of it: "began" and "ended", in order.
 struct Events {
     explicit Events(Converter& c) {
         QObject::connect(&c, &Converter::began, &c, [this](quint64 id) { said << QStringLiteral("began %1").arg(id); });
@@ -234,7 +234,7 @@ TEST_F(WorkerConverterTest, WhatHappensToABookQueuedBehindAnother) {
         converter.setShare(1, 1, 2);
         Events e(converter);
         const quint64 base = 10 * (int(then) + 1);
-        const ConversionJob current = book(base + 1, then == Then::Dies ? "die" : "hang"), queued = book(base + 2, "good");
+        const ConversionJob current = book(base + 1, then == Then::Dies ? "crash" : "hang"), queued = book(base + 2, "good");
         converter.start(current);
         converter.start(queued);
         if (then != Then::Dies) {

@@ -374,3 +374,63 @@ TEST(LookListing, EveryLookWithItsOptions) {
                   CalibreOptionsFor(std::get<PageLook>(applied)));
     }
 }
+
+// The log's heading names the look from the options the book was given: the
+// look and changes read back give the same options again.
+TEST(LookOfOptions, TheLookAndItsChangesBackFromTheirOptions) {
+    const struct Case {
+        LookId look;
+        LookChanges changes;
+        const char* paper;
+        const char* heading;
+    } cases[] = {
+        {LookId::Standard, {}, "a4", "Standard"},
+        {LookId::Standard, {}, "letter", "Standard"},
+        {LookId::Printing, {.textPt = 14}, "a4", "Printing, 14 pt"},
+        {LookId::LargePrint, {.textPt = 20}, "legal", "Large print, 20 pt"},
+        {LookId::Screen, {.textPt = 13.5}, "letter", "Reading on screen"},  // its own size
+        {LookId::Screen, {.leftMm = 20}, "a4", "Reading on screen, left margin 20 mm"},
+        {LookId::Standard, AllMargins(0), "a4", "Standard, margins 0 mm"},
+        // The bottom margin page numbers enlarge is the look's own.
+        {LookId::EReader, {.pageNumbers = true}, "a4", "E-reader (6 inch), page numbers"},
+        {LookId::EReader, {.paper = Named("b6")}, "a4", "E-reader (6 inch), B6"},
+        {LookId::Standard, {.paper = Custom(100, 150.5)}, "a4", "Standard, 100 × 150.5 mm"},
+        {LookId::LargePrint,
+         {.font = BodyFont::Serif, .hyphenate = true, .justification = Justification::Justify},
+         "a4",
+         "Large print, serif, justified, hyphenated"},
+        {LookId::Printing, {.contents = false}, "a4", "Printing, no printed contents"},
+        // The same page from two looks is named by the one that needs the
+        // fewest changes, the first of the table on a tie.
+        {LookId::Standard, {.paper = Named("a5"), .topMm = 12.7, .bottomMm = 12.7, .leftMm = 12.7, .rightMm = 12.7,
+                            .textPt = 13.5}, "a4", "Reading on screen"},
+        {LookId::Printing, {.pageNumbers = false, .contents = false}, "a4", "Standard, 12 pt, justified"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.heading);
+        const LookContext context{QString::fromLatin1(c.paper), true};
+        const auto applied = ApplyLook(c.look, c.changes, context);
+        ASSERT_TRUE(std::holds_alternative<PageLook>(applied));
+        const QStringList options = CalibreOptionsFor(std::get<PageLook>(applied));
+        const std::optional<LookChoice> back = LookOfOptions(options);
+        ASSERT_TRUE(back.has_value()) << options.join(' ').toStdString();
+        EXPECT_EQ(LookSummary(back->id, back->changes, LengthUnit::Millimetre, Wording::English),
+                  QString::fromUtf8(c.heading));
+        const auto again = ApplyLook(back->id, back->changes, context);
+        ASSERT_TRUE(std::holds_alternative<PageLook>(again));
+        EXPECT_EQ(CalibreOptionsFor(std::get<PageLook>(again)), options);
+    }
+    // Options calibre was given again without page numbers name that change.
+    const auto printing = ApplyLook(LookId::Printing, {}, kA4);
+    QStringList retried = CalibreOptionsFor(std::get<PageLook>(printing));
+    retried.removeAll("--pdf-page-numbers");
+    retried << "--use-auto-toc";  // options no look writes are passed over
+    ASSERT_TRUE(LookOfOptions(retried).has_value());
+    EXPECT_EQ(LookSummary(LookOfOptions(retried)->id, LookOfOptions(retried)->changes, LengthUnit::Millimetre),
+              "Printing, no page numbers");
+    // Options of another making name no look.
+    for (const QStringList& other : {QStringList{}, QStringList{"--paper-size", "a5"},
+                                     QStringList{"--preserve-cover-aspect-ratio", "--pdf-default-font-size", "20"}})
+        EXPECT_EQ(LookOfOptions(other), std::nullopt) << other.join(' ').toStdString();
+}
+
