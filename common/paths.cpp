@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 namespace qv {
 
@@ -52,6 +53,13 @@ void DeleteFileQuietly(const QString& path) {
 
 void RemoveFolderQuietly(const QString& path) {
     if (!path.isEmpty()) QDir().rmdir(path);
+}
+
+QString CalibreProgram(const QString& name) {
+    const QString onPath = QStandardPaths::findExecutable(name);
+    if (!onPath.isEmpty()) return onPath;
+    const QString own = QStringLiteral("/opt/calibre/") + name;
+    return QFileInfo(own).isExecutable() ? own : QString();
 }
 
 }  // namespace qv

@@ -15,6 +15,9 @@ bool IsFolder(const QString& path);    // follows links; any failure is false
 QString FileNamePart(const QString& path);  // text after the last "/"
 QString FolderPart(const QString& path);    // text up to and including the last "/"
 QString StripExtension(const QString& name);
+// One of calibre's programs: on PATH, else in calibre's own install folder
+// (/opt/calibre); empty when neither has it.
+QString CalibreProgram(const QString& name);
 // One left-to-right pass replacing each "//" by "/".
 QString NormalizeSeparators(const QString& path);
 

@@ -1,17 +1,14 @@
 #include "metadata/reader_launch.h"
 
+#include "common/paths.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 
 namespace qv {
 
-QString FindCalibreDebug() {
-    const QString onPath = QStandardPaths::findExecutable(QStringLiteral("calibre-debug"));
-    if (!onPath.isEmpty()) return onPath;
-    const QString own = QStringLiteral("/opt/calibre/calibre-debug");
-    return QFileInfo(own).isExecutable() ? own : QString();
-}
+QString FindCalibreDebug() { return CalibreProgram(QStringLiteral("calibre-debug")); }
 
 ReaderLaunch CalibreReaderLaunch() {
     ReaderLaunch launch;

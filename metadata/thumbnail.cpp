@@ -6,6 +6,7 @@
 #include <QEventLoop>
 #include <QImageWriter>
 #include <QSaveFile>
+#include <sys/stat.h>
 
 namespace qv {
 namespace {
@@ -27,7 +28,12 @@ BookMeta ReadOneBook(const QString& book, const ReaderLaunch& launch, const Read
 
 // Written beside its place under another name and renamed over it: a reader
 // of the PNG never sees half of one.
+// Only a regular file is replaced: a device, a pipe or a link at the path is
+// refused rather than renamed over.
 QString WritePng(const QImage& image, const QString& path) {
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) == 0 && !S_ISREG(st.st_mode))
+        return QStringLiteral("not a regular file");
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) return file.errorString();
     QImageWriter writer(&file, "png");

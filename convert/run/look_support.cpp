@@ -1,5 +1,7 @@
 #include "convert/run/look_support.h"
 
+#include "common/paths.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
@@ -8,12 +10,7 @@
 
 namespace qv {
 
-QString EbookConvertProgram() {
-    const QString program = QStandardPaths::findExecutable(QStringLiteral("ebook-convert"));
-    if (!program.isEmpty()) return program;
-    const QString opt = QStringLiteral("/opt/calibre/ebook-convert");
-    return QFileInfo(opt).isExecutable() ? opt : QString();
-}
+QString EbookConvertProgram() { return CalibreProgram(QStringLiteral("ebook-convert")); }
 
 bool CalibreHasHyphenation(const QString& ebookConvert) {
     const QString program = QFileInfo(ebookConvert).canonicalFilePath();

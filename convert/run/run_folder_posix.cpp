@@ -201,9 +201,12 @@ void RunFolder::create(const QString& base) {
     if (!::mkdtemp(tmpl.data()))
         throw Failure(QStringLiteral("Cannot create a folder in %1: %2").arg(base, ErrnoText()), err::PermissionDenied);
     m_path = QFile::decodeName(tmpl);
-    const QByteArray lock = tmpl + "/" + kLockName;
-    m_lockFd = ::open(lock.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (m_lockFd < 0 || ::flock(m_lockFd, LOCK_EX | LOCK_NB) != 0)
+    // The lock file appears under its name already locked: another run
+    // sweeping stale folders between its creation and its lock would take
+    // it for stale, lock it first and remove a folder in use.
+    const QByteArray lock = tmpl + "/" + kLockName, pending = lock + ".new";
+    m_lockFd = ::open(pending.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (m_lockFd < 0 || ::flock(m_lockFd, LOCK_EX | LOCK_NB) != 0 || ::rename(pending.constData(), lock.constData()) != 0)
         throw Failure(QStringLiteral("Cannot lock %1: %2").arg(m_path, ErrnoText()), err::PermissionDenied);
 }
 

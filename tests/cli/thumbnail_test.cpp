@@ -134,3 +134,24 @@ TEST_F(Thumbnail, AUsageErrorWritesNothing) {
     EXPECT_EQ(Everything(out.path()), QStringList());
     expectNothingElseWritten();
 }
+
+// Only a regular file at PNG is replaced: a pipe or a link there is left as
+// it is (run as root, a device there was renamed over).
+TEST_F(Thumbnail, WhatIsNoRegularFileAtThePngIsLeftAlone) {
+    const QString fifo = out.filePath("pipe.png"), link = out.filePath("link.png"), target = out.filePath("target");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    WriteFile(target, "kept");
+    ASSERT_TRUE(QFile::link(target, link));
+    for (const QString& png : {fifo, link}) {
+        SCOPED_TRACE(png.toStdString());
+        const Ran r = run({withCover, png, "64"});
+        EXPECT_NE(r.status, 0);
+        EXPECT_TRUE(r.err.contains("not a regular file")) << r.err.toStdString();
+    }
+    struct stat st {};
+    ASSERT_EQ(::lstat(QFile::encodeName(fifo).constData(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(Contents(target), "kept");
+    expectNothingElseWritten();
+}

@@ -14,9 +14,11 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <atomic>
 #include <cstdio>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 using namespace qv;
@@ -145,6 +147,29 @@ TEST_F(TempBase, TwoRunsAtOnceGetTheirOwnFolders) {
     a.remove();
     EXPECT_TRUE(IsFolder(b.path()));
     b.remove();
+}
+
+// Runs starting together: one sweeps stale folders while another is making
+// its own. The folder being made is never taken for stale, and its lock holds.
+TEST_F(TempBase, AFolderBeingMadeIsNeverSweptByAnotherRun) {
+    std::atomic<bool> done{false};
+    std::thread sweeper([&] {
+        while (!done) RunFolder::RemoveStale(base.path());
+    });
+    int failures = 0;
+    for (int i = 0; i < 3000; ++i) {
+        RunFolder run;
+        try {
+            run.create(base.path());
+            if (!PathExists(run.path() + "/run.lock")) ++failures;
+            run.remove();
+        } catch (const Failure&) {
+            ++failures;
+        }
+    }
+    done = true;
+    sweeper.join();
+    EXPECT_EQ(failures, 0);
 }
 
 // A deployment that cannot go on is reported once, at its step, with the
