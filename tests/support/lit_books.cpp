@@ -12,11 +12,11 @@
 
 namespace qv::test {
 
-QString MakeLitBook(const QString& folder, const QString& name, const BookSpec& spec) {
+QString MakeLitBook(const QString& folder, const QString& name, const MadeBook& made) {
     const QString out = QDir(folder).filePath(name);
-    QStringList args{QStringLiteral(QV_SOURCE_DIR "/resources/samples/src/lamp-keeper.html"), out, "--title", spec.title,
-                     "--authors", spec.authors.join(" & "), "--language", "en"};
-    if (spec.cover) args << "--cover" << QStringLiteral(QV_SOURCE_DIR "/resources/samples/src/garden-map.png");
+    QStringList args{QStringLiteral(QV_SOURCE_DIR "/resources/samples/src/lamp-keeper.html"), out, "--title", made.title,
+                     "--authors", made.authors.join(" & "), "--language", "en"};
+    if (made.cover) args << "--cover" << QStringLiteral(QV_SOURCE_DIR "/resources/samples/src/garden-map.png");
     QProcess convert;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QTWEBENGINE_DISABLE_SANDBOX", "1");

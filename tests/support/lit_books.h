@@ -10,15 +10,15 @@
 
 namespace qv::test {
 
-struct BookSpec {
+struct MadeBook {
     QString title;
     QStringList authors;  // joined with " & " for calibre
     bool cover = false;   // the sample garden map as its cover
 };
 
-// Converts the Lamp Keeper's text into folder/name with spec's metadata.
+// Converts the Lamp Keeper's text into folder/name with the given title, authors and cover.
 // Empty (and the test failed) when calibre could not make it.
-QString MakeLitBook(const QString& folder, const QString& name, const BookSpec& spec);
+QString MakeLitBook(const QString& folder, const QString& name, const MadeBook& made);
 // A copy of the sample book named, in folder under name.
 QString SampleCopy(const QString& folder, const QString& sample, const QString& name);
 
